@@ -1,0 +1,1 @@
+kadrograf_bench(bench_platform bench_Convert.cpp)

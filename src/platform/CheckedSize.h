@@ -1,0 +1,23 @@
+// Size arithmetic for allocations whose numbers come from files: products are checked
+// for overflow, and the limits of what we agree to hold are named here, in one place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+// The largest picture a bitmap holds: 2^28 pixels (1 GiB at 4 bytes a pixel), well
+// above any real game picture (a 16384 x 16384 MOS is 2^28).
+constexpr uint64_t MaxBitmapPixels = uint64_t(1) << 28;
+
+// a * b, raising EOutOfMemory with the given description when it overflows 64 bits.
+inline uint64_t CheckedProduct(uint64_t a, uint64_t b, const char* What) {
+    uint64_t result = 0;
+    if (__builtin_mul_overflow(a, b, &result)) throw EOutOfMemory(std::string(What) + " is too large");
+    return result;
+}
+
+}  // namespace kadrograf

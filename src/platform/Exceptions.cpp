@@ -1,0 +1,15 @@
+#include "platform/Exceptions.h"
+
+#include <cstring>
+
+namespace kadrograf {
+
+std::string SystemErrorText(int error) { return std::strerror(error); }
+
+EFOpenError::EFOpenError(const std::string& path, int error)
+    : EStreamError("Cannot open file \"" + path + "\". " + SystemErrorText(error)) {}
+
+EFCreateError::EFCreateError(const std::string& path, int error)
+    : EStreamError("Cannot create file \"" + path + "\". " + SystemErrorText(error)) {}
+
+}  // namespace kadrograf

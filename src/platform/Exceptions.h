@@ -1,0 +1,69 @@
+// The exception classes of the platform layer. Every failure the program reports
+// travels as one of these; the message is what the user sees.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kadrograf {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+#define KADROGRAF_EXCEPTION(Name)                                        \
+    class Name : public Exception {                                      \
+    public:                                                              \
+        explicit Name(const std::string& message) : Exception(message) {} \
+    }
+
+KADROGRAF_EXCEPTION(EStreamError);
+KADROGRAF_EXCEPTION(EInvalidGraphic);
+KADROGRAF_EXCEPTION(EInvalidGraphicOperation);
+KADROGRAF_EXCEPTION(EListError);
+KADROGRAF_EXCEPTION(EOutOfMemory);
+KADROGRAF_EXCEPTION(EConvertError);
+
+#undef KADROGRAF_EXCEPTION
+
+// A short read from a raising read ("Stream read error").
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("Stream read error") {}
+};
+
+// A short or failed write ("Stream write error").
+class EWriteError : public EStreamError {
+public:
+    EWriteError() : EStreamError("Stream write error") {}
+};
+
+// "Cannot open file "%s". %s": the path, then the system's reason for errno.
+class EFOpenError : public EStreamError {
+public:
+    EFOpenError(const std::string& path, int error);
+};
+
+// "Cannot create file "%s". %s": the path, then the system's reason for errno.
+class EFCreateError : public EStreamError {
+public:
+    EFCreateError(const std::string& path, int error);
+};
+
+class EDivByZero : public Exception {
+public:
+    EDivByZero() : Exception("Division by zero") {}
+};
+
+// Silent cancellation: the error box shows nothing for it.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception("Operation aborted") {}
+};
+
+// The system's text for an errno value.
+std::string SystemErrorText(int error);
+
+}  // namespace kadrograf

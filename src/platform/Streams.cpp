@@ -1,0 +1,207 @@
+#include "platform/Streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+// The new position for a seek; never overflows whatever the caller passes.
+int64_t SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin) {
+    const int64_t base = Origin == TSeekOrigin::soBeginning ? 0 : Origin == TSeekOrigin::soCurrent ? Position : Size;
+    int64_t result = 0;
+    if (__builtin_add_overflow(base, Offset, &result))
+        result = Offset < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return result;
+}
+
+}  // namespace
+
+void TStream::ReadBuffer(void* Buffer, size_t Count) {
+    if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError();
+}
+
+void TStream::WriteBuffer(const void* Buffer, size_t Count) {
+    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError();
+}
+
+int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
+    if (Count == 0) {
+        Source.SetPosition(0);
+        Count = Source.Size();
+    }
+    if (Count < 0) throw EReadError();
+    std::vector<uint8_t> chunk(size_t(std::min<int64_t>(Count, 1 << 16)));
+    for (int64_t left = Count; left > 0;) {
+        const size_t n = size_t(std::min<int64_t>(left, int64_t(chunk.size())));
+        Source.ReadBuffer(chunk.data(), n);
+        WriteBuffer(chunk.data(), n);
+        left -= int64_t(n);
+    }
+    return Count;
+}
+
+// ---- TFileStream ----
+
+TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {
+    if (Mode == TFileMode::fmOpenRead) {
+        FHandle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+        if (FHandle < 0) throw EFOpenError(FileName, errno);
+        struct stat st {};
+        if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(FHandle);
+            throw EFOpenError(FileName, EISDIR);
+        }
+    } else {
+        FHandle = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (FHandle < 0) throw EFCreateError(FileName, errno);
+    }
+}
+
+TFileStream::TFileStream(int Descriptor, std::string FileName) : FHandle(Descriptor), FFileName(std::move(FileName)) {}
+
+TFileStream::~TFileStream() {
+    if (FHandle >= 0) ::close(FHandle);
+}
+
+size_t TFileStream::Read(void* Buffer, size_t Count) {
+    size_t done = 0;
+    auto* out = static_cast<uint8_t*>(Buffer);
+    while (done < Count && FPosition >= 0) {
+        const ssize_t n = ::pread(FHandle, out + done, Count - done, FPosition);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+        FPosition += n;
+    }
+    FBytesRead += done;
+    return done;
+}
+
+size_t TFileStream::Write(const void* Buffer, size_t Count) {
+    size_t done = 0;
+    const auto* in = static_cast<const uint8_t*>(Buffer);
+    while (done < Count && FPosition >= 0) {
+        const ssize_t n = ::pwrite(FHandle, in + done, Count - done, FPosition);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+        FPosition += n;
+    }
+    return done;
+}
+
+int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    FPosition = SeekTarget(FPosition, Size(), Offset, Origin);
+    return FPosition;
+}
+
+int64_t TFileStream::Size() const {
+    struct stat st {};
+    return ::fstat(FHandle, &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// ---- TMemoryStream ----
+
+size_t TMemoryStream::Read(void* Buffer, size_t Count) {
+    if (FPosition < 0 || FPosition >= Size()) return 0;
+    const size_t n = std::min(Count, size_t(Size() - FPosition));
+    std::memcpy(Buffer, FData.data() + FPosition, n);
+    FPosition += int64_t(n);
+    return n;
+}
+
+size_t TMemoryStream::Write(const void* Buffer, size_t Count) {
+    if (FPosition < 0 || Count == 0) return 0;
+    const size_t end = size_t(FPosition) + Count;
+    if (end > FData.size()) {
+        try {
+            FData.resize(end);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory("Out of memory");
+        }
+    }
+    std::memcpy(FData.data() + FPosition, Buffer, Count);
+    FPosition = int64_t(end);
+    return Count;
+}
+
+int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
+    FPosition = SeekTarget(FPosition, Size(), Offset, Origin);
+    return FPosition;
+}
+
+void TMemoryStream::SetSize(int64_t NewSize) {
+    FData.resize(size_t(std::max<int64_t>(NewSize, 0)));
+    if (FPosition > NewSize) FPosition = NewSize;
+}
+
+void TMemoryStream::Clear() {
+    FData.clear();
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream& Source) {
+    Source.SetPosition(0);
+    const int64_t n = Source.Size();
+    FData.resize(size_t(n));
+    Source.ReadBuffer(FData.data(), size_t(n));
+    FPosition = 0;
+}
+
+// ---- atomic file writing ----
+
+namespace {
+
+std::string FolderOf(const std::string& FileName) {
+    const auto slash = FileName.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : FileName.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& FileName) {
+    const auto slash = FileName.find_last_of('/');
+    return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+}
+
+// Permissions for the finished file: those of the file it replaces, or what a plain
+// create would give under the process's umask.
+mode_t ModeForTarget(const std::string& FileName) {
+    struct stat st {};
+    if (::stat(FileName.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent) {
+    std::string temp = FolderOf(FileName) + "/." + BaseNameOf(FileName) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw EFCreateError(FileName, errno);
+    try {
+        TFileStream stream(fd, temp);
+        WriteContent(stream);
+        if (::fchmod(fd, ModeForTarget(FileName)) != 0 || ::fsync(fd) != 0) throw EWriteError();
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    if (::rename(temp.c_str(), FileName.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw EFCreateError(FileName, error);
+    }
+}
+
+}  // namespace kadrograf

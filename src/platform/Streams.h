@@ -1,0 +1,106 @@
+// Byte streams: the abstract TStream, files and memory.
+// Read is non-raising (it returns what the stream still holds); ReadBuffer, CopyFrom
+// and the writes raise on a short transfer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kadrograf {
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+public:
+    virtual ~TStream() = default;
+
+    // Reads up to Count bytes; returns how many were read (0 at or past the end).
+    virtual size_t Read(void* Buffer, size_t Count) = 0;
+    // Writes up to Count bytes; returns how many were written.
+    virtual size_t Write(const void* Buffer, size_t Count) = 0;
+    // Moves the position; positions past the end are allowed, reads there return nothing.
+    virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+    virtual int64_t Size() const = 0;
+
+    int64_t Position() const { return FPosition; }
+    void SetPosition(int64_t Pos) { Seek(Pos, TSeekOrigin::soBeginning); }
+
+    // Raise EReadError / EWriteError when fewer than Count bytes move.
+    void ReadBuffer(void* Buffer, size_t Count);
+    void WriteBuffer(const void* Buffer, size_t Count);
+    // Copies Count bytes from Source's position (Count 0: all of Source from its start)
+    // with a raising read; returns the count copied.
+    int64_t CopyFrom(TStream& Source, int64_t Count);
+
+    // Little-endian integers; the non-raising form leaves bytes past the end as they were.
+    template <typename T>
+    size_t ReadValue(T& Value) { return Read(&Value, sizeof(T)); }
+    template <typename T>
+    void WriteValue(const T& Value) { WriteBuffer(&Value, sizeof(T)); }
+
+protected:
+    int64_t FPosition = 0;
+};
+
+enum class TFileMode {
+    fmOpenRead,  // existing file, read-only
+    fmCreate,    // create or truncate, read-write
+};
+
+class TFileStream : public TStream {
+public:
+    // Raises EFOpenError (fmOpenRead) or EFCreateError (fmCreate) with the path and the
+    // system's reason.
+    TFileStream(const std::string& FileName, TFileMode Mode);
+    // Adopts an open descriptor (the atomic writer's temporary file).
+    TFileStream(int Descriptor, std::string FileName);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    size_t Read(void* Buffer, size_t Count) override;
+    size_t Write(const void* Buffer, size_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() const override;
+
+    const std::string& FileName() const { return FFileName; }
+    int Handle() const { return FHandle; }
+    // Bytes delivered by Read over the stream's life.
+    uint64_t BytesRead() const { return FBytesRead; }
+
+private:
+    int FHandle = -1;
+    std::string FFileName;
+    uint64_t FBytesRead = 0;
+};
+
+class TMemoryStream : public TStream {
+public:
+    size_t Read(void* Buffer, size_t Count) override;
+    size_t Write(const void* Buffer, size_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() const override { return int64_t(FData.size()); }
+
+    void SetSize(int64_t NewSize);
+    void Clear();
+    uint8_t* Memory() { return FData.data(); }
+    const uint8_t* Memory() const { return FData.data(); }
+    const std::vector<uint8_t>& Bytes() const { return FData; }
+    // Replaces the content with all of Source from its start; position 0.
+    void LoadFromStream(TStream& Source);
+    void SaveToStream(TStream& Dest) const { Dest.WriteBuffer(FData.data(), FData.size()); }
+
+private:
+    std::vector<uint8_t> FData;
+};
+
+// Writes a file the user names so that nothing is lost on failure: the content goes to
+// a temporary file in the target's folder, which replaces the target only once it is
+// complete and flushed. On any error the temporary file is removed, the target is left
+// as it was, and the error propagates (EFCreateError when the folder takes no new file).
+void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent);
+
+}  // namespace kadrograf

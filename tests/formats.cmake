@@ -1,0 +1,1 @@
+kadrograf_test(test_formats test_BmpHeader.cpp)
