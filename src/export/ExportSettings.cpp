@@ -1,0 +1,89 @@
+#include "export/ExportSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+TExportSettings CurrentSettings;
+TExportSettings EditedSettings;
+TExportSettings DefaultSettings;
+std::string StartDir;
+
+namespace {
+
+const char* const SettingsName = "settings.dat";
+
+TExportSettings BuiltInDefaults() {
+    TExportSettings s;
+    s.Transparent = 1;
+    s.BackgroundColor = clFuchsia;
+    s.Loop = 1;
+    s.FramesPerSecond = 15;
+    s.CustomBackground = 0;
+    s.BitmapPixelFormat = pf8bit;
+    return s;
+}
+
+void WriteSettingsFile(const TExportSettings& Settings) {
+    WriteFileAtomic(SettingsFileName(),
+                    [&Settings](TStream& Stream) { Stream.WriteBuffer(&Settings, sizeof Settings); });
+}
+
+// Up to 24 leading bytes of the file; whatever it lacks stays zero.
+TExportSettings ReadSettingsFile() {
+    TExportSettings read;
+    TFileStream file(SettingsFileName(), TFileMode::fmOpenRead);
+    file.Read(&read, sizeof read);
+    return read;
+}
+
+}  // namespace
+
+std::string SettingsFileName() {
+    if (StartDir.empty() || StartDir.back() == '/') return StartDir + SettingsName;
+    return StartDir + '/' + SettingsName;
+}
+
+void LoadSettings() {
+    DefaultSettings = BuiltInDefaults();
+    try {
+        std::error_code ignored;
+        if (std::filesystem::exists(SettingsFileName(), ignored)) {
+            CurrentSettings = ReadSettingsFile();
+        } else {
+            WriteSettingsFile(DefaultSettings);
+            CurrentSettings = DefaultSettings;
+        }
+    } catch (...) {
+        // An all-zero record is no usable set of options: run on the defaults.
+        CurrentSettings = DefaultSettings;
+        throw;
+    }
+}
+
+void SaveSettings() {
+    WriteSettingsFile(CurrentSettings);
+}
+
+int32_t EffectiveFramesPerSecond(const TExportSettings& Settings) {
+    return std::clamp(Settings.FramesPerSecond, MinFramesPerSecond, MaxFramesPerSecond);
+}
+
+TPixelFormat EffectivePixelFormat(const TExportSettings& Settings) {
+    switch (Settings.BitmapPixelFormat) {
+        case pf4bit:
+        case pf8bit:
+        case pf16bit:
+        case pf24bit:
+        case pf32bit:
+            return TPixelFormat(Settings.BitmapPixelFormat);
+        default:
+            return pf8bit;
+    }
+}
+
+}  // namespace kadrograf
