@@ -1,0 +1,414 @@
+#include "platform/Bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/CheckedSize.h"
+#include "platform/NearestColor.h"
+
+namespace kadrograf {
+
+namespace {
+
+// ---- pixel values ----
+
+constexpr uint32_t RawFromColor(TColor c) { return (c & 0x00FF00) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
+constexpr TColor ColorFromRaw(uint32_t raw) { return (raw & 0x00FF00) | ((raw & 0xFF) << 16) | ((raw >> 16) & 0xFF); }
+constexpr uint32_t RawFromQuad(TRGBQuad q) { return (uint32_t(q.Red) << 16) | (uint32_t(q.Green) << 8) | q.Blue; }
+
+// Widens a channel of Bits bits to 8 by repeating its bits, so that narrowing it again
+// gives the same value back.
+constexpr uint32_t Widen(uint32_t v, int Bits) {
+    if (Bits <= 0) return 0;
+    if (Bits >= 8) return v >> (Bits - 8);
+    uint32_t out = 0;
+    int have = 0;
+    while (have < 8) {
+        out = (out << Bits) | v;
+        have += Bits;
+    }
+    return out >> (have - 8);
+}
+
+constexpr uint32_t Pack555(uint32_t raw) { return ((raw >> 9) & 0x7C00) | ((raw >> 6) & 0x03E0) | ((raw >> 3) & 0x001F); }
+constexpr uint32_t Pack565(uint32_t raw) { return ((raw >> 8) & 0xF800) | ((raw >> 5) & 0x07E0) | ((raw >> 3) & 0x001F); }
+constexpr uint32_t Unpack555(uint32_t v) {
+    return (Widen((v >> 10) & 31, 5) << 16) | (Widen((v >> 5) & 31, 5) << 8) | Widen(v & 31, 5);
+}
+constexpr uint32_t Unpack565(uint32_t v) {
+    return (Widen((v >> 11) & 31, 5) << 16) | (Widen((v >> 5) & 63, 6) << 8) | Widen(v & 31, 5);
+}
+
+// The raw value a direct format holds for a 0xXXRRGGBB colour.
+uint32_t Quantize(uint32_t raw, TPixelFormat Format) {
+    switch (Format) {
+        case pf15bit: return Unpack555(Pack555(raw));
+        case pf16bit: return Unpack565(Pack565(raw));
+        case pf32bit: return raw;
+        default: return raw & 0xFFFFFF;
+    }
+}
+
+int BitsPerPixel(TPixelFormat Format) {
+    switch (Format) {
+        case pf1bit: return 1;
+        case pf4bit: return 4;
+        case pf8bit: return 8;
+        case pf15bit:
+        case pf16bit: return 16;
+        case pf32bit: return 32;
+        default: return 24;
+    }
+}
+
+// Bytes in one BMP pixel row: rows are padded to a multiple of 4 bytes.
+uint64_t BmpStride(uint64_t Width, int Bits) { return (Width * uint64_t(Bits) + 31) / 32 * 4; }
+
+TPixelFormat Normalized(TPixelFormat Format) { return Format == pfDevice ? DisplayPixelFormat : Format; }
+
+bool Paletted(TPixelFormat Format) { return Format == pf1bit || Format == pf4bit || Format == pf8bit; }
+
+const std::vector<TRGBQuad>& BlackWhitePalette() {
+    static const std::vector<TRGBQuad> palette = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    return palette;
+}
+
+const std::vector<TRGBQuad>& DefaultPalette(TPixelFormat Format) {
+    return Format == pf1bit ? BlackWhitePalette() : Format == pf4bit ? StandardPalette16() : HalftonePalette();
+}
+
+// Whole-picture conversions into the fixed palettes share one cache per palette.
+TNearestColorMap& MapFor(TPixelFormat Format) {
+    static TNearestColorMap blackWhite(BlackWhitePalette());
+    static TNearestColorMap standard(StandardPalette16());
+    static TNearestColorMap halftone(HalftonePalette());
+    return Format == pf1bit ? blackWhite : Format == pf4bit ? standard : halftone;
+}
+
+template <typename T>
+T Get(const uint8_t* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T>
+void Put(uint8_t* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+[[noreturn]] void NotABitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
+
+// A bit-field mask of a 16- or 32-bit BMP.
+struct TChannel {
+    uint32_t Mask = 0;
+    int Shift = 0;
+    int Bits = 0;
+    explicit TChannel(uint32_t m) : Mask(m) {
+        if (m == 0) return;
+        Shift = __builtin_ctz(m);
+        Bits = __builtin_popcount(m);
+    }
+    uint32_t Extract(uint32_t v) const { return Widen((v & Mask) >> Shift, Bits); }
+};
+
+}  // namespace
+
+const std::vector<TRGBQuad>& StandardPalette16() {
+    static const std::vector<TRGBQuad> palette = [] {
+        const TColor colors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+                                   0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+        std::vector<TRGBQuad> p;
+        for (TColor c : colors) p.push_back(ColorToQuad(c));
+        return p;
+    }();
+    return palette;
+}
+
+const std::vector<TRGBQuad>& HalftonePalette() {
+    static const std::vector<TRGBQuad> palette = [] {
+        const std::vector<TRGBQuad>& standard = StandardPalette16();
+        std::vector<TRGBQuad> p(standard.begin(), standard.begin() + 8);
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b) p.push_back({uint8_t(b * 51), uint8_t(g * 51), uint8_t(r * 51), 0});
+        for (int k = 1; k <= 24; ++k) {  // evenly spaced greys
+            const auto v = uint8_t((k * 255 + 12) / 25);
+            p.push_back({v, v, v, 0});
+        }
+        p.insert(p.end(), standard.begin() + 8, standard.end());
+        return p;
+    }();
+    return palette;
+}
+
+// ---- size and format ----
+
+void TBitmap::Allocate(int Width, int Height, TPixelFormat Format) {
+    if (Width < 0 || Height < 0) throw EInvalidGraphicOperation("Invalid bitmap size");
+    if (uint64_t(Width) * uint64_t(Height) > MaxBitmapPixels)
+        throw EOutOfMemory("A picture of " + std::to_string(Width) + " x " + std::to_string(Height) +
+                           " pixels is too large");
+    try {
+        FPixels.assign(size_t(Width) * size_t(Height), 0);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+    }
+    FWidth = Width;
+    FHeight = Height;
+    FPixelFormat = Normalized(Format);
+    if (!Paletted(FPixelFormat))
+        FPalette.clear();
+    else if (FPalette.size() != DefaultPalette(FPixelFormat).size())
+        FPalette = DefaultPalette(FPixelFormat);
+}
+
+void TBitmap::SetPalette(std::vector<TRGBQuad> Palette) {
+    if (!IsPaletted()) throw EInvalidGraphicOperation("Bitmap has no palette");
+    Palette.resize(DefaultPalette(FPixelFormat).size());
+    FPalette = std::move(Palette);
+}
+
+void TBitmap::SetSize(int Width, int Height) {
+    if (Width == FWidth && Height == FHeight && FPixelFormat != pfDevice) return;
+    TBitmap old = std::move(*this);
+    Allocate(Width, Height, old.FPixelFormat);
+    if (!old.FPalette.empty()) FPalette = old.FPalette;
+    FillRect({0, 0, Width, Height}, clWhite);
+    CopyRect(0, 0, old, {0, 0, old.FWidth, old.FHeight});
+    Transparent = old.Transparent;
+    TransparentColor = old.TransparentColor;
+}
+
+uint32_t TBitmap::RawOf(TColor Color) const {
+    if (IsPaletted()) return NearestIndex(FPalette, GetRValue(Color), GetGValue(Color), GetBValue(Color));
+    return Quantize(RawFromColor(Color), FPixelFormat);
+}
+
+TColor TBitmap::Pixel(int X, int Y) const {
+    const uint32_t raw = ScanLine(Y)[X];
+    return IsPaletted() ? QuadToColor(FPalette[raw]) : ColorFromRaw(raw & 0xFFFFFF);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat Format) {
+    Format = Normalized(Format);
+    if (Format == FPixelFormat) return;
+    const TPixelFormat from = FPixelFormat;
+    std::vector<TRGBQuad> oldPalette = std::move(FPalette);
+    FPixelFormat = Format;
+    FPalette = Paletted(Format) ? DefaultPalette(Format) : std::vector<TRGBQuad>{};
+    if (FPixels.empty()) return;
+
+    if (Paletted(from)) {
+        // Work out each palette entry once, then rewrite the indexes.
+        uint32_t lut[256];
+        for (size_t i = 0; i < 256; ++i) {
+            const uint32_t raw = i < oldPalette.size() ? RawFromQuad(oldPalette[i]) : 0;
+            lut[i] = Paletted(Format) ? MapFor(Format).Nearest(raw) : Quantize(raw, Format);
+        }
+        for (uint32_t& p : FPixels) p = lut[p & 0xFF];
+    } else if (Paletted(Format)) {
+        TNearestColorMap& map = MapFor(Format);
+        for (uint32_t& p : FPixels) p = map.Nearest(p & 0xFFFFFF);
+    } else {
+        for (uint32_t& p : FPixels) p = Quantize(p, Format);
+    }
+}
+
+// ---- canvas ----
+
+void TBitmap::FillRect(const TRect& Rect, TColor Color) {
+    const int left = std::max(Rect.Left, 0), right = std::min(Rect.Right, FWidth);
+    const int top = std::max(Rect.Top, 0), bottom = std::min(Rect.Bottom, FHeight);
+    if (left >= right || top >= bottom) return;
+    const uint32_t raw = RawOf(Color);
+    for (int y = top; y < bottom; ++y) std::fill(ScanLine(y) + left, ScanLine(y) + right, raw);
+}
+
+void TBitmap::CopyRect(int DestX, int DestY, const TBitmap& Source, const TRect& SourceRect) {
+    // Clip against the source, then against this bitmap, moving both corners together.
+    int sx = SourceRect.Left, sy = SourceRect.Top;
+    int w = SourceRect.Width(), h = SourceRect.Height();
+    auto clip = [&](int& s, int& d, int& len, int sourceLimit, int destLimit) {
+        if (s < 0) { d -= s; len += s; s = 0; }
+        if (d < 0) { s -= d; len += d; d = 0; }
+        len = std::min({len, sourceLimit - s, destLimit - d});
+    };
+    clip(sx, DestX, w, Source.FWidth, FWidth);
+    clip(sy, DestY, h, Source.FHeight, FHeight);
+    if (w <= 0 || h <= 0) return;
+
+    const bool fromPalette = Source.IsPaletted(), toPalette = IsPaletted();
+    uint32_t lut[256];
+    if (fromPalette)
+        for (size_t i = 0; i < 256; ++i) {
+            const uint32_t raw = i < Source.FPalette.size() ? RawFromQuad(Source.FPalette[i]) : 0;
+            lut[i] = toPalette ? uint32_t(i) : Quantize(raw, FPixelFormat);
+        }
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = Source.ScanLine(sy + y) + sx;
+        uint32_t* out = ScanLine(DestY + y) + DestX;
+        if (fromPalette) {
+            for (int x = 0; x < w; ++x) out[x] = lut[in[x] & 0xFF];
+        } else if (toPalette) {
+            for (int x = 0; x < w; ++x) out[x] = RawOf(ColorFromRaw(in[x] & 0xFFFFFF));
+        } else if (FPixelFormat == Source.FPixelFormat) {
+            std::memcpy(out, in, size_t(w) * sizeof(uint32_t));
+        } else {
+            for (int x = 0; x < w; ++x) out[x] = Quantize(in[x], FPixelFormat);
+        }
+    }
+}
+
+// ---- BMP load ----
+
+void TBitmap::LoadFromStream(TStream& Stream) {
+    const int64_t available = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
+    std::vector<uint8_t> data(size_t(std::min<int64_t>(available, int64_t(1) << 40)));
+    data.resize(Stream.Read(data.data(), data.size()));
+    *this = TBitmap();
+    if (data.empty()) return;
+
+    const uint64_t size = data.size();
+    if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') NotABitmap();
+    const uint8_t* info = data.data() + 14;
+    const uint32_t infoSize = Get<uint32_t>(info);
+    int64_t width = 0, height = 0;
+    int bits = 0;
+    uint32_t compression = 0, colorsUsed = 0;
+    if (infoSize == 12) {  // the old core header: 16-bit sizes, 3-byte colour entries
+        width = Get<uint16_t>(info + 4);
+        height = Get<int16_t>(info + 6);
+        bits = Get<uint16_t>(info + 10);
+    } else if (infoSize >= 40 && infoSize <= size - 14) {
+        width = Get<int32_t>(info + 4);
+        height = Get<int32_t>(info + 8);
+        bits = Get<uint16_t>(info + 14);
+        compression = Get<uint32_t>(info + 16);
+        colorsUsed = Get<uint32_t>(info + 32);
+    } else {
+        NotABitmap();
+    }
+    const bool topDown = height < 0;
+    height = topDown ? -height : height;
+    const bool bitFields = compression == 3 && (bits == 16 || bits == 32);
+    if (width <= 0 || height <= 0 || (compression != 0 && !bitFields) ||
+        (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        NotABitmap();
+
+    // Masks follow a 40-byte header; larger headers hold them inside.
+    uint64_t tableAt = 14 + uint64_t(infoSize);
+    uint32_t masks[3] = {bits == 16 ? 0x7C00u : 0xFF0000u, bits == 16 ? 0x03E0u : 0x00FF00u, bits == 16 ? 0x001Fu : 0x0000FFu};
+    if (bitFields) {
+        const uint64_t at = infoSize == 40 ? tableAt : 14 + 40;
+        if (at + 12 > size) NotABitmap();
+        for (int i = 0; i < 3; ++i) masks[i] = Get<uint32_t>(data.data() + at + 4 * i);
+        if (infoSize == 40) tableAt += 12;
+    }
+
+    TPixelFormat format = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 24 ? pf24bit : pf32bit;
+    if (bits == 16) format = (masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F) ? pf16bit
+                             : (masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ? pf15bit
+                                                                                                 : pf24bit;
+    std::vector<TRGBQuad> palette;
+    if (bits <= 8) {
+        const uint32_t full = 1u << bits;
+        const uint32_t count = colorsUsed != 0 && colorsUsed < full ? colorsUsed : full;
+        const uint32_t entrySize = infoSize == 12 ? 3 : 4;
+        if (tableAt + uint64_t(count) * entrySize > size) NotABitmap();
+        palette.resize(full);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t* e = data.data() + tableAt + uint64_t(i) * entrySize;
+            palette[i] = {e[0], e[1], e[2], 0};
+        }
+        tableAt += uint64_t(count) * entrySize;
+    }
+
+    const uint32_t offBits = Get<uint32_t>(data.data() + 10);
+    const uint64_t pixelsAt = offBits != 0 ? offBits : tableAt;
+    const uint64_t stride = BmpStride(uint64_t(width), bits);
+    if (pixelsAt > size || CheckedProduct(stride, uint64_t(height), "Bitmap") > size - pixelsAt) NotABitmap();
+
+    Allocate(int(width), int(height), format);
+    if (bits <= 8) FPalette = std::move(palette);
+    const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
+    const bool plain32 = bits == 32 && !bitFields;
+    for (int64_t row = 0; row < height; ++row) {
+        const uint8_t* in = data.data() + pixelsAt + uint64_t(row) * stride;
+        uint32_t* out = ScanLine(int(topDown ? row : height - 1 - row));
+        for (int64_t x = 0; x < width; ++x) {
+            switch (bits) {
+                case 1: out[x] = (in[x >> 3] >> (7 - (x & 7))) & 1; break;
+                case 4: out[x] = (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15; break;
+                case 8: out[x] = in[x]; break;
+                case 24: out[x] = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16; break;
+                default: {
+                    const uint32_t v = bits == 16 ? Get<uint16_t>(in + 2 * x) : Get<uint32_t>(in + 4 * x);
+                    out[x] = plain32 ? v : (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v);
+                }
+            }
+        }
+    }
+}
+
+// ---- BMP save ----
+
+void TBitmap::SaveToStream(TStream& Stream) const {
+    const TPixelFormat format = Normalized(FPixelFormat);
+    const int bits = BitsPerPixel(format);
+    const uint32_t tableSize = uint32_t(FPalette.size()) * 4 + (format == pf16bit ? 12 : 0);
+    const uint64_t stride = BmpStride(uint64_t(FWidth), bits);
+    const uint64_t imageSize = stride * uint64_t(FHeight);
+    const uint64_t offBits = 14 + 40 + tableSize;
+    if (offBits + imageSize > UINT32_MAX) throw EInvalidGraphicOperation("Bitmap is too large to save as BMP");
+
+    std::vector<uint8_t> out(size_t(offBits + imageSize), 0);
+    uint8_t* p = out.data();
+    Put<uint16_t>(p + 0, 0x4D42);                        // "BM"
+    Put<uint32_t>(p + 2, uint32_t(offBits + imageSize));  // file size
+    Put<uint32_t>(p + 10, uint32_t(offBits));            // pixel array offset
+    Put<uint32_t>(p + 14, 40);                           // info header size
+    Put<int32_t>(p + 18, FWidth);
+    Put<int32_t>(p + 22, FHeight);                       // positive: bottom row first
+    Put<uint16_t>(p + 26, 1);                            // planes
+    Put<uint16_t>(p + 28, uint16_t(bits));
+    Put<uint32_t>(p + 30, format == pf16bit ? 3 : 0);    // bit fields for 5-6-5
+    Put<uint32_t>(p + 34, uint32_t(imageSize));
+    uint8_t* table = p + 54;
+    if (format == pf16bit) {
+        Put<uint32_t>(table + 0, 0xF800);
+        Put<uint32_t>(table + 4, 0x07E0);
+        Put<uint32_t>(table + 8, 0x001F);
+    }
+    for (size_t i = 0; i < FPalette.size(); ++i) {
+        table[4 * i] = FPalette[i].Blue;
+        table[4 * i + 1] = FPalette[i].Green;
+        table[4 * i + 2] = FPalette[i].Red;
+    }
+
+    for (int row = 0; row < FHeight; ++row) {
+        const uint32_t* in = ScanLine(FHeight - 1 - row);
+        uint8_t* o = p + offBits + uint64_t(row) * stride;
+        for (int x = 0; x < FWidth; ++x) {
+            const uint32_t v = in[x];
+            switch (format) {
+                case pf1bit: o[x >> 3] |= uint8_t((v & 1) << (7 - (x & 7))); break;
+                case pf4bit: o[x >> 1] |= uint8_t((v & 15) << ((x & 1) ? 0 : 4)); break;
+                case pf8bit: o[x] = uint8_t(v); break;
+                case pf15bit: Put<uint16_t>(o + 2 * x, uint16_t(Pack555(v))); break;
+                case pf16bit: Put<uint16_t>(o + 2 * x, uint16_t(Pack565(v))); break;
+                case pf32bit: Put<uint32_t>(o + 4 * x, v); break;
+                default:
+                    o[3 * x] = uint8_t(v);
+                    o[3 * x + 1] = uint8_t(v >> 8);
+                    o[3 * x + 2] = uint8_t(v >> 16);
+            }
+        }
+    }
+    Stream.WriteBuffer(out.data(), out.size());
+}
+
+void TBitmap::SaveToFile(const std::string& FileName) const {
+    WriteFileAtomic(FileName, [this](TStream& s) { SaveToStream(s); });
+}
+
+}  // namespace kadrograf

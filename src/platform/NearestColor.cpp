@@ -1,0 +1,75 @@
+#include "platform/NearestColor.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kadrograf {
+
+namespace {
+
+int Square(int v) { return v * v; }
+
+// Distance from v to the interval [lo, hi] along one axis, and to its far end.
+int NearAxis(int v, int lo, int hi) { return v < lo ? lo - v : v > hi ? v - hi : 0; }
+int FarAxis(int v, int lo, int hi) { return std::max(v - lo, hi - v); }
+
+}  // namespace
+
+uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t Green, uint8_t Blue) {
+    int best = std::numeric_limits<int>::max();
+    uint8_t index = 0;
+    for (size_t i = 0; i < Palette.size() && i < 256; ++i) {
+        const int d = Square(Palette[i].Red - Red) + Square(Palette[i].Green - Green) + Square(Palette[i].Blue - Blue);
+        if (d < best) {
+            best = d;
+            index = uint8_t(i);
+        }
+    }
+    return index;
+}
+
+TNearestColorMap::TNearestColorMap(std::vector<TRGBQuad> Palette)
+    : FPalette(std::move(Palette)),
+      FTable(new uint8_t[size_t(1) << 24]),
+      FCellReady(new std::atomic<bool>[size_t(1) << 15]) {
+    for (size_t i = 0; i < (size_t(1) << 15); ++i) FCellReady[i].store(false, std::memory_order_relaxed);
+}
+
+void TNearestColorMap::FillCell(uint32_t Cell) {
+    std::lock_guard<std::mutex> lock(FFillLock);
+    if (FCellReady[Cell].load(std::memory_order_relaxed)) return;
+    const int r0 = int((Cell >> 10) & 31) * 8, g0 = int((Cell >> 5) & 31) * 8, b0 = int(Cell & 31) * 8;
+
+    // An entry can be nearest somewhere in the cell only if its distance to the cell
+    // is at most the smallest distance within which some entry covers the whole cell.
+    int bound = std::numeric_limits<int>::max();
+    for (const TRGBQuad& q : FPalette)
+        bound = std::min(bound, Square(FarAxis(q.Red, r0, r0 + 7)) + Square(FarAxis(q.Green, g0, g0 + 7)) +
+                                    Square(FarAxis(q.Blue, b0, b0 + 7)));
+    std::vector<uint8_t> candidates;
+    for (size_t i = 0; i < FPalette.size() && i < 256; ++i) {
+        const TRGBQuad& q = FPalette[i];
+        const int near = Square(NearAxis(q.Red, r0, r0 + 7)) + Square(NearAxis(q.Green, g0, g0 + 7)) +
+                         Square(NearAxis(q.Blue, b0, b0 + 7));
+        if (near <= bound) candidates.push_back(uint8_t(i));
+    }
+
+    for (int r = r0; r < r0 + 8; ++r)
+        for (int g = g0; g < g0 + 8; ++g)
+            for (int b = b0; b < b0 + 8; ++b) {
+                int best = std::numeric_limits<int>::max();
+                uint8_t index = 0;
+                for (uint8_t i : candidates) {  // palette order, so the first entry wins a tie
+                    const TRGBQuad& q = FPalette[i];
+                    const int d = Square(q.Red - r) + Square(q.Green - g) + Square(q.Blue - b);
+                    if (d < best) {
+                        best = d;
+                        index = i;
+                    }
+                }
+                FTable[(uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b)] = index;
+            }
+    FCellReady[Cell].store(true, std::memory_order_release);
+}
+
+}  // namespace kadrograf

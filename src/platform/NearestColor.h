@@ -1,0 +1,42 @@
+// Nearest palette colour: the entry with the smallest squared RGB distance, the first
+// entry winning a tie.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Colors.h"
+
+namespace kadrograf {
+
+// Linear search; for small palettes and one-off lookups.
+uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t Green, uint8_t Blue);
+
+// A lookup cache for one fixed palette, for converting whole pictures: every colour's
+// answer is computed once, a cell of 8 x 8 x 8 colours at a time, from the few palette
+// entries that can be nearest anywhere in that cell. Safe to share between threads.
+class TNearestColorMap {
+public:
+    explicit TNearestColorMap(std::vector<TRGBQuad> Palette);
+
+    // Key is 0x00RRGGBB (the raw form of a direct-colour pixel).
+    uint8_t Nearest(uint32_t Key) {
+        const uint32_t cell = ((Key >> 9) & 0x7C00) | ((Key >> 6) & 0x03E0) | ((Key >> 3) & 0x001F);
+        if (!FCellReady[cell].load(std::memory_order_acquire)) FillCell(cell);
+        return FTable[Key & 0xFFFFFF];
+    }
+    const std::vector<TRGBQuad>& Palette() const { return FPalette; }
+
+private:
+    void FillCell(uint32_t Cell);
+
+    std::vector<TRGBQuad> FPalette;
+    std::unique_ptr<uint8_t[]> FTable;                    // one answer per 24-bit colour
+    std::unique_ptr<std::atomic<bool>[]> FCellReady;     // 32 x 32 x 32 cells
+    std::mutex FFillLock;
+};
+
+}  // namespace kadrograf

@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+using namespace kadrograf;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path Path;
+    TempDir() {
+        char name[] = "/tmp/kadrograf-streams-XXXXXX";
+        Path = mkdtemp(name);
+    }
+    ~TempDir() {
+        fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(Path);
+    }
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(Streams, ShortReadIsQuietButReadBufferRaises) {
+    TMemoryStream m;
+    m.WriteBuffer("abc", 3);
+    m.SetPosition(1);
+    char buf[8] = {};
+    EXPECT_EQ(m.Read(buf, 8), 2u);
+    EXPECT_STREQ(buf, "bc");
+    EXPECT_EQ(m.Read(buf, 8), 0u);  // at the end
+    m.Seek(100, TSeekOrigin::soBeginning);
+    EXPECT_EQ(m.Read(buf, 1), 0u);  // past the end
+    m.SetPosition(1);
+    try {
+        m.ReadBuffer(buf, 3);
+        FAIL() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Stream read error");
+    }
+}
+
+TEST(Streams, WritePastEndFillsTheGapWithZeros) {
+    TMemoryStream m;
+    m.Seek(3, TSeekOrigin::soBeginning);
+    m.WriteBuffer("x", 1);
+    EXPECT_EQ(m.Bytes(), (std::vector<uint8_t>{0, 0, 0, 'x'}));
+}
+
+TEST(Streams, CopyFromRaisesOnShortSource) {
+    TMemoryStream src, dst;
+    src.WriteBuffer("12345", 5);
+    src.SetPosition(2);
+    EXPECT_EQ(dst.CopyFrom(src, 3), 3);
+    EXPECT_THROW(dst.CopyFrom(src, 1), EReadError);
+    EXPECT_EQ(dst.CopyFrom(src, 0), 5);  // 0: the whole source
+}
+
+TEST(Streams, FileErrorsNameThePathAndTheReason) {
+    const std::string missing = "/tmp/kadrograf-no-such-dir/none.bif";
+    try {
+        TFileStream f(missing, TFileMode::fmOpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + missing + "\". " + std::strerror(ENOENT));
+    }
+    try {
+        TFileStream f(missing, TFileMode::fmCreate);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + missing + "\". " + std::strerror(ENOENT));
+    }
+}
+
+TEST(Streams, FileReadsAreNonRaisingAndCounted) {
+    TempDir dir;
+    const auto path = (dir.Path / "f.bin").string();
+    {
+        TFileStream out(path, TFileMode::fmCreate);
+        out.WriteBuffer("hello", 5);
+    }
+    TFileStream in(path, TFileMode::fmOpenRead);
+    char buf[10] = {};
+    in.Seek(3, TSeekOrigin::soBeginning);
+    EXPECT_EQ(in.Read(buf, 10), 2u);
+    in.Seek(50, TSeekOrigin::soBeginning);
+    EXPECT_EQ(in.Read(buf, 10), 0u);
+    EXPECT_EQ(in.BytesRead(), 2u);
+    EXPECT_EQ(in.Size(), 5);
+}
+
+TEST(Streams, WriteToFullDeviceRaises) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    TFileStream f("/dev/full", TFileMode::fmCreate);
+    EXPECT_THROW(f.WriteBuffer("data", 4), EWriteError);
+}
+
+TEST(AtomicWrite, ReplacesTheTargetOnlyWhenComplete) {
+    TempDir dir;
+    const auto target = dir.Path / "out.bmp";
+    std::ofstream(target) << "old";
+    EXPECT_THROW(WriteFileAtomic(target.string(),
+                                 [](TStream& s) {
+                                     s.WriteBuffer("partial", 7);
+                                     throw EWriteError();
+                                 }),
+                 EWriteError);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), {}), 1) << "temporary file left behind";
+
+    WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("new", 3); });
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), {}), 1);
+}
+
+TEST(AtomicWrite, ReadOnlyFolderRaisesAndKeepsTheFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    TempDir dir;
+    const auto target = dir.Path / "keep.txt";
+    std::ofstream(target) << "kept";
+    fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec);
+    try {
+        WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("x", 1); });
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr(target.string()));
+    }
+    EXPECT_EQ(ReadAll(target), "kept");
+}
+
+TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
+    TempDir dir;
+    const auto target = dir.Path / "mode.txt";
+    std::ofstream(target) << "x";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("y", 1); });
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
