@@ -1,0 +1,1 @@
+kadrograf_test(test_export test_ExportSettings.cpp)
