@@ -1,0 +1,121 @@
+#include "formats/BAMImage.h"
+
+#include <algorithm>
+
+namespace kadrograf {
+
+namespace {
+
+#pragma pack(push, 1)
+struct TBamHeader {
+    char Signature[4];
+    char Version[4];
+    uint16_t FrameCount;
+    uint8_t CycleCount;
+    uint8_t RleIndex;
+    uint32_t FramesOffset;
+    uint32_t PaletteOffset;
+    uint32_t LookupOffset;
+};
+#pragma pack(pop)
+static_assert(sizeof(TBamHeader) == 24);
+
+struct TFrameEntry {
+    uint16_t Width;
+    uint16_t Height;
+    int16_t CenterX;
+    int16_t CenterY;
+    uint32_t DataWord;  // bit 31: stored raw
+};
+static_assert(sizeof(TFrameEntry) == 12);
+
+struct TCycleEntry {
+    uint16_t FrameCount;
+    uint16_t FirstIndex;
+};
+static_assert(sizeof(TCycleEntry) == 4);
+
+constexpr uint32_t RawDataFlag = 0x80000000u;
+// The start of the hot-spot maxima: a cycle without frames keeps it.
+constexpr int32_t NoCenter = -1000;
+
+// Non-raising read of Count bytes at Position; what the stream does not hold stays as it was.
+void ReadAt(TStream& Stream, int64_t Position, void* Buffer, size_t Count) {
+    Stream.Seek(Position, TSeekOrigin::soBeginning);
+    if (Count != 0) Stream.Read(Buffer, Count);
+}
+
+// The canvas of a cycle: every listed frame drawn at (MaxCenterX - CenterX,
+// MaxCenterY - CenterY) fits in Width x Height.
+void ComputeBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const std::vector<TBAMFrame>& Frames) {
+    int32_t maxX = NoCenter, maxY = NoCenter;
+    for (uint16_t f : List) {
+        maxX = std::max<int32_t>(maxX, Frames[f].CenterX);
+        maxY = std::max<int32_t>(maxY, Frames[f].CenterY);
+    }
+    int32_t width = 0, height = 0;
+    for (uint16_t f : List) {
+        width = std::max(width, maxX - Frames[f].CenterX + Frames[f].Width);
+        height = std::max(height, maxY - Frames[f].CenterY + Frames[f].Height);
+    }
+    Cycle.MaxCenterX = int16_t(maxX);
+    Cycle.MaxCenterY = int16_t(maxY);
+    // Sizes beyond 16 bits only come from nonsense hot spots; the renderer clips.
+    Cycle.Width = uint16_t(width);
+    Cycle.Height = uint16_t(height);
+}
+
+}  // namespace
+
+TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {
+    const int64_t base = Offset;
+    TBamHeader header = {};
+    ReadAt(Stream, base, &header, sizeof header);
+    std::copy_n(header.Signature, 4, Signature);
+    std::copy_n(header.Version, 4, Version);
+    FrameCount = header.FrameCount;
+    CycleCount = header.CycleCount;
+    RleIndex = header.RleIndex;
+    FramesOffset = header.FramesOffset;
+    PaletteOffset = header.PaletteOffset;
+    LookupOffset = header.LookupOffset;
+    ReadAt(Stream, base + PaletteOffset, Palette, sizeof Palette);
+    BackColor = QuadToColor(Palette[RleIndex]);
+
+    // The cycle entries follow the last frame entry: one read for both tables.
+    std::vector<TFrameEntry> frameEntries(FrameCount);
+    std::vector<TCycleEntry> cycleEntries(CycleCount);
+    ReadAt(Stream, base + FramesOffset, frameEntries.data(), frameEntries.size() * sizeof(TFrameEntry));
+    if (CycleCount != 0) Stream.Read(cycleEntries.data(), cycleEntries.size() * sizeof(TCycleEntry));
+
+    Frames.reserve(FrameCount);
+    for (const TFrameEntry& e : frameEntries)
+        Frames.push_back({e.Width, e.Height, e.CenterX, e.CenterY, e.DataWord & ~RawDataFlag,
+                          (e.DataWord & RawDataFlag) == 0});
+
+    // Without frames no cycle can list one: such cycles are taken as empty, and the
+    // lookup table is not read at all.
+    size_t listed = 0;
+    Cycles.resize(CycleCount);
+    for (size_t c = 0; c < CycleCount; ++c) {
+        Cycles[c].FrameCount = FrameCount == 0 ? 0 : cycleEntries[c].FrameCount;
+        Cycles[c].FirstIndex = cycleEntries[c].FirstIndex;
+        listed += Cycles[c].FrameCount;
+    }
+
+    // The lookup table is consumed in cycle order, each cycle taking as many entries as
+    // it has frames; an entry that names no frame becomes frame 0.
+    std::vector<uint16_t> lookup(listed);
+    ReadAt(Stream, base + LookupOffset, lookup.data(), lookup.size() * sizeof(uint16_t));
+    CycleFrames.resize(CycleCount);
+    auto next = lookup.begin();
+    for (size_t c = 0; c < CycleCount; ++c) {
+        CycleFrames[c].assign(next, next + Cycles[c].FrameCount);
+        next += Cycles[c].FrameCount;
+        for (uint16_t& f : CycleFrames[c])
+            if (f >= FrameCount) f = 0;
+        ComputeBounds(Cycles[c], CycleFrames[c], Frames);
+    }
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,51 @@
+// BIF archives: the entry table of an archive kept open for reading, and the kind of
+// resource an archive entry or a loose file holds.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+// Kinds of resource: what the viewer can show.
+constexpr uint16_t KindNone = 0;
+constexpr uint16_t KindBAM = 1;
+constexpr uint16_t KindMOS = 2;
+
+// Resource types of archive entries.
+constexpr uint32_t ResTypeBAM = 1000;
+constexpr uint32_t ResTypeMOS = 1004;
+
+// One 16-byte file entry, copied unchanged.
+struct TBIFFEntry {
+    uint32_t Locator = 0;
+    uint32_t Offset = 0;   // first byte of the resource in the archive
+    uint32_t Size = 0;
+    uint32_t ResType = 0;
+};
+static_assert(sizeof(TBIFFEntry) == 16);
+
+class TFileBIFF {
+public:
+    // Opens the archive read-only and reads its entry table; the file stays open.
+    // Raises EFOpenError when the file cannot be opened, EOutOfMemory when the table
+    // it announces runs far past the end of the file.
+    explicit TFileBIFF(const std::string& FileName);
+
+    // KindBAM, KindMOS or KindNone for entry Index (below FileCount); reads nothing.
+    uint16_t EntryKind(uint32_t Index) const;
+
+    std::unique_ptr<TFileStream> Stream;
+    uint32_t FileCount = 0;
+    std::vector<TBIFFEntry> Entries;  // FileCount entries; those past the end of the file are zero
+};
+
+// The kind of a loose file from its first four bytes ("BAM ", "MOS "); the file is
+// opened only for that read. Raises EFOpenError when it cannot be opened.
+uint16_t DetectImageType(const std::string& FileName);
+
+}  // namespace kadrograf

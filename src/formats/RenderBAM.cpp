@@ -1,0 +1,130 @@
+#include "formats/RenderBAM.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/CheckedSize.h"
+
+namespace kadrograf {
+
+namespace {
+
+// Frame data, read from the source a block at a time. Past the end of the source each
+// read delivers the byte delivered last (0 when there was none) once more: a truncated
+// frame is drawn to its full size, its missing part repeating that byte.
+class TFrameDataReader {
+public:
+    explicit TFrameDataReader(TStream& Src) : FSrc(Src) {}
+
+    uint8_t Next() {
+        if (FAt == FCount && !Refill()) return FLast;
+        return FLast = FBuffer[FAt++];
+    }
+
+    // Count bytes as they stand.
+    void Take(uint8_t* Out, size_t Count) {
+        while (Count > 0) {
+            if (FAt == FCount && !Refill()) {
+                std::memset(Out, FLast, Count);
+                return;
+            }
+            const size_t n = std::min(Count, FCount - FAt);
+            std::memcpy(Out, FBuffer + FAt, n);
+            FAt += n;
+            FLast = Out[n - 1];
+            Out += n;
+            Count -= n;
+        }
+    }
+
+private:
+    bool Refill() {
+        if (FEnded) return false;
+        FAt = 0;
+        FCount = FSrc.Read(FBuffer, sizeof FBuffer);
+        FEnded = FCount == 0;
+        return !FEnded;
+    }
+
+    TStream& FSrc;
+    uint8_t FBuffer[4096];
+    size_t FAt = 0;
+    size_t FCount = 0;
+    uint8_t FLast = 0;
+    bool FEnded = false;
+};
+
+// Run-length codes: a byte other than RleIndex is one pixel; RleIndex followed by n is
+// n + 1 pixels of RleIndex. Runs may cross row ends; the last one is cut at Count.
+void DecodeRle(TFrameDataReader& In, uint8_t RleIndex, uint8_t* Out, size_t Count) {
+    for (size_t i = 0; i < Count;) {
+        const uint8_t code = In.Next();
+        if (code != RleIndex) {
+            Out[i++] = code;
+            continue;
+        }
+        const size_t run = std::min<size_t>(size_t(In.Next()) + 1, Count - i);
+        std::memset(Out + i, RleIndex, run);
+        i += run;
+    }
+}
+
+// Appends the decoded frame to Dest as an upright 8-bit BMP: header and palette, then the
+// rows from the bottom one up, each padded to whole words.
+void WriteFrameBmp(TMemoryStream& Dest, const uint8_t* Indexes, uint32_t Width, uint32_t Height,
+                   const TPalette256& Palette) {
+    WriteBmpHeader(Dest, Width, Height, Palette);
+    const uint64_t stride = Width + RowPadding(Width);
+    const int64_t rowsAt = Dest.Position();
+    Dest.SetSize(rowsAt + int64_t(stride * Height));  // the padding bytes start zero
+    uint8_t* rows = Dest.Memory() + rowsAt;
+    for (uint32_t y = 0; y < Height; ++y) std::memcpy(rows + (Height - 1 - y) * stride, Indexes + size_t(y) * Width, Width);
+}
+
+template <typename T>
+const T& Entry(const std::vector<T>& Table, int32_t Index) {
+    if (Index < 0 || size_t(Index) >= Table.size())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return Table[size_t(Index)];
+}
+
+}  // namespace
+
+bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
+                    int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
+    const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
+    const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
+    const uint32_t w = frame.Width, h = frame.Height;
+    if (w == 0 || h == 0) return false;
+    if (uint64_t(w) * h > MaxBitmapPixels)
+        throw EOutOfMemory("A BAM frame of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+
+    std::vector<uint8_t> indexes(size_t(w) * h);
+    Src.Seek(int64_t(BaseOffset) + frame.DataOffset, TSeekOrigin::soBeginning);
+    TFrameDataReader in(Src);
+    if (frame.Compressed)
+        DecodeRle(in, Image.RleIndex, indexes.data(), indexes.size());
+    else
+        in.Take(indexes.data(), indexes.size());
+
+    Dest.Clear();
+    WriteFrameBmp(Dest, indexes.data(), w, h, Image.Palette);
+    Dest.SetPosition(0);
+    TBitmap picture;
+    picture.LoadFromStream(Dest);
+
+    TBitmap canvas;
+    canvas.SetSize(cycle.Width, cycle.Height);
+    canvas.FillRect({0, 0, cycle.Width, cycle.Height}, FillColor);
+    canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
+                    {0, 0, int(w), int(h)});
+
+    Dest.Clear();
+    canvas.SaveToStream(Dest);
+    Dest.SetPosition(0);
+    return true;
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,117 @@
+#include "formats/FileBIFF.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FormatsTesting.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+class FileBIFF : public ::testing::Test {
+protected:
+    std::string Save(const rw::Bytes& Bytes, const std::string& Name = "test.bif") {
+        const std::string path = ::testing::TempDir() + "kadrograf_formats_" + Name;
+        rw::SaveFile(path, Bytes);
+        return path;
+    }
+};
+
+TEST_F(FileBIFF, ReadsEntriesAndTellsTheirKinds) {
+    const struct { uint32_t ResType; uint16_t Kind; } cases[] = {
+        {1000, KindBAM}, {1004, KindMOS}, {1001, KindNone}, {1008, KindNone},
+        {1000 | 0x10000, KindNone},  // the whole 32-bit value counts, not its low half
+        {1004 | 0x1000000, KindNone}, {0, KindNone},
+    };
+    std::vector<rw::BifEntry> entries;
+    for (const auto& c : cases) entries.push_back({c.ResType, rw::Bytes(3, 7)});
+    TFileBIFF bif(Save(rw::WriteBif(entries)));
+
+    ASSERT_EQ(bif.FileCount, std::size(cases));
+    ASSERT_EQ(bif.Entries.size(), std::size(cases));
+    for (uint32_t i = 0; i < bif.FileCount; ++i) {
+        EXPECT_EQ(bif.EntryKind(i), cases[i].Kind) << "type " << cases[i].ResType;
+        EXPECT_EQ(bif.Entries[i].Locator, i);
+        EXPECT_EQ(bif.Entries[i].Offset, 20 + 16 * std::size(cases) + 3 * i);
+        EXPECT_EQ(bif.Entries[i].Size, 3u);
+        EXPECT_EQ(bif.Entries[i].ResType, cases[i].ResType);
+    }
+    EXPECT_THROW(bif.EntryKind(bif.FileCount), EListError);
+}
+
+TEST_F(FileBIFF, EmptyArchiveHasNoEntries) {
+    TFileBIFF bif(Save(rw::WriteBif({})));
+    EXPECT_EQ(bif.FileCount, 0u);
+    EXPECT_TRUE(bif.Entries.empty());
+}
+
+TEST_F(FileBIFF, ShortArchiveKeepsZeroRows) {
+    // Five entries announced, the file ends after the third.
+    rw::Bytes bytes = rw::WriteBif({{1000, {}}, {1004, {}}, {1000, {}}});
+    rw::PutU32(bytes, 8, 5);
+    TFileBIFF bif(Save(bytes));
+    ASSERT_EQ(bif.FileCount, 5u);
+    EXPECT_EQ(bif.EntryKind(2), KindBAM);
+    for (uint32_t i : {3u, 4u}) {
+        EXPECT_EQ(bif.Entries[i].Offset, 0u);
+        EXPECT_EQ(bif.Entries[i].ResType, 0u);
+        EXPECT_EQ(bif.EntryKind(i), KindNone);
+    }
+
+    // The count is made of the bytes the file holds.
+    EXPECT_EQ(TFileBIFF(Save(rw::Bytes(bytes.begin(), bytes.begin() + 10))).FileCount, 5u);
+    EXPECT_EQ(TFileBIFF(Save(rw::Bytes(bytes.begin(), bytes.begin() + 7))).FileCount, 0u);
+}
+
+TEST_F(FileBIFF, CountFarBeyondTheFileFailsBeforeAllocating) {
+    rw::Bytes bytes = rw::WriteBif({{1000, {1, 2, 3}}});
+    rw::PutU32(bytes, 8, 0xFFFFFFF0);
+    try {
+        TFileBIFF bif(Save(bytes));
+        FAIL() << "no error";
+    } catch (const EOutOfMemory& e) {
+        EXPECT_NE(e.Message().find("4294967280 entries"), std::string::npos) << e.Message();
+    }
+}
+
+TEST_F(FileBIFF, OpeningReadsOnlyTheHeaderAndTheTable) {
+    std::vector<rw::BifEntry> entries(10000, rw::BifEntry{rw::ResTypeBam, rw::Bytes(50, 1)});
+    TFileBIFF bif(Save(rw::WriteBif(entries)));
+    ASSERT_EQ(bif.FileCount, 10000u);
+    EXPECT_EQ(bif.Stream->BytesRead(), 4u + 16u * 10000u);  // FileCount, then the entries
+    EXPECT_EQ(bif.Entries.back().Offset, 20u + 16u * 10000u + 50u * 9999u);
+}
+
+TEST_F(FileBIFF, MissingFileCannotBeOpened) {
+    const std::string path = ::testing::TempDir() + "kadrograf_formats_missing.bif";
+    const std::string message = "Cannot open file \"" + path + "\". No such file or directory";
+    try {
+        TFileBIFF bif(path);
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+    try {
+        DetectImageType(path);
+        FAIL() << "no error";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+}
+
+TEST_F(FileBIFF, DetectImageTypeLooksAtTheFirstFourBytesOnly) {
+    const struct { std::string Content; uint16_t Kind; } cases[] = {
+        {"BAM V1  rest", KindBAM}, {"MOS V1  rest", KindMOS}, {"BAM ", KindBAM}, {"MOS Z", KindMOS},
+        {"BAMCV1  ", KindNone},    {"bam V1  ", KindNone},    {"mos V1", KindNone}, {"BAM", KindNone},
+        {"", KindNone},            {"BIFFV1  ", KindNone},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Save(rw::Bytes(c.Content.begin(), c.Content.end()), "loose.bin");
+        EXPECT_EQ(DetectImageType(path), c.Kind) << '"' << c.Content << '"';
+    }
+}
+
+}  // namespace
+}  // namespace kadrograf

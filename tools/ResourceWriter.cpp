@@ -1,0 +1,189 @@
+#include "ResourceWriter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace rw {
+
+namespace {
+
+void AppendU16(Bytes& Data, uint16_t Value) {
+    Data.push_back(uint8_t(Value));
+    Data.push_back(uint8_t(Value >> 8));
+}
+
+void AppendU32(Bytes& Data, uint32_t Value) {
+    AppendU16(Data, uint16_t(Value));
+    AppendU16(Data, uint16_t(Value >> 16));
+}
+
+void Append(Bytes& Data, const uint8_t* Begin, size_t Count) { Data.insert(Data.end(), Begin, Begin + Count); }
+
+// Edge of tile Index along an axis of Length pixels cut into Block-pixel tiles; 0 for
+// tiles past the end.
+uint32_t TileEdge(uint32_t Index, uint32_t Block, uint32_t Length) {
+    const uint64_t start = uint64_t(Index) * Block;
+    return start >= Length ? 0 : uint32_t(std::min<uint64_t>(Block, Length - start));
+}
+
+uint16_t TilesToCover(uint32_t Length, uint32_t Block) {
+    return Block == 0 ? 0 : uint16_t((uint64_t(Length) + Block - 1) / Block);
+}
+
+void RequireSize(const Bytes& Pixels, size_t Expected, const char* What) {
+    if (Pixels.size() != Expected)
+        throw std::invalid_argument(std::string(What) + ": " + std::to_string(Pixels.size()) + " pixels given, " +
+                                    std::to_string(Expected) + " expected");
+}
+
+}  // namespace
+
+Palette GreyPalette() {
+    Palette pal{};
+    for (int i = 0; i < 256; ++i) SetColor(pal, uint8_t(i), uint8_t(i), uint8_t(i), uint8_t(i));
+    return pal;
+}
+
+void SetColor(Palette& Pal, uint8_t Index, uint8_t Red, uint8_t Green, uint8_t Blue) {
+    uint8_t* entry = Pal.data() + 4 * Index;
+    entry[0] = Blue;
+    entry[1] = Green;
+    entry[2] = Red;
+    entry[3] = 0;
+}
+
+Bytes RleEncode(const Bytes& Pixels, uint8_t RleIndex) {
+    Bytes codes;
+    for (size_t i = 0; i < Pixels.size();) {
+        if (Pixels[i] != RleIndex) {
+            codes.push_back(Pixels[i++]);
+            continue;
+        }
+        size_t run = 1;
+        while (run < 256 && i + run < Pixels.size() && Pixels[i + run] == RleIndex) ++run;
+        codes.push_back(RleIndex);
+        codes.push_back(uint8_t(run - 1));
+        i += run;
+    }
+    return codes;
+}
+
+Bytes WriteBam(const Bam& B) {
+    const auto frameCount = uint32_t(B.Frames.size());
+    const auto cycleCount = uint32_t(B.Cycles.size());
+    size_t lookupLength = 0;
+    for (const BamCycle& cycle : B.Cycles) lookupLength += cycle.Frames.size();
+
+    std::vector<Bytes> data;
+    for (const BamFrame& frame : B.Frames) {
+        if (!frame.Data) RequireSize(frame.Pixels, size_t(frame.Width) * frame.Height, "BAM frame");
+        data.push_back(frame.Data ? *frame.Data : frame.Compressed ? RleEncode(frame.Pixels, B.RleIndex) : frame.Pixels);
+    }
+
+    const uint32_t paletteOffset = BamFramesOffset + 12 * frameCount + 4 * cycleCount;
+    const uint32_t lookupOffset = paletteOffset + 1024;
+    uint32_t dataOffset = lookupOffset + uint32_t(2 * lookupLength);
+
+    Bytes out = {'B', 'A', 'M', ' ', 'V', '1', ' ', ' '};
+    AppendU16(out, uint16_t(frameCount));
+    out.push_back(uint8_t(cycleCount));
+    out.push_back(B.RleIndex);
+    AppendU32(out, BamFramesOffset);
+    AppendU32(out, paletteOffset);
+    AppendU32(out, lookupOffset);
+
+    for (size_t f = 0; f < B.Frames.size(); ++f) {
+        const BamFrame& frame = B.Frames[f];
+        AppendU16(out, frame.Width);
+        AppendU16(out, frame.Height);
+        AppendU16(out, uint16_t(frame.CenterX));
+        AppendU16(out, uint16_t(frame.CenterY));
+        AppendU32(out, dataOffset | (frame.Compressed ? 0 : 0x80000000u));
+        dataOffset += uint32_t(data[f].size());
+    }
+    uint16_t firstIndex = 0;
+    for (const BamCycle& cycle : B.Cycles) {
+        AppendU16(out, uint16_t(cycle.Frames.size()));
+        AppendU16(out, cycle.FirstIndex.value_or(firstIndex));
+        firstIndex = uint16_t(firstIndex + cycle.Frames.size());
+    }
+    Append(out, B.Pal.data(), B.Pal.size());
+    for (const BamCycle& cycle : B.Cycles)
+        for (uint16_t frame : cycle.Frames) AppendU16(out, frame);
+    for (const Bytes& d : data) Append(out, d.data(), d.size());
+    return out;
+}
+
+Bytes WriteMos(const Mos& M) {
+    const uint16_t columns = M.Columns.value_or(TilesToCover(M.Width, M.BlockSize));
+    const uint16_t rows = M.Rows.value_or(TilesToCover(M.Height, M.BlockSize));
+    const size_t tiles = size_t(columns) * rows;
+    RequireSize(M.Pixels, size_t(M.Width) * M.Height, "MOS picture");
+
+    Bytes out = {'M', 'O', 'S', ' ', 'V', '1', ' ', ' '};
+    AppendU16(out, M.Width);
+    AppendU16(out, M.Height);
+    AppendU16(out, columns);
+    AppendU16(out, rows);
+    AppendU32(out, M.BlockSize);
+    AppendU32(out, 24);  // palettes right after the header
+
+    for (size_t t = 0; t < tiles; ++t) {
+        const Palette& pal = M.Palettes.size() == 1 ? M.Palettes[0] : M.Palettes.at(t);
+        Append(out, pal.data(), pal.size());
+    }
+    Bytes data;
+    Bytes offsets;
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c) {
+            AppendU32(offsets, uint32_t(data.size()));
+            const uint32_t tw = TileEdge(c, M.BlockSize, M.Width);
+            const uint32_t th = TileEdge(r, M.BlockSize, M.Height);
+            for (uint32_t y = 0; y < th; ++y) {
+                const size_t at = (size_t(r) * M.BlockSize + y) * M.Width + size_t(c) * M.BlockSize;
+                Append(data, M.Pixels.data() + at, tw);
+            }
+        }
+    Append(out, offsets.data(), offsets.size());
+    Append(out, data.data(), data.size());
+    return out;
+}
+
+Bytes WriteBif(const std::vector<BifEntry>& Entries) {
+    const auto count = uint32_t(Entries.size());
+    Bytes out = {'B', 'I', 'F', 'F', 'V', '1', ' ', ' '};
+    AppendU32(out, count);
+    AppendU32(out, 0);  // no tile entries
+    AppendU32(out, BifEntriesOffset);
+    uint32_t offset = BifEntriesOffset + 16 * count;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto size = uint32_t(Entries[i].Data.size());
+        AppendU32(out, i);
+        AppendU32(out, offset);
+        AppendU32(out, size);
+        AppendU32(out, Entries[i].ResType);
+        offset += size;
+    }
+    for (const BifEntry& entry : Entries) Append(out, entry.Data.data(), entry.Data.size());
+    return out;
+}
+
+void PutU16(Bytes& Data, size_t Position, uint16_t Value) {
+    Data.at(Position) = uint8_t(Value);
+    Data.at(Position + 1) = uint8_t(Value >> 8);
+}
+
+void PutU32(Bytes& Data, size_t Position, uint32_t Value) {
+    PutU16(Data, Position, uint16_t(Value));
+    PutU16(Data, Position + 2, uint16_t(Value >> 16));
+}
+
+void SaveFile(const std::string& FileName, const Bytes& Data) {
+    std::ofstream file(FileName, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(Data.data()), std::streamsize(Data.size()));
+    file.close();
+    if (!file) throw std::runtime_error("Cannot write " + FileName);
+}
+
+}  // namespace rw

@@ -1,0 +1,118 @@
+// Writer of game resource bytes: BAM animations, MOS pictures and BIF archives, for
+// test fixtures, benchmarks, fuzz seeds and the demo folder. It knows nothing of the
+// readers in the core and depends on the standard library only.
+//
+// A fixture in a few lines:
+//
+//     rw::Bam bam;                                   // grey palette, RleIndex 0
+//     bam.Frames.push_back({.Width = 3, .Height = 2, .Pixels = {1, 0, 0, 0, 7, 8}});
+//     bam.Cycles.push_back({.Frames = {0}});
+//     std::vector<uint8_t> bytes = rw::WriteBam(bam);
+//
+//     std::vector<uint8_t> bif = rw::WriteBif({{rw::ResTypeBam, bytes}, {rw::ResTypeMos, mos}});
+//
+// All numbers are written little-endian. Where a test needs a file the format forbids
+// (a truncated frame, a patched data word), it edits the returned bytes: PutU16 and
+// PutU32 write a number at a byte position, and the layouts below say where things are.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rw {
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- palettes ----
+
+// 256 entries of 4 bytes in file order: blue, green, red, reserved (0).
+using Palette = std::array<uint8_t, 1024>;
+
+// Entry i is the grey (i, i, i).
+Palette GreyPalette();
+void SetColor(Palette& Pal, uint8_t Index, uint8_t Red, uint8_t Green, uint8_t Blue);
+
+// ---- BAM ----
+
+struct BamFrame {
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    int16_t CenterX = 0;
+    int16_t CenterY = 0;
+    Bytes Pixels;             // Width x Height palette indexes, top row first
+    bool Compressed = true;   // stored run-length coded (data word bit 31 clear) or raw
+    // Stored in place of the encoding of Pixels when set (odd or truncated codes).
+    std::optional<Bytes> Data;
+};
+
+struct BamCycle {
+    std::vector<uint16_t> Frames;  // frame numbers in playing order, copied into the lookup table
+    // The cycle entry's FirstIndex; by default where its frames start in the lookup table.
+    std::optional<uint16_t> FirstIndex;
+};
+
+struct Bam {
+    uint8_t RleIndex = 0;
+    Palette Pal = GreyPalette();
+    std::vector<BamFrame> Frames;
+    std::vector<BamCycle> Cycles;
+};
+
+// Layout written: header (24) | frame entries (12 each) at 24 | cycle entries (4 each)
+// directly after | palette (1024) | lookup table (the cycles' frame lists, one after
+// the other) | frame data, frame by frame in frame order (so truncating the file cuts
+// the last frame's data first).
+constexpr uint32_t BamFramesOffset = 24;
+Bytes WriteBam(const Bam& B);
+
+// Run-length codes of Pixels: any byte but RleIndex stands for itself; a run of n
+// RleIndex pixels (1 to 256) is RleIndex, n - 1. Runs are not split at row ends.
+Bytes RleEncode(const Bytes& Pixels, uint8_t RleIndex);
+
+// ---- MOS ----
+
+struct Mos {
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    uint32_t BlockSize = 64;
+    Bytes Pixels;                   // Width x Height palette indexes, top row first
+    // One palette per tile in tile order; a single palette serves every tile.
+    std::vector<Palette> Palettes = {GreyPalette()};
+    // The tile grid; by default just enough tiles to cover the picture. A grid larger
+    // than that gets empty tiles (DataOffset at the end of the data, no pixels).
+    std::optional<uint16_t> Columns;
+    std::optional<uint16_t> Rows;
+};
+
+// Layout written: header (24) | palettes (1024 per tile) at 24 | DataOffset (4 per tile) |
+// tile data at 24 + 1028 x tiles, tile after tile in tile order, rows top-down.
+Bytes WriteMos(const Mos& M);
+
+// ---- BIF ----
+
+constexpr uint32_t ResTypeBam = 1000;
+constexpr uint32_t ResTypeMos = 1004;
+constexpr uint32_t ResTypeText = 1012;  // a kind of resource the viewer does not show
+
+struct BifEntry {
+    uint32_t ResType = 0;
+    Bytes Data;
+};
+
+// Layout written: signature and version "BIFFV1  " | FileCount | 0 | 20 | entries (16 each:
+// locator = entry number, offset, size, type) at 20 | the resources back to back.
+constexpr uint32_t BifEntriesOffset = 20;
+Bytes WriteBif(const std::vector<BifEntry>& Entries);
+
+// ---- helpers ----
+
+void PutU16(Bytes& Data, size_t Position, uint16_t Value);
+void PutU32(Bytes& Data, size_t Position, uint32_t Value);
+
+// Writes Data to the file; throws std::runtime_error naming the file on failure.
+void SaveFile(const std::string& FileName, const Bytes& Data);
+
+}  // namespace rw
