@@ -17,16 +17,18 @@ namespace {
 constexpr int32_t HashSlots = 17777;
 // Assigning this code clears the table, so codes never pass 12 bits and 4095 is unused.
 constexpr uint32_t HighestCode = 4094;
-constexpr uint32_t PoolSize = 4096;
+constexpr uint32_t CodeLimit = 4096;
 // One full data sub-block.
 constexpr uint32_t SubBlockBytes = 255;
 constexpr uint32_t SubBlockBits = SubBlockBytes * 8;
 
-struct TCodeEntry {
-    uint16_t Prefix = 0;  // code of the string without its last pixel
-    uint16_t Code = 0;    // code of this string
-    uint8_t Suffix = 0;   // last pixel of the string
-};
+// A string-table entry packed into one index slot, so that a probe reads one word:
+// bits 20-31 the prefix (code of the string without its last pixel), bits 12-19 the
+// suffix (its last pixel), bits 0-11 the string's own code. Codes of strings are at
+// least 6, so 0 marks an empty slot.
+constexpr uint32_t EntryKey(uint32_t Prefix, uint32_t Suffix) { return (Prefix << 20) | (Suffix << 12); }
+constexpr uint32_t KeyMask = 0xFFFFF000;
+constexpr uint32_t CodeMask = 0x00000FFF;
 
 // Pending output bits; bit 0 of byte 0 is the oldest. A code (12 bits at most) starts
 // below bit 2040, so it ends within byte 256.
@@ -109,8 +111,9 @@ public:
           FInitialWidth(BitsPerPixel == 1 ? 3 : BitsPerPixel + 1),
           FClearCode(1u << (FInitialWidth - 1)),
           FEndCode(FClearCode + 1),
-          FPool(PoolSize),
-          FSlots(HashSlots) {}
+          FSlots(HashSlots),
+          FHashOf(CodeLimit),
+          FLastChild(CodeLimit) {}
 
     // The minimum code size byte, then the clear code every data stream begins with.
     void Start() {
@@ -133,7 +136,8 @@ public:
 
 private:
     void ResetTable() {
-        std::fill(FSlots.begin(), FSlots.end(), uint16_t(0));
+        std::fill(FSlots.begin(), FSlots.end(), 0u);
+        std::fill(FLastChild.begin(), FLastChild.end(), 0u);
         FLastCode = FEndCode;
         FWidthLimit = 1u << FInitialWidth;
         FOut.CodeWidth = int32_t(FInitialWidth);
@@ -147,43 +151,51 @@ private:
     uint32_t FWidthLimit = 0;  // the width grows when FLastCode reaches it
     uint32_t FLength = 0;      // pixels in the current string; 0 before a string starts
     uint32_t FPrefix = 0;      // code of the current string
-    int32_t FHash = 0;         // hash of the current string
     TCodeBuffer FOut;
-    std::vector<TCodeEntry> FPool;  // entry c holds code c
-    std::vector<uint16_t> FSlots;   // 0 = empty, else the code of a live pool entry
+    std::vector<uint32_t> FSlots;  // the live entries of the string table (EntryKey | code)
+    std::vector<int32_t> FHashOf;  // per string code, the hash it was inserted under
+    // Per code, the live string that most recently extended it by one pixel (suffix
+    // << 12 | code; 0 none). Runs that repeat earlier strings follow it without probing
+    // the index; it only ever names strings the index holds, so the codes are the same.
+    std::vector<uint32_t> FLastChild;
 };
 
 void TLzwCoder::AddRow(const uint8_t* Pixels, int32_t Count) {
     // The string state lives in locals for the loop.
     uint32_t length = FLength, prefix = FPrefix;
-    int32_t hash = FHash;
     for (int32_t x = 0; x < Count; ++x) {
         const uint32_t d = Pixels[x];
         if (++length == 1) {
             prefix = d;
-            hash = StartHash(d);
             continue;
         }
-        // Depends only on the string's pixels and length, so a string is found again
-        // from the slot it was inserted at. Below 2^31: d + length + 4 < 4400.
-        hash = int32_t((d + length + 4) * uint32_t(hash) % HashSlots);
-        int32_t slot = hash;
-        uint16_t code;
-        while ((code = FSlots[size_t(slot)]) != 0) {
-            const TCodeEntry& entry = FPool[code];
-            if (entry.Prefix == prefix && entry.Suffix == d) break;
-            if (++slot == HashSlots) slot = 0;
+        const uint32_t child = FLastChild[prefix];
+        if (child >> 12 == d && child != 0) {
+            prefix = child & CodeMask;
+            continue;
         }
-        if (code != 0) {
-            prefix = FPool[code].Code;
+        // The hash of the string extended by d. It depends only on the pixels and the
+        // length, so a string is found again from the slot it was inserted at, and a
+        // string's hash is kept with its code instead of being recomputed per pixel.
+        // The product stays below 2^31: (255 + 4096 + 4) x 77658 at most.
+        const int32_t base = length == 2 ? StartHash(prefix) : FHashOf[prefix];
+        const int32_t hash = int32_t((d + length + 4) * uint32_t(base) % HashSlots);
+        const uint32_t key = EntryKey(prefix, d);
+        int32_t slot = hash;
+        uint32_t entry;
+        while ((entry = FSlots[size_t(slot)]) != 0 && (entry & KeyMask) != key)
+            if (++slot == HashSlots) slot = 0;
+        if (entry != 0) {
+            FLastChild[prefix] = (d << 12) | (entry & CodeMask);
+            prefix = entry & CodeMask;
             continue;
         }
         EmitCode(FDest, prefix, FOut);
         ++FLastCode;
-        FPool[FLastCode] = {uint16_t(prefix), uint16_t(FLastCode), uint8_t(d)};
-        FSlots[size_t(slot)] = uint16_t(FLastCode);
+        FSlots[size_t(slot)] = key | FLastCode;
+        FHashOf[FLastCode] = hash;
+        FLastChild[prefix] = (d << 12) | FLastCode;
         prefix = d;
-        hash = StartHash(d);
         length = 1;
         if (FLastCode >= FWidthLimit) {
             FWidthLimit *= 2;
@@ -197,7 +209,6 @@ void TLzwCoder::AddRow(const uint8_t* Pixels, int32_t Count) {
     }
     FLength = length;
     FPrefix = prefix;
-    FHash = hash;
 }
 
 uint8_t Percent(int32_t Done, int32_t Total) {
