@@ -1,3 +1,7 @@
-kadrograf_test(test_formats test_BmpHeader.cpp test_FileBIFF.cpp test_BAMImage.cpp test_RenderBAM.cpp test_MOS.cpp)
+kadrograf_test(test_formats test_BmpHeader.cpp test_FileBIFF.cpp test_BAMImage.cpp test_RenderBAM.cpp test_MOS.cpp
+               test_Demo.cpp)
 # The resource writer states the fixtures; QImage reads the pictures back independently.
 target_link_libraries(test_formats PRIVATE kadrograf_writer Qt6::Gui)
+# The demo test runs the generator as built.
+add_dependencies(test_formats kadrograf-demo)
+target_compile_definitions(test_formats PRIVATE KADROGRAF_DEMO="$<TARGET_FILE:kadrograf-demo>")

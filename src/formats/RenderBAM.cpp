@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/Bitmap.h"
@@ -11,43 +12,39 @@ namespace kadrograf {
 
 namespace {
 
-// Frame data, read from the source a block at a time. Past the end of the source each
-// read delivers the byte delivered last (0 when there was none) once more: a truncated
-// frame is drawn to its full size, its missing part repeating that byte.
+// Frame data, read from the source a block at a time. Past the end of the source it
+// reads as the byte delivered last (0 when there was none), repeated: a truncated frame
+// is drawn to its full size, its missing part repeating that byte (a literal, or runs of
+// RleIndex when that byte was RleIndex or a run's count equal to it).
 class TFrameDataReader {
 public:
     explicit TFrameDataReader(TStream& Src) : FSrc(Src) {}
 
-    uint8_t Next() {
-        if (FAt == FCount && !Refill()) return FLast;
-        return FLast = FBuffer[FAt++];
-    }
-
-    // Count bytes as they stand.
-    void Take(uint8_t* Out, size_t Count) {
-        while (Count > 0) {
-            if (FAt == FCount && !Refill()) {
-                std::memset(Out, FLast, Count);
-                return;
+    // The bytes read ahead and not yet taken; never empty.
+    std::span<const uint8_t> Ahead() {
+        if (FAt == FCount) {
+            FAt = 0;
+            FCount = FEnded ? 0 : FSrc.Read(FBuffer, sizeof FBuffer);
+            if (FCount == 0) {
+                FEnded = true;
+                std::memset(FBuffer, FLast, sizeof FBuffer);
+                FCount = sizeof FBuffer;
             }
-            const size_t n = std::min(Count, FCount - FAt);
-            std::memcpy(Out, FBuffer + FAt, n);
-            FAt += n;
-            FLast = Out[n - 1];
-            Out += n;
-            Count -= n;
         }
+        return {FBuffer + FAt, FCount - FAt};
+    }
+    void Skip(size_t Count) {
+        if (Count == 0) return;
+        FAt += Count;
+        FLast = FBuffer[FAt - 1];
+    }
+    uint8_t Next() {
+        Ahead();
+        Skip(1);
+        return FLast;
     }
 
 private:
-    bool Refill() {
-        if (FEnded) return false;
-        FAt = 0;
-        FCount = FSrc.Read(FBuffer, sizeof FBuffer);
-        FEnded = FCount == 0;
-        return !FEnded;
-    }
-
     TStream& FSrc;
     uint8_t FBuffer[4096];
     size_t FAt = 0;
@@ -58,16 +55,33 @@ private:
 
 // Run-length codes: a byte other than RleIndex is one pixel; RleIndex followed by n is
 // n + 1 pixels of RleIndex. Runs may cross row ends; the last one is cut at Count.
+// Literals are copied in blocks, up to the next RleIndex.
 void DecodeRle(TFrameDataReader& In, uint8_t RleIndex, uint8_t* Out, size_t Count) {
     for (size_t i = 0; i < Count;) {
-        const uint8_t code = In.Next();
-        if (code != RleIndex) {
-            Out[i++] = code;
-            continue;
+        const std::span<const uint8_t> ahead = In.Ahead();
+        const size_t limit = std::min(ahead.size(), Count - i);
+        const auto* run = static_cast<const uint8_t*>(std::memchr(ahead.data(), RleIndex, limit));
+        const size_t literals = run ? size_t(run - ahead.data()) : limit;
+        std::memcpy(Out + i, ahead.data(), literals);
+        In.Skip(literals);
+        i += literals;
+        if (run) {
+            In.Skip(1);
+            const size_t length = std::min<size_t>(size_t(In.Next()) + 1, Count - i);
+            std::memset(Out + i, RleIndex, length);
+            i += length;
         }
-        const size_t run = std::min<size_t>(size_t(In.Next()) + 1, Count - i);
-        std::memset(Out + i, RleIndex, run);
-        i += run;
+    }
+}
+
+// Raw data: the bytes as they stand.
+void DecodeRaw(TFrameDataReader& In, uint8_t* Out, size_t Count) {
+    for (size_t i = 0; i < Count;) {
+        const std::span<const uint8_t> ahead = In.Ahead();
+        const size_t n = std::min(ahead.size(), Count - i);
+        std::memcpy(Out + i, ahead.data(), n);
+        In.Skip(n);
+        i += n;
     }
 }
 
@@ -107,7 +121,7 @@ bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, i
     if (frame.Compressed)
         DecodeRle(in, Image.RleIndex, indexes.data(), indexes.size());
     else
-        in.Take(indexes.data(), indexes.size());
+        DecodeRaw(in, indexes.data(), indexes.size());
 
     Dest.Clear();
     WriteFrameBmp(Dest, indexes.data(), w, h, Image.Palette);

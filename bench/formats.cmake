@@ -1,0 +1,2 @@
+kadrograf_bench(bench_formats bench_Formats.cpp)
+target_link_libraries(bench_formats PRIVATE kadrograf_writer)

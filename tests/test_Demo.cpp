@@ -1,0 +1,104 @@
+// The demo generator runs from the build, and what it writes opens with the readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "formats/FileBIFF.h"
+#include "formats/MOS.h"
+#include "formats/RenderBAM.h"
+#include "platform/Bitmap.h"
+
+namespace kadrograf {
+namespace {
+
+class Demo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Dir = ::testing::TempDir() + "kadrograf_demo";
+        const std::string command = std::string(KADROGRAF_DEMO) + " '" + Dir + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static std::string Dir;
+};
+std::string Demo::Dir;
+
+// Every frame of every cycle, rendered; the canvases as BMP bytes.
+std::vector<std::vector<uint8_t>> RenderAll(const TBAMImage& Bam, TStream& Src, int32_t Offset) {
+    std::vector<std::vector<uint8_t>> out;
+    for (int c = 0; c < Bam.CycleCount; ++c)
+        for (uint16_t f : Bam.CycleFrames[c]) {
+            TMemoryStream dest;
+            EXPECT_TRUE(RenderBAMFrame(Bam, Src, dest, f, c, Offset, Bam.BackColor));
+            out.push_back(dest.Bytes());
+        }
+    return out;
+}
+
+TEST_F(Demo, LooseFilesAreTheArchiveEntries) {
+    TFileBIFF bif(Dir + "/demo.bif");
+    std::multiset<uint16_t> kinds;
+    for (uint32_t i = 0; i < bif.FileCount; ++i) kinds.insert(bif.EntryKind(i));
+    EXPECT_GE(kinds.count(KindBAM), 3u);
+    EXPECT_GE(kinds.count(KindMOS), 1u);
+    EXPECT_GE(kinds.count(KindNone), 1u);
+
+    uint32_t bam = 0;
+    while (bif.EntryKind(bam) != KindBAM) ++bam;
+    const std::string hero = Dir + "/hero.bam";
+    ASSERT_EQ(DetectImageType(hero), KindBAM);
+    TFileStream loose(hero, TFileMode::fmOpenRead);
+    const auto offset = int32_t(bif.Entries[bam].Offset);
+    EXPECT_EQ(RenderAll(TBAMImage(loose, 0), loose, 0), RenderAll(TBAMImage(*bif.Stream, offset), *bif.Stream, offset));
+
+    uint32_t mos = 0;
+    while (bif.EntryKind(mos) != KindMOS) ++mos;
+    const std::string valley = Dir + "/valley.mos";
+    ASSERT_EQ(DetectImageType(valley), KindMOS);
+    TFileStream looseMos(valley, TFileMode::fmOpenRead);
+    TMemoryStream fromFile, fromArchive;
+    AssembleMOS(looseMos, fromFile, 0);
+    AssembleMOS(*bif.Stream, fromArchive, int32_t(bif.Entries[mos].Offset));
+    EXPECT_EQ(fromFile.Bytes(), fromArchive.Bytes());
+}
+
+TEST_F(Demo, HeroShowsWhatTheViewerHandles) {
+    TFileStream file(Dir + "/hero.bam", TFileMode::fmOpenRead);
+    const TBAMImage bam(file, 0);
+    // The background is a halftone colour, so a GIF of it can make it transparent.
+    const auto& halftone = HalftonePalette();
+    EXPECT_NE(std::find(halftone.begin(), halftone.end(), ColorToQuad(bam.BackColor)), halftone.end());
+
+    bool empty = false, single = false, raw = false, runLength = false;
+    std::set<std::pair<int, int>> sizes, centres;
+    for (int c = 0; c < bam.CycleCount; ++c) {
+        empty |= bam.CycleFrames[c].empty();
+        single |= bam.CycleFrames[c].size() == 1;
+        for (uint16_t f : bam.CycleFrames[c]) {
+            (bam.Frames[f].Compressed ? runLength : raw) = true;
+            if (c == 0) {
+                sizes.insert({bam.Frames[f].Width, bam.Frames[f].Height});
+                centres.insert({bam.Frames[f].CenterX, bam.Frames[f].CenterY});
+            }
+        }
+    }
+    EXPECT_TRUE(empty && single && raw && runLength);
+    EXPECT_GT(sizes.size(), 2u);
+    EXPECT_GT(centres.size(), 2u);
+}
+
+TEST_F(Demo, LandscapeHasNarrowerLastColumnAndRow) {
+    TFileStream file(Dir + "/valley.mos", TFileMode::fmOpenRead);
+    TMemoryStream picture;
+    AssembleMOS(file, picture, 0);
+    EXPECT_EQ(MosHeader.BlockSize, 64u);
+    EXPECT_NEAR(MosHeader.Width, 640, 64);
+    EXPECT_NEAR(MosHeader.Height, 480, 64);
+    EXPECT_LT(MosTiles.back().back().Width, 64);
+    EXPECT_LT(MosTiles.back().back().Height, 64);
+}
+
+}  // namespace
+}  // namespace kadrograf
