@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "gif/GifImage.h"
 #include "platform/Bitmap.h"
 #include "platform/Streams.h"
 
@@ -60,6 +61,13 @@ inline TGifFile DecodeGif(const std::vector<uint8_t>& Bytes) {
     }
     gif->UserData = nullptr;
     return file;
+}
+
+// The whole GIF file of an image, as SaveStream writes it.
+inline std::vector<uint8_t> SaveToBytes(TGIFImage& Image) {
+    TMemoryStream stream;
+    Image.SaveStream(stream);
+    return stream.Bytes();
 }
 
 inline std::vector<uint8_t> RasterOf(const SavedImage& Image) {
