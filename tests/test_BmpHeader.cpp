@@ -7,6 +7,12 @@
 namespace kadrograf {
 namespace {
 
+// A field of the packed header by value: most of its fields lie unaligned.
+template <typename T>
+T Field(T Value) {
+    return Value;
+}
+
 TEST(BmpHeader, RowPaddingMakesRowsWholeWords) {
     const struct { uint32_t Width, Padding; } cases[] = {{1, 3}, {4, 0}, {6, 2}, {7, 1}, {64, 0}};
     for (const auto& c : cases) EXPECT_EQ(RowPadding(c.Width), c.Padding) << "width " << c.Width;
@@ -21,10 +27,10 @@ TEST(BmpHeader, WritesHeaderAndPaletteForOnePicture) {
     const uint8_t rows[8] = {};
     stream.WriteBuffer(rows, sizeof rows);
 
-    EXPECT_EQ(BmpHeaderTemplate.bfSize, 1086u);
-    EXPECT_EQ(BmpHeaderTemplate.biSizeImage, 8u);
-    EXPECT_EQ(BmpHeaderTemplate.biWidth, 3);
-    EXPECT_EQ(BmpHeaderTemplate.biHeight, 2);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfSize), 1086u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biSizeImage), 8u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biWidth), 3);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biHeight), 2);
     ASSERT_EQ(stream.Size(), 1086);
     const uint8_t* bytes = stream.Memory();
     EXPECT_EQ(std::memcmp(bytes, "BM", 2), 0);
@@ -33,23 +39,23 @@ TEST(BmpHeader, WritesHeaderAndPaletteForOnePicture) {
     EXPECT_EQ(bytes[54 + 4 * 255 + 2], 3);  // the palette is copied as it stands
 
     WriteBmpHeader(stream, 64, 64, palette);
-    EXPECT_EQ(BmpHeaderTemplate.bfSize, 5174u);
-    EXPECT_EQ(BmpHeaderTemplate.biSizeImage, 4096u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfSize), 5174u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biSizeImage), 4096u);
 }
 
 void ExpectFixedFields() {
-    EXPECT_EQ(BmpHeaderTemplate.bfType, 0x4D42);
-    EXPECT_EQ(BmpHeaderTemplate.bfReserved1, 0);
-    EXPECT_EQ(BmpHeaderTemplate.bfReserved2, 0);
-    EXPECT_EQ(BmpHeaderTemplate.bfOffBits, 1078u);
-    EXPECT_EQ(BmpHeaderTemplate.biSize, 40u);
-    EXPECT_EQ(BmpHeaderTemplate.biPlanes, 1);
-    EXPECT_EQ(BmpHeaderTemplate.biBitCount, 8);
-    EXPECT_EQ(BmpHeaderTemplate.biCompression, 0u);
-    EXPECT_EQ(BmpHeaderTemplate.biXPelsPerMeter, 0);
-    EXPECT_EQ(BmpHeaderTemplate.biYPelsPerMeter, 0);
-    EXPECT_EQ(BmpHeaderTemplate.biClrUsed, 0u);
-    EXPECT_EQ(BmpHeaderTemplate.biClrImportant, 0u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfType), 0x4D42);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfReserved1), 0);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfReserved2), 0);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfOffBits), 1078u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biSize), 40u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biPlanes), 1);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biBitCount), 8);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biCompression), 0u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biXPelsPerMeter), 0);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biYPelsPerMeter), 0);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biClrUsed), 0u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biClrImportant), 0u);
 }
 
 TEST(BmpHeader, InitSetsFixedFieldsAndKeepsLastPicture) {
@@ -57,19 +63,19 @@ TEST(BmpHeader, InitSetsFixedFieldsAndKeepsLastPicture) {
     BmpHeaderTemplate = {};
     InitBmpHeaderTemplate();
     ExpectFixedFields();
-    EXPECT_EQ(BmpHeaderTemplate.biWidth, 0);
-    EXPECT_EQ(BmpHeaderTemplate.biHeight, 0);
-    EXPECT_EQ(BmpHeaderTemplate.bfSize, 0u);
-    EXPECT_EQ(BmpHeaderTemplate.biSizeImage, 0u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biWidth), 0);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biHeight), 0);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfSize), 0u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biSizeImage), 0u);
 
     TMemoryStream stream;
     WriteBmpHeader(stream, 7, 5, TPalette256{});
     InitBmpHeaderTemplate();  // the main window runs it again
     ExpectFixedFields();
-    EXPECT_EQ(BmpHeaderTemplate.biSizeImage, 0u);
-    EXPECT_EQ(BmpHeaderTemplate.biWidth, 7);
-    EXPECT_EQ(BmpHeaderTemplate.biHeight, 5);
-    EXPECT_EQ(BmpHeaderTemplate.bfSize, 1078u + 5 * 8);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biSizeImage), 0u);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biWidth), 7);
+    EXPECT_EQ(Field(BmpHeaderTemplate.biHeight), 5);
+    EXPECT_EQ(Field(BmpHeaderTemplate.bfSize), 1078u + 5 * 8);
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ TEST(MOS, PadsRowsOfANarrowLastColumn) {
     EXPECT_EQ(MosHeader.Columns, 3);
     EXPECT_EQ(MosTiles[0][2].Width, 2);
     // The last tile wrapped was 2 x 3: each row 2 indexes and 2 zero bytes.
-    EXPECT_EQ(BmpHeaderTemplate.biWidth, 2);
-    EXPECT_EQ(BmpHeaderTemplate.biSizeImage, 3u * 4u);
+    EXPECT_EQ(int32_t(BmpHeaderTemplate.biWidth), 2);  // by value: the field is unaligned
+    EXPECT_EQ(uint32_t(BmpHeaderTemplate.biSizeImage), 3u * 4u);
 }
 
 TEST(MOS, AssemblesExactTilesAtAnOffset) {

@@ -112,8 +112,8 @@ TEST(RenderBAM, WritesTheFrameAsAnUprightPaddedBmpFirst) {
     TFixture f(OneFrame({.Width = 1, .Height = 1, .Data = rw::Bytes{5}}));
     f.Render(0, 0);
     // The intermediate picture is the last one wrapped: one row of 1 index and 3 padding bytes.
-    EXPECT_EQ(BmpHeaderTemplate.biWidth, 1);
-    EXPECT_EQ(BmpHeaderTemplate.biSizeImage, 4u);
+    EXPECT_EQ(int32_t(BmpHeaderTemplate.biWidth), 1);  // by value: the field is unaligned
+    EXPECT_EQ(uint32_t(BmpHeaderTemplate.biSizeImage), 4u);
     // The result is a 24-bit BMP of the canvas.
     EXPECT_EQ(f.Dest.Memory()[28], 24);
 }

@@ -10,7 +10,7 @@
 
 namespace kadrograf {
 
-#pragma pack(push, 1)
+// Laid out as in the file (no padding is needed).
 struct TMosHeader {
     char Signature[4];
     char Version[4];
@@ -21,7 +21,6 @@ struct TMosHeader {
     uint32_t BlockSize;      // tile edge B, pixels
     uint32_t PaletteOffset;  // the tile palettes, then the tile data offsets
 };
-#pragma pack(pop)
 static_assert(sizeof(TMosHeader) == 24);
 
 struct TMOSTile {
