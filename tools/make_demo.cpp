@@ -66,18 +66,16 @@ void Capsule(Sprite& S, Point A, Point B, double Ra, double Rb, Ramp R, int Dim 
         }
 }
 
-// Background pixels next to the drawing become Outline.
-void Outline(Sprite& S, uint8_t Outline) {
+// Background pixels next to the drawing take index Edge.
+void Outline(Sprite& S, uint8_t Edge) {
+    auto drawn = [&S, Edge](int X, int Y) {
+        return X >= 0 && Y >= 0 && X < S.Width && Y < S.Height && S.At(X, Y) != 0 && S.At(X, Y) != Edge;
+    };
     Sprite out = S;
     for (int y = 0; y < S.Height; ++y)
-        for (int x = 0; x < S.Width; ++x) {
-            if (S.At(x, y) != 0) continue;
-            const bool edge = (x > 0 && S.At(x - 1, y) != 0 && S.At(x - 1, y) != Outline) ||
-                              (x + 1 < S.Width && S.At(x + 1, y) != 0 && S.At(x + 1, y) != Outline) ||
-                              (y > 0 && S.At(x, y - 1) != 0 && S.At(x, y - 1) != Outline) ||
-                              (y + 1 < S.Height && S.At(x, y + 1) != 0 && S.At(x, y + 1) != Outline);
-            if (edge) out.At(x, y) = Outline;
-        }
+        for (int x = 0; x < S.Width; ++x)
+            if (S.At(x, y) == 0 && (drawn(x - 1, y) || drawn(x + 1, y) || drawn(x, y - 1) || drawn(x, y + 1)))
+                out.At(x, y) = Edge;
     S = out;
 }
 
