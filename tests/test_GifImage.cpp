@@ -154,6 +154,14 @@ TEST(GifImage, AppendingAnEmptyBitmapMakesAFrameWithoutBitmap) {
     EXPECT_EQ(image.FrameAt(0).FrameWidth(), 0);
     EXPECT_TRUE(image.Empty());
     EXPECT_EQ(image.Width(), 0);
+    TMemoryStream stream;
+    try {
+        image.SaveStream(stream);
+        ADD_FAILURE() << "saved";
+    } catch (const EInvalidGraphicOperation& e) {
+        EXPECT_STREQ(e.what(), "No GIF Data to write");
+    }
+    EXPECT_EQ(stream.Size(), 0);
 }
 
 TEST(GifImage, FrameKeepsItsOwnCopyOfTheBitmap) {

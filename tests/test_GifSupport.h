@@ -63,10 +63,12 @@ inline TGifFile DecodeGif(const std::vector<uint8_t>& Bytes) {
     return file;
 }
 
-// The whole GIF file of an image, as SaveStream writes it.
+
+// The whole GIF file of an image, as SaveStream writes it; giflib must decode it.
 inline std::vector<uint8_t> SaveToBytes(TGIFImage& Image) {
     TMemoryStream stream;
     Image.SaveStream(stream);
+    EXPECT_TRUE(DecodeGif(stream.Bytes()));
     return stream.Bytes();
 }
 

@@ -15,21 +15,24 @@ namespace {
 using giftest::ExpectCodes;
 using giftest::TCode;
 
+// Decodes the data with giflib and compares every index.
+void ExpectDecodesTo(const std::vector<uint8_t>& Data, const std::vector<uint8_t>& Indexes, int Width, int Height,
+                     int Bits, bool Interlaced) {
+    const auto gif = giftest::DecodeGif(giftest::WrapImageData(Data, Width, Height, Bits, Interlaced));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->ImageCount, 1);
+    EXPECT_TRUE(giftest::RasterOf(gif->SavedImages[0]) == Indexes) << Width << " x " << Height << " at " << Bits;
+}
+
+// Compresses top-down rows of indexes; giflib must decode the result to the same
+// indexes (a picture without pixels is no GIF giflib reads).
 std::vector<uint8_t> Compress(const std::vector<uint8_t>& Indexes, int Width, int Height, int Bits,
                               bool Interlaced = false, const TProgressEvent& Progress = {}) {
     const std::vector<uint8_t> pixels = giftest::PackRows(Indexes, Width, Height, Bits);
     TMemoryStream dest;
     CompressIndices(dest, {Width, Height, uint16_t(Bits)}, Interlaced, Progress, pixels.data());
+    if (Width > 0 && Height > 0) ExpectDecodesTo(dest.Bytes(), Indexes, Width, Height, Bits, Interlaced);
     return dest.Bytes();
-}
-
-// Decodes the data with giflib and compares every index.
-void ExpectDecodesTo(const std::vector<uint8_t>& Data, const std::vector<uint8_t>& Indexes, int Width, int Height,
-                     int Bits, bool Interlaced = false) {
-    const auto gif = giftest::DecodeGif(giftest::WrapImageData(Data, Width, Height, Bits, Interlaced));
-    ASSERT_TRUE(gif);
-    ASSERT_EQ(gif->ImageCount, 1);
-    EXPECT_TRUE(giftest::RasterOf(gif->SavedImages[0]) == Indexes) << Width << " x " << Height << " at " << Bits;
 }
 
 // Width of the k-th code after a clear that assigns a table entry: the width grows
@@ -68,7 +71,6 @@ TEST(Lzw, RunOfEqualPixelsGrowsStringsByOne) {
     const std::vector<uint8_t> run(10, 7);
     const auto data = Compress(run, 5, 2, 8);
     ExpectCodes(data, 8, {{256, 9}, {7, 9}, {258, 9}, {259, 9}, {260, 9}, {257, 9}});
-    ExpectDecodesTo(data, run, 5, 2, 8);
 }
 
 TEST(Lzw, WidthGrowsAfter512And1024And2048AndTableClearsAt4094) {
@@ -85,7 +87,6 @@ TEST(Lzw, WidthGrowsAfter512And1024And2048AndTableClearsAt4094) {
 
     const auto data = Compress(pixels, int(n), 1, 8);
     ExpectCodes(data, 8, codes);
-    ExpectDecodesTo(data, pixels, int(n), 1, 8);
 }
 
 TEST(Lzw, ClearOnTheLastPixelDoesNotRepeatIt) {
@@ -100,7 +101,6 @@ TEST(Lzw, ClearOnTheLastPixelDoesNotRepeatIt) {
     // Two rows, so the clear falls on the last pixel of the last row.
     const auto data = Compress(pixels, int(n / 2), 2, 8);
     ExpectCodes(data, 8, codes);
-    ExpectDecodesTo(data, pixels, int(n / 2), 2, 8);
 }
 
 TEST(Lzw, EndCodeKeepsTheWidthOfTheLastDataCode) {
@@ -128,7 +128,6 @@ TEST(Lzw, CodesFillingWholeSubBlocksEndWithoutShortBlock) {
     EXPECT_EQ(data.back(), 0);
     giftest::TCodeReader reader(data);
     EXPECT_EQ(reader.Blocks, 1u);
-    ExpectDecodesTo(data, zeros, 8, 4813, 1);
 }
 
 TEST(Lzw, DecodesExactlyForManySizesAndDepths) {
@@ -139,20 +138,20 @@ TEST(Lzw, DecodesExactlyForManySizesAndDepths) {
     for (int bits : {1, 4, 8}) {
         for (const auto& [w, h] : sizes) {
             const auto pixels = giftest::RandomIndexes(size_t(w) * size_t(h), bits, seed++);
-            ExpectDecodesTo(Compress(pixels, w, h, bits), pixels, w, h, bits);
+            Compress(pixels, w, h, bits);
         }
     }
     // Few colours in long runs: long strings and a large table.
     std::vector<uint8_t> stripes(300 * 200);
     for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = uint8_t((i / 37) % 5);
-    ExpectDecodesTo(Compress(stripes, 300, 200, 8), stripes, 300, 200, 8);
+    Compress(stripes, 300, 200, 8);
 }
 
 TEST(Lzw, InterlacedRowsFollowTheFourPasses) {
     uint32_t seed = 100;
     for (int h : {1, 2, 3, 4, 5, 8, 9, 10, 17}) {
         const auto pixels = giftest::RandomIndexes(size_t(6) * size_t(h), 4, seed++);
-        ExpectDecodesTo(Compress(pixels, 6, h, 4, true), pixels, 6, h, 4, true);
+        Compress(pixels, 6, h, 4, true);
     }
 }
 
