@@ -1,0 +1,229 @@
+// TForm1's controls: the menu, the browser, the two information pages and the picture
+// area, laid out as designed, and the handlers connected to them.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/MainUnit.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/FileCtrl.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace kadrograf {
+
+namespace {
+
+template <typename T>
+T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QString::fromLatin1(Name));
+    return Widget;
+}
+
+QWidget* Page(const char* Name) { return Named(new QWidget, Name); }
+
+QLabel* PlaceLabel(QWidget* Parent, const char* Name, const char* Caption, int X, int Y, int W,
+                   Qt::Alignment Align = Qt::AlignLeft) {
+    auto* label = Place<QLabel>(Parent, Name, X, Y, W, 13, QString::fromUtf8(Caption));
+    label->setAlignment(Align | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* PlaceButton(QWidget* Parent, const char* Name, const char* Caption, int X, int Y, int W) {
+    auto* button = Place<QPushButton>(Parent, Name, X, Y, W, 25, QString::fromUtf8(Caption));
+    button->setAutoDefault(false);
+    return button;
+}
+
+template <typename T>
+T* Flush(T* Layout) {
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(0);
+    return Layout;
+}
+
+}  // namespace
+
+void TForm1::BuildMenu() {
+    QMenuBar* MainMenu1 = Named(menuBar(), "MainMenu1");
+    N1 = Named(MainMenu1->addMenu(QStringLiteral("Файл")), "N1");
+    GIF1 = Named(N1->addAction(QStringLiteral("Параметры...")), "GIF1");
+    N5 = Named(N1->addSeparator(), "N5");
+    N2 = Named(N1->addAction(QStringLiteral("Выход")), "N2");
+    N3 = Named(MainMenu1->addAction(QStringLiteral("О программе...")), "N3");
+}
+
+// The left panel: the browser's two pages, then the information panel beside them.
+void TForm1::BuildBrowser() {
+    Panel1 = Named(new QWidget, "Panel1");
+    auto* panelLayout = Flush(new QHBoxLayout(Panel1));
+    PageControl2 = Named(new QTabWidget, "PageControl2");
+    PageControl2->setFixedWidth(137);
+    panelLayout->addWidget(PageControl2);
+
+    // "BIF": the archive's path and "...", over its entry list
+    BIFF = Page("BIFF");
+    auto* biffLayout = Flush(new QVBoxLayout(BIFF));
+    Panel2 = Named(new QWidget, "Panel2");
+    Panel2->setFixedHeight(29);
+    auto* stripLayout = new QHBoxLayout(Panel2);
+    stripLayout->setContentsMargins(2, 4, 2, 4);
+    stripLayout->setSpacing(2);
+    Edit1 = Named(new QLineEdit(QStringLiteral("<none>")), "Edit1");
+    Edit1->setReadOnly(true);
+    QPalette face = Edit1->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    Edit1->setPalette(face);
+    Button2 = Named(new QPushButton(QStringLiteral("...")), "Button2");
+    Button2->setFixedWidth(22);
+    Button2->setAutoDefault(false);
+    stripLayout->addWidget(Edit1);
+    stripLayout->addWidget(Button2);
+    ListBox1 = Named(new TListBox, "ListBox1");
+    biffLayout->addWidget(Panel2);
+    biffLayout->addWidget(ListBox1);
+    PageControl2->addTab(BIFF, QStringLiteral("BIF"));
+
+    // "Произвольно": drive, folders, files, file type; linked so that they keep in step
+    Custom = Page("Custom");
+    auto* customLayout = Flush(new QVBoxLayout(Custom));
+    DriveComboBox1 = Named(new TDriveComboBox, "DriveComboBox1");
+    DirectoryListBox1 = Named(new TDirectoryListBox, "DirectoryListBox1");
+    DirectoryListBox1->setFixedHeight(144);
+    FileListBox1 = Named(new TFileListBox, "FileListBox1");
+    FileListBox1->SetMask(QStringLiteral("*.bam"));
+    FilterComboBox1 = Named(new TFilterComboBox, "FilterComboBox1");
+    FilterComboBox1->SetFilter(QStringLiteral("BAM images (*.bam)|*.bam|MOS images (*.mos)|*.mos"));
+    DriveComboBox1->SetDirList(DirectoryListBox1);
+    DirectoryListBox1->SetDrive(DriveComboBox1);
+    DirectoryListBox1->SetFileList(FileListBox1);
+    FilterComboBox1->SetFileList(FileListBox1);
+    customLayout->addWidget(DriveComboBox1);
+    customLayout->addWidget(DirectoryListBox1);
+    customLayout->addWidget(FileListBox1, 1);
+    customLayout->addWidget(FilterComboBox1);
+    PageControl2->addTab(Custom, QStringLiteral("Произвольно"));
+    PageControl2->setCurrentWidget(Custom);
+
+    // The information panel: its pages change only through SetPanel, so no tabs
+    PageControl1 = Named(new QStackedWidget, "PageControl1");
+    TabNone = Page("TabNone");
+    TabBAM = Page("TabBAM");
+    TabMOS = Page("TabMOS");
+    for (QWidget* page : {TabNone, TabBAM, TabMOS}) PageControl1->addWidget(page);
+    panelLayout->addWidget(PageControl1, 1);
+    BuildBamPage();
+    BuildMosPage();
+}
+
+void TForm1::BuildBamPage() {
+    auto* pageLayout = new QVBoxLayout(TabBAM);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    GroupBox1 = Named(new QGroupBox(QStringLiteral(" Изображение BAM ")), "GroupBox1");
+    pageLayout->addWidget(GroupBox1);
+
+    // The cycle and frame, playback, transparency, the GIF export
+    GroupBox2 = Place<QGroupBox>(GroupBox1, "GroupBox2", 8, 18, 168, 180, QStringLiteral(" Анимация "));
+    PlaceLabel(GroupBox2, "Label1", "Анимаций:", 8, 22, 58);
+    StaticText7 = Place<TStaticText>(GroupBox2, "StaticText7", 68, 20, 26, 17);
+    UpDown1 = Place<TUpDown>(GroupBox2, "UpDown1", 94, 20, 15, 17);
+    UpDown1->SetMin(1);
+    UpDown1->SetPosition(1);
+    UpDown1->SetAssociate(StaticText7);
+    PlaceLabel(GroupBox2, "Label2", "из", 114, 22, 12);
+    StaticText3 = Place<TStaticText>(GroupBox2, "StaticText3", 130, 20, 30, 17);
+    PlaceLabel(GroupBox2, "Label3", "Кадр:", 8, 48, 30);
+    ScrollBar1 = Place<TScrollBar>(GroupBox2, "ScrollBar1", 40, 46, 72, 17, Qt::Horizontal);
+    ScrollBar1->setRange(1, 1);
+    ScrollBar1->setValue(1);
+    ScrollBar1->setSingleStep(1);
+    ScrollBar1->setPageStep(1);
+    StaticText2 = Place<TStaticText>(GroupBox2, "StaticText2", 116, 46, 44, 17);
+    Button1 = PlaceButton(GroupBox2, "Button1", "Проиграть", 8, 72, 152);
+    CheckBox1 = Place<QCheckBox>(GroupBox2, "CheckBox1", 8, 102, 152, 17, QStringLiteral("Зациклить"));
+    CheckBox2 = Place<QCheckBox>(GroupBox2, "CheckBox2", 8, 122, 152, 17, QStringLiteral("Прозрачный"));
+    Button3 = PlaceButton(GroupBox2, "Button3", "Сохранить как .gif", 8, 146, 152);
+
+    // The frame on show: compression, size, centre, the BMP export
+    GroupBox3 = Place<QGroupBox>(GroupBox1, "GroupBox3", 8, 202, 168, 124, QStringLiteral(" Кадр "));
+    PlaceLabel(GroupBox3, "Label4", "Сжатие:", 8, 22, 60);
+    StaticText1 = Place<TStaticText>(GroupBox3, "StaticText1", 72, 20, 88, 17);
+    PlaceLabel(GroupBox3, "Label5", "Размер:", 8, 44, 60);
+    StaticText4 = Place<TStaticText>(GroupBox3, "StaticText4", 72, 42, 88, 17);
+    PlaceLabel(GroupBox3, "Label6", "Смещение:", 8, 66, 60);
+    StaticText5 = Place<TStaticText>(GroupBox3, "StaticText5", 72, 64, 88, 17);
+    Button4 = PlaceButton(GroupBox3, "Button4", "Сохранить как .bmp", 8, 90, 152);
+}
+
+void TForm1::BuildMosPage() {
+    GroupBox4 = Place<QGroupBox>(TabMOS, "GroupBox4", 4, 4, 184, 185, QStringLiteral(" Изображение MOS "));
+    const Qt::Alignment right = Qt::AlignRight;
+    PlaceLabel(GroupBox4, "Label7", "Размер (в пикселах):", 4, 22, 113, right);
+    StaticText8 = Place<TStaticText>(GroupBox4, "StaticText8", 121, 20, 54, 17);
+    PlaceLabel(GroupBox4, "Label8", "Размер (в сегментах):", 4, 44, 113, right);
+    StaticText6 = Place<TStaticText>(GroupBox4, "StaticText6", 121, 42, 54, 17);
+    PlaceLabel(GroupBox4, "Label9", "Размер сегмента:", 4, 66, 113, right);
+    StaticText9 = Place<TStaticText>(GroupBox4, "StaticText9", 121, 64, 54, 17);
+
+    // The colour conversion of the MOS export: a box without caption, its text beside it
+    CheckBox3 = Place<QCheckBox>(GroupBox4, "CheckBox3", 8, 92, 16, 17);
+    Label11 = Place<TLabel>(GroupBox4, "Label11", 26, 92, 150, 54,
+                            QStringLiteral("Использовать преобразование цветов в соответствии с настройками (не рекомендуется)"));
+    Label11->setWordWrap(true);
+    Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Button5 = PlaceButton(GroupBox4, "Button5", "Сохранить как .bmp", 8, 152, 168);
+}
+
+// The picture area: it scrolls its picture and shows the window's colour around it.
+void TForm1::BuildPictureArea() {
+    ScrollBox1 = Named(new QScrollArea, "ScrollBox1");
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->viewport()->setBackgroundRole(QPalette::Window);
+    ScrollBox1->viewport()->setAutoFillBackground(true);
+    Image1 = Named(new TImage, "Image1");
+    Image1->SetAutoSize(true);
+    ScrollBox1->setWidget(Image1);
+
+    auto* central = Named(new QWidget, "Central");
+    auto* centralLayout = Flush(new QHBoxLayout(central));
+    centralLayout->addWidget(Panel1);
+    centralLayout->addWidget(ScrollBox1, 1);
+    setCentralWidget(central);
+
+    OpenDialog1 = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenDialog1");
+    OpenDialog1->SetFilter(QStringLiteral("Архивы BIF (*.bif)|*.bif"));
+    OpenDialog1->SetDefaultExt(QStringLiteral("bif"));
+    SaveDialog1 = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveDialog1");
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(75);
+}
+
+// The export handlers (Button3, Button4, Button5, Label11) are connected with the
+// exports.
+void TForm1::ConnectHandlers() {
+    connect(GIF1, &QAction::triggered, this, Handler(this, &TForm1::GIF1Click));
+    connect(N2, &QAction::triggered, this, Handler(this, &TForm1::N2Click));
+    connect(N3, &QAction::triggered, this, Handler(this, &TForm1::N3Click));
+    connect(Button2, &QPushButton::clicked, this, Handler(this, &TForm1::Button2Click));
+    connect(ListBox1, &TListBox::Click, this, Handler(this, &TForm1::ListBox1Click));
+    connect(FileListBox1, &TFileListBox::Click, this, Handler(this, &TForm1::FileListBox1Click));
+    ScrollBar1->OnChange = [this] { ScrollBar1Change(); };
+    connect(UpDown1, &TUpDown::Click, this, Handler(this, &TForm1::UpDown1Click));
+    connect(CheckBox2, &QCheckBox::toggled, this, Handler(this, &TForm1::CheckBox2Click));
+    connect(Button1, &QPushButton::clicked, this, Handler(this, &TForm1::Button1Click));
+    connect(Timer1, &QTimer::timeout, this, Handler(this, &TForm1::Timer1Timer));
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,322 @@
+#include "app/MainUnit.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "app/About.h"
+#include "app/Animation.h"
+#include "export/ExportSettings.h"
+#include "export/GifSaving.h"
+#include "formats/BmpHeader.h"
+#include "formats/MOS.h"
+#include "formats/RenderBAM.h"
+#include "ui/ComCtrls.h"
+#include "ui/Dialogs.h"
+#include "ui/ExtCtrls.h"
+#include "ui/FileCtrl.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+namespace kadrograf {
+
+std::shared_ptr<TFileBIFF> CurrentBIF;
+std::unique_ptr<TBAMImage> CurrentBAM;
+std::unique_ptr<TFileStream> CurrentFile;
+int32_t SourceMode = 0;
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The About box's fixed texts.
+const char* const ProgramAuthor = "Kadrograf maintainers";
+const char* const ProgramEMail = "maintainers@users.noreply.c-seed-8c0ac1f4.example";
+const char* const ProgramWeb = "-";
+
+QString Pair(int A, int B) { return QStringLiteral("%1x%2").arg(A).arg(B); }
+
+// A path as the file system takes it.
+std::string SystemPath(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
+    // The window: caption, 729 x 448 outside (the client area of a window with classic
+    // 4-pixel borders and a 19-pixel caption), centred on the screen
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Kadrograf v1.0 Alpha"));
+    setFont(FormFont());
+    resize(721, 421);
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Controls, then their handlers
+    BuildMenu();
+    BuildBrowser();
+    BuildPictureArea();
+    ConnectHandlers();
+
+    // An error in FormCreate is reported and ends FormCreate only: the window is made.
+    RunHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    CurrentBAM.reset();
+    CurrentFile.reset();
+    CurrentBIF.reset();
+}
+
+// ---- start-up, panel, menu ----
+
+void TForm1::FormCreate() {
+    InitBmpHeaderTemplate();
+    StartDir = std::filesystem::current_path().string();
+    Playing = false;
+    SourceMode = 2;
+    SetPanel(0);
+    LoadSettings();
+}
+
+void TForm1::FormClose() {}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+    RunHandler([this] { FormClose(); });
+    QMainWindow::closeEvent(Event);
+}
+
+void TForm1::SetPanel(int32_t PanelKind) {
+    struct TPanelState {
+        int Width;
+        bool Shown;
+        QWidget* Page;
+    };
+    const TPanelState states[] = {{139, false, TabNone}, {329, true, TabBAM}, {329, true, TabMOS}};
+    if (PanelKind < 0 || PanelKind > 2) return;
+    const TPanelState& state = states[PanelKind];
+    Panel1->setFixedWidth(state.Width);
+    PageControl1->setVisible(state.Shown);
+    PageControl1->setCurrentWidget(state.Page);
+}
+
+void TForm1::GIF1Click() { Form4->exec(); }
+
+void TForm1::N2Click() { close(); }
+
+void TForm1::N3Click() {
+    ShowAbout(QStringLiteral("Kadrograf"), QStringLiteral("v1.0 Alpha"), QStringLiteral("03.08.2001"),
+              QString::fromUtf8(ProgramAuthor), QString::fromUtf8(ProgramEMail), QString::fromUtf8(ProgramWeb));
+}
+
+// ---- browser and loading ----
+
+void TForm1::Button2Click() {
+    if (!OpenDialog1->Execute()) return;
+    CurrentBIF.reset();
+    CurrentBIF = std::make_shared<TFileBIFF>(SystemPath(OpenDialog1->FileName()));
+    ListBox1->clear();
+    QStringList lines;
+    for (uint32_t i = 0; i < CurrentBIF->FileCount; ++i) {
+        switch (CurrentBIF->EntryKind(i)) {
+            case KindBAM: lines << QStringLiteral("BAM"); break;
+            case KindMOS: lines << QStringLiteral("MOS"); break;
+            default: lines << QStringLiteral("Не известен");
+        }
+    }
+    ListBox1->addItems(lines);
+    Edit1->setText(OpenDialog1->FileName());
+}
+
+// With no archive open (a failed open leaves the old lines) or no line selected there is
+// no entry to load.
+void TForm1::ListBox1Click() {
+    if (!CurrentBIF || ListBox1->ItemIndex() < 0) return;
+    LoadImage(1);
+}
+
+void TForm1::FileListBox1Click() {
+    if (FileListBox1->ItemIndex() < 0) return;
+    LoadImage(2);
+}
+
+void TForm1::LoadImage(int32_t Mode) {
+    SourceMode = Mode;
+    CurrentBAM.reset();
+    FBamArchive.reset();
+    if (SourceMode == 1) {
+        const auto index = uint32_t(ListBox1->ItemIndex());
+        const auto offset = int32_t(CurrentBIF->Entries[index].Offset);
+        switch (CurrentBIF->EntryKind(index)) {
+            case KindBAM:
+                ResetScrollPositions();
+                SetPanel(1);
+                FBamArchive = CurrentBIF;
+                FBamOffset = offset;
+                CurrentBAM = std::make_unique<TBAMImage>(*CurrentBIF->Stream, offset);
+                SetUpBamControls();
+                break;
+            case KindMOS:
+                SetPanel(2);
+                Image1->SetTransparent(false);
+                ShowMos(*CurrentBIF->Stream, offset);
+                break;
+            default:
+                ClearPicture();
+        }
+        return;
+    }
+
+    CurrentFile.reset();
+    const std::string path = SystemPath(FileListBox1->FileName());
+    switch (DetectImageType(path)) {
+        case KindBAM:
+            ResetScrollPositions();
+            SetPanel(1);
+            CurrentFile = std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
+            CurrentBAM = std::make_unique<TBAMImage>(*CurrentFile, 0);
+            SetUpBamControls();
+            break;
+        case KindMOS: {
+            SetPanel(2);
+            Image1->SetTransparent(false);
+            TFileStream source(path, TFileMode::fmOpenRead);  // closed again right after
+            ShowMos(source, 0);
+            break;
+        }
+        default:
+            ClearPicture();
+    }
+}
+
+void TForm1::ResetScrollPositions() {
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+}
+
+// The cycle control on cycle 1, the frame bar on frame 1 of that cycle, and frame 1
+// drawn. A BAM without cycles shows 0 cycles and 1/1, and nothing is drawn.
+void TForm1::SetUpBamControls() {
+    UpDown1->SetMax(CurrentBAM->CycleCount);
+    UpDown1->SetPosition(1);
+    ScrollBar1->SetPosition(1);
+    if (const uint16_t frames = CycleFrameCount(0); frames > 0) {
+        ScrollBar1->SetMax(frames);
+        ScrollBar1Change();
+    } else {
+        ScrollBar1->SetMax(1);
+    }
+    ShowFramePosition();
+    StaticText3->setText(QString::number(CurrentBAM->CycleCount));
+}
+
+// Assembles the MOS at Offset in Src into the picture and fills the MOS page.
+void TForm1::ShowMos(TStream& Src, int32_t Offset) {
+    TMemoryStream m;
+    AssembleMOS(Src, m, Offset);
+    ResetScrollPositions();
+    Image1->move(0, 0);
+    Image1->LoadFromStream(m);
+    StaticText8->setText(Pair(MosHeader.Width, MosHeader.Height));
+    StaticText6->setText(Pair(MosHeader.Columns, MosHeader.Rows));
+    StaticText9->setText(Pair(int(MosHeader.BlockSize), int(MosHeader.BlockSize)));
+}
+
+void TForm1::ClearPicture() {
+    ResetScrollPositions();
+    Image1->Clear();
+    Image1->resize(0, 0);
+    SetPanel(0);
+}
+
+// ---- frame viewer and playback ----
+
+uint16_t TForm1::CycleFrameCount(int Index) const {
+    if (!CurrentBAM || Index < 0 || size_t(Index) >= CurrentBAM->Cycles.size()) return 0;
+    return CurrentBAM->Cycles[size_t(Index)].FrameCount;
+}
+
+void TForm1::ShowFramePosition() {
+    StaticText2->setText(QStringLiteral("%1/%2").arg(ScrollBar1->value()).arg(ScrollBar1->maximum()));
+}
+
+void TForm1::SetColor(TColor Color) {
+    QPalette palette = ScrollBox1->viewport()->palette();
+    palette.setColor(QPalette::Window, QColor(GetRValue(Color), GetGValue(Color), GetBValue(Color)));
+    ScrollBox1->viewport()->setPalette(palette);
+}
+
+TForm1::TBamSource TForm1::BamSource() const {
+    if (SourceMode == 1) return {FBamArchive ? FBamArchive->Stream.get() : nullptr, FBamOffset};
+    return {CurrentFile.get(), 0};
+}
+
+// The BAM page stays on show after a load that failed part-way; with no BAM behind it
+// the viewer has nothing to draw.
+void TForm1::ScrollBar1Change() {
+    if (!CurrentBAM) return;
+    const int cycle = UpDown1->Position() - 1;
+    if (CycleFrameCount(cycle) == 0) return;
+    ShowFramePosition();
+    TMemoryStream m;
+    TBAMImage& bam = *CurrentBAM;
+    SetColor(bam.BackColor);
+    // The GIF export may have put a custom colour there.
+    bam.Palette[bam.RleIndex] = ColorToQuad(bam.BackColor);
+    const uint16_t n = bam.CycleFrames[size_t(cycle)][size_t(ScrollBar1->value() - 1)];
+    const TBamSource source = BamSource();
+    RenderBAMFrame(bam, *source.Stream, m, n, cycle, source.Offset, bam.BackColor);
+    const TBAMFrame& frame = bam.Frames[n];
+    StaticText1->setText(frame.Compressed ? QStringLiteral("Есть") : QStringLiteral("Нет"));
+    StaticText4->setText(Pair(frame.Width, frame.Height));
+    StaticText5->setText(Pair(frame.CenterX, frame.CenterY));
+    DisplayBitmap(m, Playing ? *Form2->Image1 : *Image1);
+}
+
+void TForm1::DisplayBitmap(TMemoryStream& M, TImage& P) {
+    P.SetTransparent(CheckBox2->isChecked());
+    P.SetTransparentColor(CurrentBAM->BackColor);
+    P.LoadFromStream(M);
+}
+
+void TForm1::UpDown1Click() {
+    if (!CurrentBAM) return;
+    const uint16_t frames = CycleFrameCount(UpDown1->Position() - 1);
+    ScrollBar1->SetMax(frames > 0 ? frames : 1);
+    ScrollBar1->SetPosition(1);
+    ScrollBar1Change();
+}
+
+void TForm1::CheckBox2Click() { ScrollBar1Change(); }
+
+void TForm1::Button1Click() {
+    if (ScrollBar1->maximum() == 1) {
+        ShowMessage(QStringLiteral("Невозможно проиграть: анимация содержит только 1 кадр."));
+        return;
+    }
+    ScrollBar1->SetPosition(1);
+    Playing = true;
+    Timer1->start();
+    Form2->Image1->Clear();
+    Form2->exec();
+}
+
+void TForm1::Timer1Timer() {
+    const int next = ScrollBar1->value() + 1;
+    if (next <= ScrollBar1->maximum()) {
+        ScrollBar1->SetPosition(next);
+    } else if (CheckBox1->isChecked()) {
+        ScrollBar1->SetPosition(1);
+    } else {
+        Playing = false;
+        Timer1->stop();
+    }
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,176 @@
+// TForm1, the main window: the resource browser (archive page and loose-file page), the
+// information panel for a BAM or a MOS, the picture area, the frame viewer and
+// playback, and the menu. It owns the state of what is on show.
+#pragma once
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+#include "formats/BAMImage.h"
+#include "formats/FileBIFF.h"
+#include "platform/Colors.h"
+#include "platform/Streams.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+
+namespace kadrograf {
+
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileDialog;
+class TFileListBox;
+class TFilterComboBox;
+class TImage;
+class TLabel;
+class TListBox;
+class TScrollBar;
+class TStaticText;
+class TUpDown;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* Parent = nullptr);
+    // Releases what is on show: the archive, the BAM and the loose file.
+    ~TForm1() override;
+
+    // ---- controls; each one's objectName is its member name ----
+    QMenu* N1 = nullptr;  // "Файл"
+    QAction* GIF1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+
+    QWidget* Panel1 = nullptr;
+    // The browser
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* BIFF = nullptr;
+    QWidget* Panel2 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    TListBox* ListBox1 = nullptr;
+    QWidget* Custom = nullptr;
+    TDriveComboBox* DriveComboBox1 = nullptr;
+    TDirectoryListBox* DirectoryListBox1 = nullptr;
+    TFileListBox* FileListBox1 = nullptr;
+    TFilterComboBox* FilterComboBox1 = nullptr;
+    // The information panel
+    QStackedWidget* PageControl1 = nullptr;
+    QWidget* TabNone = nullptr;
+    QWidget* TabBAM = nullptr;
+    QWidget* TabMOS = nullptr;
+    QGroupBox* GroupBox1 = nullptr;  // " Изображение BAM "
+    QGroupBox* GroupBox2 = nullptr;  // " Анимация "
+    TStaticText* StaticText7 = nullptr;
+    TUpDown* UpDown1 = nullptr;
+    TStaticText* StaticText3 = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TStaticText* StaticText2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QGroupBox* GroupBox3 = nullptr;  // " Кадр "
+    TStaticText* StaticText1 = nullptr;
+    TStaticText* StaticText4 = nullptr;
+    TStaticText* StaticText5 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;  // " Изображение MOS "
+    TStaticText* StaticText8 = nullptr;
+    TStaticText* StaticText6 = nullptr;
+    TStaticText* StaticText9 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    TLabel* Label11 = nullptr;
+    QPushButton* Button5 = nullptr;
+    // The picture area
+    QScrollArea* ScrollBox1 = nullptr;
+    TImage* Image1 = nullptr;
+    // Non-visual
+    TFileDialog* OpenDialog1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    TFileDialog* SaveDialog1 = nullptr;
+
+    // ---- start-up, panel, menu ----
+    void FormCreate();
+    void FormClose();
+    void SetPanel(int32_t PanelKind);
+    void GIF1Click();
+    void N2Click();
+    void N3Click();
+
+    // ---- browser and loading ----
+    void Button2Click();
+    void ListBox1Click();
+    void FileListBox1Click();
+    void LoadImage(int32_t Mode);
+
+    // ---- frame viewer and playback ----
+    void ScrollBar1Change();
+    void DisplayBitmap(TMemoryStream& M, TImage& P);
+    void UpDown1Click();
+    void CheckBox2Click();
+    void Button1Click();
+    void Timer1Timer();
+
+    // The window's colour, which the picture area shows around its picture.
+    void SetColor(TColor Color);
+
+    // Where the frames of the BAM on show are decoded from: the archive it was loaded
+    // from and its entry's offset (SourceMode 1), or the loose file at 0. The archive
+    // stays open for the BAM on show even when another archive has been opened since.
+    struct TBamSource {
+        TStream* Stream = nullptr;
+        int32_t Offset = 0;
+    };
+    TBamSource BamSource() const;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    // Layout, in MainLayout.cpp
+    void BuildMenu();
+    void BuildBrowser();
+    void BuildBamPage();
+    void BuildMosPage();
+    void BuildPictureArea();
+    void ConnectHandlers();
+
+    void ResetScrollPositions();
+    void SetUpBamControls();
+    void ShowMos(TStream& Src, int32_t Offset);
+    void ClearPicture();
+    // FrameCount of cycle Index, 0 for a cycle the BAM does not have.
+    uint16_t CycleFrameCount(int Index) const;
+    void ShowFramePosition();
+
+    std::shared_ptr<TFileBIFF> FBamArchive;
+    int32_t FBamOffset = 0;
+};
+
+// ---- what is on show; none, 0 or false until FormCreate ----
+// The archive open on the archive page. Shared with the viewer, which keeps the archive
+// of the BAM on show open until the next load.
+extern std::shared_ptr<TFileBIFF> CurrentBIF;
+extern std::unique_ptr<TBAMImage> CurrentBAM;
+// The loose BAM file on show; its frames are decoded from it on demand.
+extern std::unique_ptr<TFileStream> CurrentFile;
+// Where the resource on show came from: 1 an archive entry, 2 a loose file.
+extern int32_t SourceMode;
+
+extern TForm1* Form1;
+
+}  // namespace kadrograf

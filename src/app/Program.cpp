@@ -1,0 +1,20 @@
+#include "app/Program.h"
+
+#include "app/About.h"
+#include "app/Animation.h"
+#include "app/MainUnit.h"
+#include "export/GifSaving.h"
+#include "ui/Forms.h"
+
+namespace kadrograf {
+
+void InitProgram(TApplication& App) {
+    App.SetTitle(QStringLiteral("Kadrograf v1.0 Alpha"));
+    App.CreateForm(Form1);
+    App.CreateForm(Form2);
+    // Form3, the saving notice, is created here, third.
+    App.CreateForm(Form4);
+    App.CreateForm(AboutForm);
+}
+
+}  // namespace kadrograf

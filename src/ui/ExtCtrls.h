@@ -1,0 +1,54 @@
+// TImage: the picture control. It holds a TBitmap, sizes itself to it (auto-size), and
+// in transparent mode leaves out every pixel of the bitmap's fixed transparent colour.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/Bitmap.h"
+
+namespace kadrograf {
+
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* Parent = nullptr);
+
+    const TBitmap& Bitmap() const { return FBitmap; }
+    // Loads a BMP from the stream's position to its end (nothing there: an empty
+    // bitmap). The transparent colour stays as it was set.
+    void LoadFromStream(TStream& Stream);
+    // Empties the bitmap: 0 x 0 pixels.
+    void Clear();
+
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    // The bitmap's fixed transparent colour; it stays in force across loads.
+    TColor TransparentColor() const { return FBitmap.TransparentColor; }
+    void SetTransparentColor(TColor Color);
+
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+
+    // The picture as drawn: opaque, or with the left-out pixels at alpha 0.
+    const QImage& Picture() const { return FPicture; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    // Renders the bitmap anew and takes its size when auto-sizing.
+    void Changed();
+
+    TBitmap FBitmap;
+    QImage FPicture;
+    bool FTransparent = false;
+    bool FAutoSize = false;
+};
+
+// The bitmap as a Qt image; with Transparent, pixels of colour Key (unless clNone) get
+// alpha 0.
+QImage ToQImage(const TBitmap& Bitmap, bool Transparent, TColor Key);
+
+}  // namespace kadrograf

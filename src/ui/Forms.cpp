@@ -1,0 +1,92 @@
+#include "ui/Forms.h"
+
+#include <QMessageBox>
+
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+    Application = this;
+    SetErrorBox(nullptr);
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    Application = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<QWidget> Form, std::function<void()> ClearReference) {
+    // Only the main form keeps the message loop alive: closing it ends the program
+    // whatever other windows are still around.
+    Form->setAttribute(Qt::WA_QuitOnClose, FForms.empty());
+    FForms.push_back({std::move(Form), std::move(ClearReference)});
+}
+
+void TApplication::DestroyForms() {
+    while (!FForms.empty()) {
+        TOwnedForm last = std::move(FForms.back());
+        FForms.pop_back();
+        last.Form.reset();
+        last.ClearReference();
+    }
+}
+
+int TApplication::Run() {
+    if (QWidget* form = MainForm()) form->show();
+    return exec();
+}
+
+void TApplication::SetErrorBox(TErrorBox Box) {
+    if (Box) {
+        FErrorBox = std::move(Box);
+        return;
+    }
+    FErrorBox = [this](const QString& Message) {
+        QMessageBox box(QMessageBox::Critical, FTitle, Message, QMessageBox::Ok, activeWindow());
+        box.exec();
+    };
+}
+
+void TApplication::HandleException(std::exception_ptr Error) noexcept {
+    QString message;
+    try {
+        std::rethrow_exception(Error);
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        message = QString::fromStdString(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown exception");
+    }
+    FErrorBox(message);
+}
+
+// Handlers connected through Handler() never get here; this catches what other event
+// code lets out (a widget's own event overrides, slots connected directly).
+bool TApplication::notify(QObject* Receiver, QEvent* Event) {
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+QFont FormFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    return font;
+}
+
+void RunHandler(const std::function<void()>& Handler) noexcept {
+    try {
+        Handler();
+    } catch (...) {
+        if (Application) Application->HandleException(std::current_exception());
+    }
+}
+
+}  // namespace kadrograf
