@@ -106,10 +106,9 @@ const T& Entry(const std::vector<T>& Table, int32_t Index) {
 
 }  // namespace
 
-bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
-                    int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
+bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
+                    int32_t BaseOffset, TBitmap& Picture) {
     const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
-    const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
     const uint32_t w = frame.Width, h = frame.Height;
     if (w == 0 || h == 0) return false;
     if (uint64_t(w) * h > MaxBitmapPixels)
@@ -123,17 +122,25 @@ bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, i
     else
         DecodeRaw(in, indexes.data(), indexes.size());
 
-    Dest.Clear();
-    WriteFrameBmp(Dest, indexes.data(), w, h, Image.Palette);
-    Dest.SetPosition(0);
+    Work.Clear();
+    WriteFrameBmp(Work, indexes.data(), w, h, Image.Palette);
+    Work.SetPosition(0);
+    Picture.LoadFromStream(Work);
+    return true;
+}
+
+bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
+                    int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
+    const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
+    const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
     TBitmap picture;
-    picture.LoadFromStream(Dest);
+    if (!DecodeBAMFrame(Image, Src, Dest, FrameIndex, BaseOffset, picture)) return false;
 
     TBitmap canvas;
     canvas.SetSize(cycle.Width, cycle.Height);
     canvas.FillRect({0, 0, cycle.Width, cycle.Height}, FillColor);
     canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
-                    {0, 0, int(w), int(h)});
+                    {0, 0, picture.Width(), picture.Height()});
 
     Dest.Clear();
     canvas.SaveToStream(Dest);
