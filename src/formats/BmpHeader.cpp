@@ -2,22 +2,30 @@
 
 namespace kadrograf {
 
-TBmpHeader BmpHeaderTemplate = {};
-
 namespace {
-// The fixed fields are set when the formats module starts, before any window exists.
-const bool TemplateReady = (InitBmpHeaderTemplate(), true);
+
+void SetFixedFields(TBmpHeader& Header) {
+    Header.bfType = 0x4D42;  // 'B', 'M'
+    Header.bfOffBits = BmpPixelOffset;
+    Header.biSize = 40;
+    Header.biPlanes = 1;
+    Header.biBitCount = 8;
+    Header.biCompression = 0;
+    Header.biSizeImage = 0;
+}
+
+TBmpHeader InitialTemplate() {
+    TBmpHeader header = {};
+    SetFixedFields(header);
+    return header;
+}
+
 }  // namespace
 
-void InitBmpHeaderTemplate() {
-    BmpHeaderTemplate.bfType = 0x4D42;  // 'B', 'M'
-    BmpHeaderTemplate.bfOffBits = BmpPixelOffset;
-    BmpHeaderTemplate.biSize = 40;
-    BmpHeaderTemplate.biPlanes = 1;
-    BmpHeaderTemplate.biBitCount = 8;
-    BmpHeaderTemplate.biCompression = 0;
-    BmpHeaderTemplate.biSizeImage = 0;
-}
+// Ready with its fixed fields before first use, in every thread that uses it.
+thread_local TBmpHeader BmpHeaderTemplate = InitialTemplate();
+
+void InitBmpHeaderTemplate() { SetFixedFields(BmpHeaderTemplate); }
 
 void WriteBmpHeader(TStream& Stream, uint32_t Width, uint32_t Height, const TPalette256& Palette) {
     const uint32_t imageSize = Height * (Width + RowPadding(Width));

@@ -36,8 +36,9 @@ using TPalette256 = TRGBQuad[256];
 // Size of the headers and the 256-entry colour table: where the pixel rows begin.
 constexpr uint32_t BmpPixelOffset = 54 + 1024;
 
-// The one shared header; its per-picture fields hold the last picture wrapped.
-extern TBmpHeader BmpHeaderTemplate;
+// The one shared header; its per-picture fields hold the last picture wrapped. Each
+// thread has its own, so that the command-line converter can render on several.
+extern thread_local TBmpHeader BmpHeaderTemplate;
 
 // Sets the fixed fields and zeroes biSizeImage; the per-picture fields are left alone.
 void InitBmpHeaderTemplate();

@@ -8,8 +8,8 @@
 
 namespace kadrograf {
 
-TMosHeader MosHeader = {};
-std::vector<std::vector<TMOSTile>> MosTiles;
+thread_local TMosHeader MosHeader = {};
+thread_local std::vector<std::vector<TMOSTile>> MosTiles;
 
 namespace {
 

@@ -31,10 +31,10 @@ struct TMOSTile {
 };
 
 // The header of the MOS last assembled (all zero before the first).
-extern TMosHeader MosHeader;
+extern thread_local TMosHeader MosHeader;
 // The tiles of the MOS last assembled, by row then column: the tiles that cover some of
 // the picture. Tiles of the grid wholly outside the picture are neither read nor kept.
-extern std::vector<std::vector<TMOSTile>> MosTiles;
+extern thread_local std::vector<std::vector<TMOSTile>> MosTiles;
 
 // Reads the MOS at Offset in Src and puts a BMP of the whole picture, at
 // DisplayPixelFormat, into Dest (empty), positioned at 0; parts no tile covers are white.
