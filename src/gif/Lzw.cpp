@@ -161,15 +161,18 @@ private:
 };
 
 void TLzwCoder::AddRow(const uint8_t* Pixels, int32_t Count) {
-    // The string state lives in locals for the loop.
+    // The string state and the tables' addresses live in locals for the loop.
     uint32_t length = FLength, prefix = FPrefix;
+    uint32_t* const slots = FSlots.data();
+    int32_t* const hashOf = FHashOf.data();
+    uint32_t* const lastChild = FLastChild.data();
     for (int32_t x = 0; x < Count; ++x) {
         const uint32_t d = Pixels[x];
         if (++length == 1) {
             prefix = d;
             continue;
         }
-        const uint32_t child = FLastChild[prefix];
+        const uint32_t child = lastChild[prefix];
         if (child >> 12 == d && child != 0) {
             prefix = child & CodeMask;
             continue;
@@ -178,23 +181,23 @@ void TLzwCoder::AddRow(const uint8_t* Pixels, int32_t Count) {
         // length, so a string is found again from the slot it was inserted at, and a
         // string's hash is kept with its code instead of being recomputed per pixel.
         // The product stays below 2^31: (255 + 4096 + 4) x 77658 at most.
-        const int32_t base = length == 2 ? StartHash(prefix) : FHashOf[prefix];
+        const int32_t base = length == 2 ? StartHash(prefix) : hashOf[prefix];
         const int32_t hash = int32_t((d + length + 4) * uint32_t(base) % HashSlots);
         const uint32_t key = EntryKey(prefix, d);
         int32_t slot = hash;
         uint32_t entry;
-        while ((entry = FSlots[size_t(slot)]) != 0 && (entry & KeyMask) != key)
+        while ((entry = slots[slot]) != 0 && (entry & KeyMask) != key)
             if (++slot == HashSlots) slot = 0;
         if (entry != 0) {
-            FLastChild[prefix] = (d << 12) | (entry & CodeMask);
+            lastChild[prefix] = (d << 12) | (entry & CodeMask);
             prefix = entry & CodeMask;
             continue;
         }
         EmitCode(FDest, prefix, FOut);
         ++FLastCode;
-        FSlots[size_t(slot)] = key | FLastCode;
-        FHashOf[FLastCode] = hash;
-        FLastChild[prefix] = (d << 12) | FLastCode;
+        slots[slot] = key | FLastCode;
+        hashOf[FLastCode] = hash;
+        lastChild[prefix] = (d << 12) | FLastCode;
         prefix = d;
         length = 1;
         if (FLastCode >= FWidthLimit) {
