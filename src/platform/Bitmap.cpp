@@ -143,13 +143,13 @@ const std::vector<TRGBQuad>& HalftonePalette() {
 
 // ---- size and format ----
 
-void TBitmap::Allocate(int Width, int Height, TPixelFormat Format) {
+void TBitmap::Allocate(int Width, int Height, TPixelFormat Format, uint32_t Fill) {
     if (Width < 0 || Height < 0) throw EInvalidGraphicOperation("Invalid bitmap size");
     if (uint64_t(Width) * uint64_t(Height) > MaxBitmapPixels)
         throw EOutOfMemory("A picture of " + std::to_string(Width) + " x " + std::to_string(Height) +
                            " pixels is too large");
     try {
-        FPixels.assign(size_t(Width) * size_t(Height), 0);
+        FPixels.assign(size_t(Width) * size_t(Height), Fill);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory");
     }
@@ -171,9 +171,13 @@ void TBitmap::SetPalette(std::vector<TRGBQuad> Palette) {
 void TBitmap::SetSize(int Width, int Height) {
     if (Width == FWidth && Height == FHeight && FPixelFormat != pfDevice) return;
     TBitmap old = std::move(*this);
-    Allocate(Width, Height, old.FPixelFormat);
-    if (!old.FPalette.empty()) FPalette = old.FPalette;
-    FillRect({0, 0, Width, Height}, clWhite);
+    const TPixelFormat format = Normalized(old.FPixelFormat);
+    FPixelFormat = format;
+    FPalette = Paletted(format) ? (old.FPalette.empty() ? DefaultPalette(format) : old.FPalette) : std::vector<TRGBQuad>{};
+    const uint32_t white = RawOf(clWhite);
+    const std::vector<TRGBQuad> palette = FPalette;
+    Allocate(Width, Height, format, white);
+    FPalette = palette;
     CopyRect(0, 0, old, {0, 0, old.FWidth, old.FHeight});
     Transparent = old.Transparent;
     TransparentColor = old.TransparentColor;
@@ -328,24 +332,37 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     const uint64_t stride = BmpStride(uint64_t(width), bits);
     if (pixelsAt > size || CheckedProduct(stride, uint64_t(height), "Bitmap") > size - pixelsAt) NotABitmap();
 
-    Allocate(int(width), int(height), format);
+    Allocate(int(width), int(height), format, 0);
     if (bits <= 8) FPalette = std::move(palette);
     const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
     const bool plain32 = bits == 32 && !bitFields;
     for (int64_t row = 0; row < height; ++row) {
         const uint8_t* in = data.data() + pixelsAt + uint64_t(row) * stride;
         uint32_t* out = ScanLine(int(topDown ? row : height - 1 - row));
-        for (int64_t x = 0; x < width; ++x) {
-            switch (bits) {
-                case 1: out[x] = (in[x >> 3] >> (7 - (x & 7))) & 1; break;
-                case 4: out[x] = (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15; break;
-                case 8: out[x] = in[x]; break;
-                case 24: out[x] = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16; break;
-                default: {
-                    const uint32_t v = bits == 16 ? Get<uint16_t>(in + 2 * x) : Get<uint32_t>(in + 4 * x);
-                    out[x] = plain32 ? v : (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v);
+        const int w = int(width);
+        switch (bits) {
+            case 1:
+                for (int x = 0; x < w; ++x) out[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
+                break;
+            case 4:
+                for (int x = 0; x < w; ++x) out[x] = (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+                break;
+            case 8:
+                for (int x = 0; x < w; ++x) out[x] = in[x];
+                break;
+            case 24:
+                for (int x = 0; x < w; ++x)
+                    out[x] = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
+                break;
+            default:
+                if (plain32) {
+                    std::memcpy(out, in, size_t(w) * 4);
+                    break;
                 }
-            }
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t v = bits == 16 ? Get<uint16_t>(in + 2 * x) : Get<uint32_t>(in + 4 * x);
+                    out[x] = (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v);
+                }
         }
     }
 }
@@ -361,10 +378,20 @@ void TBitmap::SaveToStream(TStream& Stream) const {
     const uint64_t offBits = 14 + 40 + tableSize;
     if (offBits + imageSize > UINT32_MAX) throw EInvalidGraphicOperation("Bitmap is too large to save as BMP");
 
-    std::vector<uint8_t> out(size_t(offBits + imageSize), 0);
-    uint8_t* p = out.data();
+    // Straight into a memory stream's own buffer; other streams get one write.
+    const size_t total = size_t(offBits + imageSize);
+    auto* memory = dynamic_cast<TMemoryStream*>(&Stream);
+    std::vector<uint8_t> buffer;
+    const int64_t start = memory ? memory->Position() : 0;
+    if (memory)
+        memory->SetSize(std::max(memory->Size(), start + int64_t(total)));
+    else
+        buffer.resize(total);
+    uint8_t* p = memory ? memory->Memory() + start : buffer.data();
+
+    std::memset(p, 0, size_t(offBits));
     Put<uint16_t>(p + 0, 0x4D42);                        // "BM"
-    Put<uint32_t>(p + 2, uint32_t(offBits + imageSize));  // file size
+    Put<uint32_t>(p + 2, uint32_t(total));               // file size
     Put<uint32_t>(p + 10, uint32_t(offBits));            // pixel array offset
     Put<uint32_t>(p + 14, 40);                           // info header size
     Put<int32_t>(p + 18, FWidth);
@@ -385,26 +412,54 @@ void TBitmap::SaveToStream(TStream& Stream) const {
         table[4 * i + 2] = FPalette[i].Red;
     }
 
+    const int w = FWidth;
     for (int row = 0; row < FHeight; ++row) {
         const uint32_t* in = ScanLine(FHeight - 1 - row);
         uint8_t* o = p + offBits + uint64_t(row) * stride;
-        for (int x = 0; x < FWidth; ++x) {
-            const uint32_t v = in[x];
-            switch (format) {
-                case pf1bit: o[x >> 3] |= uint8_t((v & 1) << (7 - (x & 7))); break;
-                case pf4bit: o[x >> 1] |= uint8_t((v & 15) << ((x & 1) ? 0 : 4)); break;
-                case pf8bit: o[x] = uint8_t(v); break;
-                case pf15bit: Put<uint16_t>(o + 2 * x, uint16_t(Pack555(v))); break;
-                case pf16bit: Put<uint16_t>(o + 2 * x, uint16_t(Pack565(v))); break;
-                case pf32bit: Put<uint32_t>(o + 4 * x, v); break;
-                default:
-                    o[3 * x] = uint8_t(v);
-                    o[3 * x + 1] = uint8_t(v >> 8);
-                    o[3 * x + 2] = uint8_t(v >> 16);
+        if (stride >= 4) std::memset(o + stride - 4, 0, 4);  // row padding
+        switch (format) {
+            case pf1bit:
+                std::memset(o, 0, stride);
+                for (int x = 0; x < w; ++x) o[x >> 3] |= uint8_t((in[x] & 1) << (7 - (x & 7)));
+                break;
+            case pf4bit:
+                std::memset(o, 0, stride);
+                for (int x = 0; x < w; ++x) o[x >> 1] |= uint8_t((in[x] & 15) << ((x & 1) ? 0 : 4));
+                break;
+            case pf8bit:
+                for (int x = 0; x < w; ++x) o[x] = uint8_t(in[x]);
+                break;
+            case pf15bit:
+                for (int x = 0; x < w; ++x) Put<uint16_t>(o + 2 * x, uint16_t(Pack555(in[x])));
+                break;
+            case pf16bit:
+                for (int x = 0; x < w; ++x) Put<uint16_t>(o + 2 * x, uint16_t(Pack565(in[x])));
+                break;
+            case pf32bit:
+                std::memcpy(o, in, size_t(w) * 4);
+                break;
+            default: {
+                // Four pixels make three whole words.
+                int x = 0;
+                for (; x + 4 <= w; x += 4) {
+                    const uint32_t a = in[x] & 0xFFFFFF, b = in[x + 1] & 0xFFFFFF;
+                    const uint32_t c = in[x + 2] & 0xFFFFFF, d = in[x + 3] & 0xFFFFFF;
+                    Put<uint32_t>(o + 3 * x, a | b << 24);
+                    Put<uint32_t>(o + 3 * x + 4, b >> 8 | c << 16);
+                    Put<uint32_t>(o + 3 * x + 8, c >> 16 | d << 8);
+                }
+                for (; x < w; ++x) {
+                    o[3 * x] = uint8_t(in[x]);
+                    o[3 * x + 1] = uint8_t(in[x] >> 8);
+                    o[3 * x + 2] = uint8_t(in[x] >> 16);
+                }
             }
         }
     }
-    Stream.WriteBuffer(out.data(), out.size());
+    if (memory)
+        memory->SetPosition(start + int64_t(total));
+    else
+        Stream.WriteBuffer(buffer.data(), buffer.size());
 }
 
 void TBitmap::SaveToFile(const std::string& FileName) const {

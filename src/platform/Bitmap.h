@@ -81,7 +81,7 @@ public:
     TColor TransparentColor = clNone;
 
 private:
-    void Allocate(int Width, int Height, TPixelFormat Format);
+    void Allocate(int Width, int Height, TPixelFormat Format, uint32_t Fill);
     uint32_t RawOf(TColor Color) const;
 
     int FWidth = 0;

@@ -113,7 +113,7 @@ int64_t TFileStream::Size() const {
 // ---- TMemoryStream ----
 
 size_t TMemoryStream::Read(void* Buffer, size_t Count) {
-    if (FPosition < 0 || FPosition >= Size()) return 0;
+    if (FPosition < 0 || FPosition >= Size() || Count == 0) return 0;
     const size_t n = std::min(Count, size_t(Size() - FPosition));
     std::memcpy(Buffer, FData.data() + FPosition, n);
     FPosition += int64_t(n);
@@ -123,14 +123,15 @@ size_t TMemoryStream::Read(void* Buffer, size_t Count) {
 size_t TMemoryStream::Write(const void* Buffer, size_t Count) {
     if (FPosition < 0 || Count == 0) return 0;
     const size_t end = size_t(FPosition) + Count;
-    if (end > FData.size()) {
-        try {
-            FData.resize(end);
-        } catch (const std::bad_alloc&) {
-            throw EOutOfMemory("Out of memory");
-        }
+    const auto* in = static_cast<const uint8_t*>(Buffer);
+    try {
+        if (size_t(FPosition) > FData.size()) FData.resize(size_t(FPosition));  // the gap reads as zeros
+        const size_t overlap = std::min(Count, FData.size() - size_t(FPosition));
+        std::memcpy(FData.data() + FPosition, in, overlap);
+        FData.insert(FData.end(), in + overlap, in + Count);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
     }
-    std::memcpy(FData.data() + FPosition, Buffer, Count);
     FPosition = int64_t(end);
     return Count;
 }
