@@ -134,8 +134,8 @@ void TForm1::BuildBamPage() {
 
     // The cycle and frame, playback, transparency, the GIF export
     GroupBox2 = Place<QGroupBox>(GroupBox1, "GroupBox2", 8, 18, 168, 180, QStringLiteral(" Анимация "));
-    PlaceLabel(GroupBox2, "Label1", "Анимаций:", 8, 22, 58);
-    StaticText7 = Place<TStaticText>(GroupBox2, "StaticText7", 68, 20, 26, 17);
+    PlaceLabel(GroupBox2, "Label1", "Анимаций:", 6, 22, 62);
+    StaticText7 = Place<TStaticText>(GroupBox2, "StaticText7", 70, 20, 24, 17);
     UpDown1 = Place<TUpDown>(GroupBox2, "UpDown1", 94, 20, 15, 17);
     UpDown1->SetMin(1);
     UpDown1->SetPosition(1);
@@ -167,21 +167,22 @@ void TForm1::BuildBamPage() {
 
 void TForm1::BuildMosPage() {
     GroupBox4 = Place<QGroupBox>(TabMOS, "GroupBox4", 4, 4, 184, 185, QStringLiteral(" Изображение MOS "));
+    // Labels 4 pixels wider than designed, for the wider stand-in font
     const Qt::Alignment right = Qt::AlignRight;
-    PlaceLabel(GroupBox4, "Label7", "Размер (в пикселах):", 4, 22, 113, right);
+    PlaceLabel(GroupBox4, "Label7", "Размер (в пикселах):", 0, 22, 117, right);
     StaticText8 = Place<TStaticText>(GroupBox4, "StaticText8", 121, 20, 54, 17);
-    PlaceLabel(GroupBox4, "Label8", "Размер (в сегментах):", 4, 44, 113, right);
+    PlaceLabel(GroupBox4, "Label8", "Размер (в сегментах):", 0, 44, 117, right);
     StaticText6 = Place<TStaticText>(GroupBox4, "StaticText6", 121, 42, 54, 17);
-    PlaceLabel(GroupBox4, "Label9", "Размер сегмента:", 4, 66, 113, right);
+    PlaceLabel(GroupBox4, "Label9", "Размер сегмента:", 0, 66, 117, right);
     StaticText9 = Place<TStaticText>(GroupBox4, "StaticText9", 121, 64, 54, 17);
 
     // The colour conversion of the MOS export: a box without caption, its text beside it
-    CheckBox3 = Place<QCheckBox>(GroupBox4, "CheckBox3", 8, 92, 16, 17);
-    Label11 = Place<TLabel>(GroupBox4, "Label11", 26, 92, 150, 54,
+    CheckBox3 = Place<QCheckBox>(GroupBox4, "CheckBox3", 8, 88, 16, 17);
+    Label11 = Place<TLabel>(GroupBox4, "Label11", 26, 89, 152, 66,
                             QStringLiteral("Использовать преобразование цветов в соответствии с настройками (не рекомендуется)"));
     Label11->setWordWrap(true);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Button5 = PlaceButton(GroupBox4, "Button5", "Сохранить как .bmp", 8, 152, 168);
+    Button5 = PlaceButton(GroupBox4, "Button5", "Сохранить как .bmp", 8, 156, 168);
 }
 
 // The picture area: it scrolls its picture and shows the window's colour around it.

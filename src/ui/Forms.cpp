@@ -76,8 +76,11 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
 }
 
 QFont FormFont() {
+    // Linux has no MS Sans Serif; its stand-ins are wider, so a narrower face of them
+    // keeps the designed captions within their controls.
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
+    font.setStretch(QFont::SemiCondensed);
     return font;
 }
 
