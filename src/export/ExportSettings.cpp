@@ -17,6 +17,13 @@ namespace {
 
 const char* const SettingsName = "settings.dat";
 
+void WriteSettingsFile(const TExportSettings& Settings) {
+    WriteFileAtomic(SettingsFileName(),
+                    [&Settings](TStream& Stream) { Stream.WriteBuffer(&Settings, sizeof Settings); });
+}
+
+}  // namespace
+
 TExportSettings BuiltInDefaults() {
     TExportSettings s;
     s.Transparent = 1;
@@ -28,20 +35,12 @@ TExportSettings BuiltInDefaults() {
     return s;
 }
 
-void WriteSettingsFile(const TExportSettings& Settings) {
-    WriteFileAtomic(SettingsFileName(),
-                    [&Settings](TStream& Stream) { Stream.WriteBuffer(&Settings, sizeof Settings); });
-}
-
-// Up to 24 leading bytes of the file; whatever it lacks stays zero.
-TExportSettings ReadSettingsFile() {
+TExportSettings ReadSettingsFile(const std::string& FileName) {
     TExportSettings read;
-    TFileStream file(SettingsFileName(), TFileMode::fmOpenRead);
+    TFileStream file(FileName, TFileMode::fmOpenRead);
     file.Read(&read, sizeof read);
     return read;
 }
-
-}  // namespace
 
 std::string SettingsFileName() {
     if (StartDir.empty() || StartDir.back() == '/') return StartDir + SettingsName;
@@ -53,7 +52,7 @@ void LoadSettings() {
     try {
         std::error_code ignored;
         if (std::filesystem::exists(SettingsFileName(), ignored)) {
-            CurrentSettings = ReadSettingsFile();
+            CurrentSettings = ReadSettingsFile(SettingsFileName());
         } else {
             WriteSettingsFile(DefaultSettings);
             CurrentSettings = DefaultSettings;

@@ -53,6 +53,10 @@ extern TExportSettings DefaultSettings;
 // for the whole run, wherever the current directory moves afterwards.
 extern std::string StartDir;
 
+// The built-in defaults: transparent, magenta custom background (off), looping,
+// 15 frames per second, 8-bit BMPs. Gap bytes zero.
+TExportSettings BuiltInDefaults();
+
 // The full path of settings.dat in StartDir.
 std::string SettingsFileName();
 
@@ -61,6 +65,10 @@ std::string SettingsFileName();
 // defaults when there is none. Raises EFOpenError / EFCreateError / EWriteError; the
 // defaults are in force when it does.
 void LoadSettings();
+
+// Up to 24 leading bytes of the named file as a record; whatever the file lacks stays
+// zero, and the values are taken as they are. Raises EFOpenError.
+TExportSettings ReadSettingsFile(const std::string& FileName);
 
 // Writes CurrentSettings as the whole of settings.dat, atomically. Raises
 // EFCreateError or EWriteError.

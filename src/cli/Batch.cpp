@@ -1,0 +1,209 @@
+#include "cli/Batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "cli/Failures.h"
+#include "cli/Resources.h"
+#include "export/Exports.h"
+#include "formats/BAMImage.h"
+#include "formats/FileBIFF.h"
+
+namespace kadrograf::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A loose file or an archive that resources are taken from.
+struct TInput {
+    std::string Path;
+    std::string Stem;  // output names begin with it
+};
+
+// One resource to export: a loose file, or an archive entry whose place and kind the
+// archive's table gave. A few bytes each, so a huge archive costs little to list.
+struct TBatchJob {
+    uint32_t Input = 0;
+    std::optional<uint32_t> Entry;
+    uint32_t Offset = 0;
+    uint16_t Kind = KindNone;
+};
+
+std::string LowerExtension(const fs::path& Path) {
+    std::string ext = Path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+std::string Numbered(const std::string& Stem, const char* Format, unsigned Number) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, Format, Number);
+    return Stem + suffix;
+}
+
+// Gathers the jobs. A source that cannot be read, or whose output names would clash
+// with another's, is a failure of that source; the others go on.
+class TJobList {
+public:
+    explicit TJobList(TBatchProgress& Progress) : FProgress(Progress) {}
+
+    void AddSource(const std::string& Text) {
+        std::error_code error;
+        if (fs::is_directory(Text, error)) return AddFolder(Text);
+        const TSourceName name = ParseSourceName(Text);
+        if (name.Entry || LowerExtension(name.Path) == ".bif")
+            AddArchive(name);
+        else
+            AddLoose(name.Path);
+    }
+
+    std::vector<TInput> Inputs;
+    std::vector<TBatchJob> Jobs;
+
+private:
+    // The folder's .bif, .bam and .mos files, in name order; subfolders are not entered.
+    void AddFolder(const fs::path& Folder) {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
+            const std::string ext = LowerExtension(it->path());
+            if ((ext == ".bif" || ext == ".bam" || ext == ".mos") && it->is_regular_file(error))
+                files.push_back(it->path());
+        }
+        if (error) FProgress.Failed(Folder.string() + ": cannot read the folder: " + error.message());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            if (LowerExtension(file) == ".bif")
+                AddArchive({file.string(), std::nullopt});
+            else
+                AddLoose(file.string());
+        }
+    }
+
+    // The BAM and MOS entries of a whole archive, or the one entry named.
+    void AddArchive(const TSourceName& Name) {
+        try {
+            const TFileBIFF archive(Name.Path);
+            if (Name.Entry) CheckEntry(archive, *Name.Entry);
+            const auto input = AddInput(Name, fs::path(Name.Path).filename().string());
+            if (!input) return;
+            const uint32_t first = Name.Entry.value_or(0);
+            const uint32_t last = Name.Entry ? first + 1 : archive.FileCount;
+            for (uint32_t i = first; i < last; ++i) {
+                const uint16_t kind = archive.EntryKind(i);
+                // An entry named alone is tried whatever it is, so that its failure is told.
+                if (kind != KindNone || Name.Entry) Jobs.push_back({*input, i, archive.Entries[i].Offset, kind});
+            }
+        } catch (const std::exception& e) {
+            FProgress.Failed(DescribeFailure(e, Name.Text(), ""));
+        }
+    }
+
+    void AddLoose(const std::string& Path) {
+        const auto input = AddInput({Path, std::nullopt}, fs::path(Path).stem().string());
+        if (input) Jobs.push_back({*input, std::nullopt, 0, KindNone});
+    }
+
+    // Registers a file under its output stem, unless another file already claimed the
+    // stem's names (hero.bam in two folders): both would write hero-cycle01.gif.
+    std::optional<uint32_t> AddInput(const TSourceName& Name, const std::string& Stem) {
+        std::error_code error;
+        fs::path canonical = fs::weakly_canonical(Name.Path, error);
+        if (error) canonical = Name.Path;
+        const std::string key = fs::path(Name.Path).filename().string();
+        const auto [claim, added] = FClaims.try_emplace(key, canonical.string(), Name.Path);
+        if (!added && claim->second.first != canonical.string()) {
+            FProgress.Failed(Name.Text() + ": its output names would be those of " + claim->second.second +
+                             "; not exported");
+            return std::nullopt;
+        }
+        Inputs.push_back({Name.Path, Stem});
+        return uint32_t(Inputs.size() - 1);
+    }
+
+    TBatchProgress& FProgress;
+    // File name -> the canonical path and the name as given of the file that has it.
+    std::map<std::string, std::pair<std::string, std::string>> FClaims;
+};
+
+// Every cycle with frames to its own GIF; cycles without frames are skipped, and a BAM
+// with none at all is a failure, since nothing of it can be written.
+void ExportCycles(const TSourceName& Name, TResource& Resource, const fs::path& Stem, TBatchProgress& Progress) {
+    TBAMImage image(*Resource.File, Resource.Offset);
+    const TBAMSource source{image, *Resource.File, Resource.Offset};
+    const TExportSettings settings = BuiltInDefaults();
+    bool anyFrames = false;
+    for (size_t c = 0; c < image.CycleFrames.size(); ++c) {
+        if (image.CycleFrames[c].empty()) {
+            Progress.SkippedEmptyCycle();
+            continue;
+        }
+        anyFrames = true;
+        const std::string output = Numbered(Stem.string(), "-cycle%02u.gif", unsigned(c + 1));
+        try {
+            ExportCycleGIF(source, int(c), settings, output, TGifColors::BAMPalette);
+            Progress.Written(output);
+        } catch (const std::exception& e) {
+            Progress.Failed(DescribeFailure(e, Name.Text() + ", cycle " + std::to_string(c + 1), output));
+        }
+    }
+    if (!anyFrames) throw EResourceError("no cycle has frames: nothing to write");
+}
+
+// Opens its own stream, so that jobs on different threads share nothing.
+void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchProgress& Progress) {
+    const TSourceName name{Input.Path, Job.Entry};
+    const fs::path stem = OutDir / (Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry) : Input.Stem);
+    std::string output;
+    try {
+        TResource resource =
+            Job.Entry ? TResource{std::make_unique<TFileStream>(Input.Path, TFileMode::fmOpenRead),
+                                  ResourceOffset(Job.Offset), Job.Kind}
+                      : OpenResource(name);
+        if (resource.Kind == KindMOS) {
+            output = stem.string() + ".bmp";
+            ExportMOSBMP(*resource.File, resource.Offset, std::nullopt, output);
+            Progress.Written(output);
+        } else {
+            CheckKind(name, resource, KindBAM);
+            ExportCycles(name, resource, stem, Progress);
+        }
+    } catch (const std::exception& e) {
+        Progress.Failed(DescribeFailure(e, name.Text(), output));
+    }
+    Progress.ResourceDone();
+}
+
+}  // namespace
+
+bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
+    TJobList list(Progress);
+    for (const std::string& source : Request.Sources) list.AddSource(source);
+
+    std::error_code error;
+    fs::create_directories(Request.OutDir, error);
+    if (error) throw Exception("cannot make the output folder: " + error.message());
+    if (!fs::is_directory(Request.OutDir, error)) throw Exception("not a folder");
+
+    Progress.Start(list.Jobs.size());
+    std::atomic<size_t> next = 0;
+    auto work = [&] {
+        for (size_t i = next++; i < list.Jobs.size(); i = next++)
+            RunJob(list.Jobs[i], list.Inputs[list.Jobs[i].Input], Request.OutDir, Progress);
+    };
+    {
+        std::vector<std::jthread> workers;
+        const size_t count = std::min<size_t>(std::max(Request.Jobs, 1u), list.Jobs.size());
+        for (size_t t = 0; t < count; ++t) workers.emplace_back(work);
+    }
+    return Progress.Finish(Request.OutDir);
+}
+
+}  // namespace kadrograf::cli
