@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/MOS.h"
+#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 #include "formats/RenderBAM.h"
 #include "gif/GifImage.h"
@@ -42,6 +43,7 @@ TBitmap RenderIndexed(const TBAMSource& Source, int Cycle, int Position) {
     const uint16_t index = FrameAtPosition(image, Cycle, Position);
     const TBAMCycle& cycle = image.Cycles.at(size_t(Cycle));
     const TBAMFrame& frame = image.Frames.at(index);
+    if (frame.Width != 0 && frame.Height != 0) RequireCanvasSize(cycle);
     TMemoryStream work;
     TBitmap picture;
     if (!DecodeBAMFrame(image, Source.Stream, work, index, Source.Offset, picture)) return {};
@@ -54,6 +56,28 @@ TBitmap RenderIndexed(const TBAMSource& Source, int Cycle, int Position) {
     canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
                     {0, 0, picture.Width(), picture.Height()});
     return canvas;
+}
+
+// The frame encoder makes transparent the first palette entry of the transparent
+// colour. When an entry before RleIndex has the background's colour, the two indexes
+// trade places in the pixels: every colour stays, and only the background turns
+// transparent, not the frame's own pixels of that colour.
+void PutBackgroundFirst(TBitmap& Canvas, uint8_t RleIndex) {
+    const std::vector<TRGBQuad>& palette = Canvas.Palette();
+    const TColor background = QuadToColor(palette[RleIndex]);
+    const auto first = uint32_t(std::find_if(palette.begin(), palette.end(),
+                                             [background](TRGBQuad q) { return QuadToColor(q) == background; }) -
+                                palette.begin());
+    if (first == RleIndex) return;
+    for (int y = 0; y < Canvas.Height(); ++y) {
+        uint32_t* row = Canvas.ScanLine(y);
+        for (int x = 0; x < Canvas.Width(); ++x) {
+            if (row[x] == RleIndex)
+                row[x] = first;
+            else if (row[x] == first)
+                row[x] = RleIndex;
+        }
+    }
 }
 
 }  // namespace
@@ -89,6 +113,10 @@ void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& 
     TBAMImage& image = Source.Image;
     const int count = int(CycleList(image, Cycle).size());
     if (count == 0) throw EInvalidGraphicOperation(sGIFNoData);
+    const TBAMCycle& canvas = image.Cycles[size_t(Cycle)];
+    if (uint64_t(count) * canvas.Width * canvas.Height > MaxGifPixels)
+        throw EOutOfMemory("A GIF of " + std::to_string(count) + " frames of " + std::to_string(canvas.Width) + " x " +
+                           std::to_string(canvas.Height) + " pixels is too large");
 
     const bool transparent = Settings.Transparent != 0;
     const bool custom = !transparent && Settings.CustomBackground != 0;
@@ -105,6 +133,7 @@ void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& 
             work.SetPixelFormat(pf8bit);
         } else {
             work = RenderIndexed(Source, Cycle, i);
+            if (transparent && !work.Empty()) PutBackgroundFirst(work, image.RleIndex);
         }
         TGIFFrame& frame = gif.FrameAt(gif.AppendFrame(work));
         frame.SetDelayMs(delay);

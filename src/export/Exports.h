@@ -60,7 +60,7 @@ using TFrameProgress = std::function<void(int Index, int Count)>;
 // when CustomBackground (and not Transparent), looping with count 0 when Loop.
 // With the custom background, palette entry RleIndex keeps that colour afterwards.
 // Raises EInvalidGraphicOperation "No GIF Data to write" for a cycle without frames or
-// a frame of zero size.
+// a frame of zero size, EOutOfMemory when the frames together pass MaxGifPixels.
 void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
                     TGifColors Colors = TGifColors::Halftone, const TFrameProgress& OnFrame = {});
 

@@ -97,6 +97,13 @@ void WriteFrameBmp(TMemoryStream& Dest, const uint8_t* Indexes, uint32_t Width, 
     for (uint32_t y = 0; y < Height; ++y) std::memcpy(rows + (Height - 1 - y) * stride, Indexes + size_t(y) * Width, Width);
 }
 
+// Frames and canvases past MaxBAMPixels fail before anything is allocated for them.
+void RequireBAMPicture(const char* What, uint32_t Width, uint32_t Height) {
+    if (uint64_t(Width) * Height > MaxBAMPixels)
+        throw EOutOfMemory(std::string(What) + " of " + std::to_string(Width) + " x " + std::to_string(Height) +
+                           " pixels is too large");
+}
+
 template <typename T>
 const T& Entry(const std::vector<T>& Table, int32_t Index) {
     if (Index < 0 || size_t(Index) >= Table.size())
@@ -111,8 +118,7 @@ bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, i
     const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
     const uint32_t w = frame.Width, h = frame.Height;
     if (w == 0 || h == 0) return false;
-    if (uint64_t(w) * h > MaxBitmapPixels)
-        throw EOutOfMemory("A BAM frame of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+    RequireBAMPicture("A BAM frame", w, h);
 
     std::vector<uint8_t> indexes(size_t(w) * h);
     Src.Seek(int64_t(BaseOffset) + frame.DataOffset, TSeekOrigin::soBeginning);
@@ -129,10 +135,13 @@ bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, i
     return true;
 }
 
+void RequireCanvasSize(const TBAMCycle& Cycle) { RequireBAMPicture("A BAM cycle canvas", Cycle.Width, Cycle.Height); }
+
 bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
                     int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
     const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
     const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
+    if (frame.Width != 0 && frame.Height != 0) RequireCanvasSize(cycle);
     TBitmap picture;
     if (!DecodeBAMFrame(Image, Src, Dest, FrameIndex, BaseOffset, picture)) return false;
 

@@ -305,7 +305,12 @@ void TBitmap::LoadFromStream(TStream& Stream) {
     if (bitFields) {
         const uint64_t at = infoSize == 40 ? tableAt : 14 + 40;
         if (at + 12 > size) NotABitmap();
-        for (int i = 0; i < 3; ++i) masks[i] = Get<uint32_t>(data.data() + at + 4 * i);
+        for (int i = 0; i < 3; ++i) {
+            masks[i] = Get<uint32_t>(data.data() + at + 4 * i);
+            // A channel is one run of bits; scattered bits would widen past 8 bits.
+            const uint32_t run = masks[i] == 0 ? 0 : masks[i] >> __builtin_ctz(masks[i]);
+            if ((run & (run + 1)) != 0) NotABitmap();
+        }
         if (infoSize == 40) tableAt += 12;
     }
 
@@ -370,6 +375,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
 // ---- BMP save ----
 
 void TBitmap::SaveToStream(TStream& Stream) const {
+    if (Empty()) return;  // a BMP cannot be 0 pixels wide or high; an empty stream loads back as empty
     const TPixelFormat format = Normalized(FPixelFormat);
     const int bits = BitsPerPixel(format);
     const uint32_t tableSize = uint32_t(FPalette.size()) * 4 + (format == pf16bit ? 12 : 0);

@@ -57,7 +57,7 @@ public:
     // Loads a BMP from the stream's position to its end; an empty remainder gives an
     // empty bitmap. Raises EInvalidGraphic for data that is not a BMP we can read.
     void LoadFromStream(TStream& Stream);
-    // Saves an uncompressed BMP at the bitmap's own depth.
+    // Saves an uncompressed BMP at the bitmap's own depth; an empty bitmap saves nothing.
     void SaveToStream(TStream& Stream) const;
     // Saves through the atomic file writer.
     void SaveToFile(const std::string& FileName) const;

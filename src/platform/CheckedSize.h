@@ -13,6 +13,16 @@ namespace kadrograf {
 // above any real game picture (a 16384 x 16384 MOS is 2^28).
 constexpr uint64_t MaxBitmapPixels = uint64_t(1) << 28;
 
+// The largest BAM frame or cycle canvas: 2^24 pixels (4096 x 4096), far beyond any
+// animation of the game. A canvas comes from hot spots, so a few damaged bytes can ask
+// for 2^28 pixels and gigabytes of working memory per frame; past this they fail.
+constexpr uint64_t MaxBAMPixels = uint64_t(1) << 24;
+
+// The pixels of all frames of one exported GIF, which are held together until it is
+// written: 2^26 (256 MiB as bitmaps), a hundred frames of 800 x 600 with room to spare.
+// A cycle may list one frame 65535 times, so a small file can ask for far more.
+constexpr uint64_t MaxGifPixels = uint64_t(1) << 26;
+
 // a * b, raising EOutOfMemory with the given description when it overflows 64 bits.
 inline uint64_t CheckedProduct(uint64_t a, uint64_t b, const char* What) {
     uint64_t result = 0;

@@ -127,7 +127,7 @@ size_t TMemoryStream::Write(const void* Buffer, size_t Count) {
     try {
         if (size_t(FPosition) > FData.size()) FData.resize(size_t(FPosition));  // the gap reads as zeros
         const size_t overlap = std::min(Count, FData.size() - size_t(FPosition));
-        std::memcpy(FData.data() + FPosition, in, overlap);
+        if (overlap != 0) std::memcpy(FData.data() + FPosition, in, overlap);  // data() may be null
         FData.insert(FData.end(), in + overlap, in + Count);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory");
@@ -187,6 +187,14 @@ mode_t ModeForTarget(const std::string& FileName) {
 }  // namespace
 
 void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent) {
+    // A character device (/dev/null, /dev/full, a terminal) is written in place: renaming
+    // over it would replace the device node with a plain file.
+    struct stat st {};
+    if (::stat(FileName.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
+        TFileStream stream(FileName, TFileMode::fmCreate);
+        WriteContent(stream);
+        return;
+    }
     std::string temp = FolderOf(FileName) + "/." + BaseNameOf(FileName) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw EFCreateError(FileName, errno);

@@ -101,6 +101,7 @@ private:
 // a temporary file in the target's folder, which replaces the target only once it is
 // complete and flushed. On any error the temporary file is removed, the target is left
 // as it was, and the error propagates (EFCreateError when the folder takes no new file).
+// A character device of that name is written in place.
 void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent);
 
 }  // namespace kadrograf

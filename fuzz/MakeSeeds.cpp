@@ -1,0 +1,106 @@
+// Writes the seed corpus of the fuzz targets: fuzz_seeds OUTDIR makes OUTDIR/NAME/ for
+// each target, a handful of small valid inputs that take it through its main paths.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Samples.h"
+#include "platform/Bitmap.h"
+
+using kadrograf::TBitmap;
+using kadrograf::TMemoryStream;
+namespace samples = kadrograf::samples;
+
+namespace {
+
+void Seed(const std::filesystem::path& Dir, const std::string& Name, const rw::Bytes& Bytes) {
+    std::filesystem::create_directories(Dir);
+    rw::SaveFile((Dir / Name).string(), Bytes);
+}
+
+rw::Bytes Truncated(rw::Bytes Bytes, size_t Size) {
+    Bytes.resize(Size);
+    return Bytes;
+}
+
+void BamSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "sample", samples::Bam());
+    rw::Bam one;
+    one.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {9}});
+    one.Cycles.push_back({.Frames = {}});
+    one.Cycles.push_back({.Frames = {0}});
+    Seed(Dir, "empty-cycle", rw::WriteBam(one));
+    Seed(Dir, "cut-frame-data", Truncated(samples::Bam(), samples::Bam().size() - 3));
+}
+
+void MosSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "sample", samples::Mos());
+    rw::Mos wide{.Width = 5, .Height = 2, .BlockSize = 4, .Pixels = rw::Bytes(10, 1), .Columns = 3, .Rows = 1};
+    Seed(Dir, "grid-wider-than-picture", rw::WriteMos(wide));
+    Seed(Dir, "no-tiles", rw::WriteMos({.Width = 3, .Height = 2, .BlockSize = 2, .Pixels = rw::Bytes(6, 0),
+                                        .Columns = 0, .Rows = 0}));
+}
+
+void BifSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "sample", samples::Bif());
+    Seed(Dir, "empty", rw::WriteBif({}));
+    Seed(Dir, "cut-table", Truncated(samples::Bif(), rw::BifEntriesOffset + 16 + 7));
+}
+
+void SettingsSeeds(const std::filesystem::path& Dir) {
+    const rw::Bytes defaults = {1, 0, 0, 0, 0xFF, 0, 0xFF, 0, 1, 0, 0, 0, 15, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0};
+    Seed(Dir, "defaults", defaults);
+    Seed(Dir, "short", Truncated(defaults, 10));
+    rw::Bytes longer = defaults;
+    longer.insert(longer.end(), {9, 9, 9, 9, 9, 9});
+    Seed(Dir, "long", longer);
+    Seed(Dir, "empty", {});
+}
+
+// A 6 x 5 picture, asymmetric and of odd width, saved at every depth TBitmap writes.
+void BmpSeeds(const std::filesystem::path& Dir) {
+    TBitmap picture;
+    picture.SetSize(6, 5);
+    picture.FillRect({0, 0, 6, 5}, 0xFF0000);
+    picture.FillRect({1, 1, 3, 4}, 0x0000FF);
+    picture.FillRect({1, 1, 4, 2}, 0x00FFFF);
+    for (auto depth : {kadrograf::pf1bit, kadrograf::pf4bit, kadrograf::pf8bit, kadrograf::pf15bit,
+                       kadrograf::pf16bit, kadrograf::pf24bit, kadrograf::pf32bit}) {
+        TBitmap copy = picture;
+        copy.SetPixelFormat(depth);
+        TMemoryStream stream;
+        copy.SaveToStream(stream);
+        Seed(Dir, "depth-" + std::to_string(int(depth)), stream.Bytes());
+    }
+}
+
+// Inputs of the GIF target: mode byte, width - 1, height - 1, palette, pixels.
+void GifSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "one-bit", {0x00, 5, 4, 0, 0, 0, 255, 255, 255, 0, 1, 1, 0, 1, 0, 0, 1});
+    rw::Bytes four = {0x15, 15, 15};  // 4 bits, two frames, transparent
+    for (int i = 0; i < 48; ++i) four.push_back(uint8_t(i * 5));
+    for (int i = 0; i < 300; ++i) four.push_back(uint8_t(i % 7 == 0 ? i : 3));
+    Seed(Dir, "four-bit", four);
+    rw::Bytes eight = {0x0A, 63, 63};  // 8 bits, three frames
+    for (int i = 0; i < 768; ++i) eight.push_back(uint8_t(i / 3));
+    for (int i = 0; i < 5000; ++i) eight.push_back(uint8_t((i * 31) ^ (i >> 3)));
+    Seed(Dir, "eight-bit", eight);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds OUTDIR\n");
+        return 2;
+    }
+    const std::filesystem::path out(argv[1]);
+    BamSeeds(out / "bam");
+    MosSeeds(out / "mos");
+    BifSeeds(out / "bif");
+    SettingsSeeds(out / "settings");
+    BmpSeeds(out / "bmp");
+    GifSeeds(out / "gif");
+    return 0;
+}

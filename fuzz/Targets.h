@@ -1,0 +1,20 @@
+// The fuzz targets as plain functions, one per reader. Each runs one input through its
+// reader and checks what the reader guarantees: a broken guarantee stops the program
+// with a message (Check in FuzzSupport.h), and any exception but ours escapes. FuzzEntry.cpp
+// makes each the entry point of a libFuzzer or replay program; the hostile-input tests
+// call them directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kadrograf::fuzz {
+
+void FuzzBif(const uint8_t* Data, size_t Size);       // BIF index: open, classify every entry
+void FuzzBam(const uint8_t* Data, size_t Size);       // BAM tables, every frame of every cycle rendered
+void FuzzMos(const uint8_t* Data, size_t Size);       // MOS assembly
+void FuzzSettings(const uint8_t* Data, size_t Size);  // settings.dat read, saved, read back
+void FuzzBmp(const uint8_t* Data, size_t Size);       // TBitmap BMP loading and its round trip
+void FuzzGif(const uint8_t* Data, size_t Size);       // GIF encoding decoded back by giflib
+
+}  // namespace kadrograf::fuzz

@@ -1,0 +1,35 @@
+// BIF archive index: open the input as an archive, classify every entry, and detect the
+// kind of the same bytes as a loose file. The table must be the file's bytes from offset
+// 20, entry by entry, with whatever the file lacks read as zero.
+#include <algorithm>
+#include <cstring>
+
+#include "FuzzSupport.h"
+#include "Targets.h"
+#include "formats/FileBIFF.h"
+
+using namespace kadrograf;
+using namespace kadrograf::fuzz;
+
+void kadrograf::fuzz::FuzzBif(const uint8_t* Data, size_t Size) {
+    const std::string path = ScratchFile("archive.bif", Data, Size);
+    Guarded([&] {
+        TFileBIFF bif(path);
+        Check(bif.Entries.size() == bif.FileCount, "entry table length");
+        for (uint32_t i = 0; i < bif.FileCount; ++i) {
+            uint8_t expected[16] = {};
+            const size_t at = 20 + size_t(i) * 16;
+            if (at < Size) std::memcpy(expected, Data + at, std::min<size_t>(16, Size - at));
+            Check(std::memcmp(&bif.Entries[i], expected, 16) == 0, "entry differs from the file's bytes");
+            const uint16_t kind = bif.EntryKind(i);
+            const uint32_t type = bif.Entries[i].ResType;
+            Check(kind == (type == ResTypeBAM ? KindBAM : type == ResTypeMOS ? KindMOS : KindNone), "entry kind");
+        }
+    });
+    Guarded([&] {
+        const uint16_t kind = DetectImageType(path);
+        const bool bam = Size >= 4 && std::memcmp(Data, "BAM ", 4) == 0;
+        const bool mos = Size >= 4 && std::memcmp(Data, "MOS ", 4) == 0;
+        Check(kind == (bam ? KindBAM : mos ? KindMOS : KindNone), "loose file kind");
+    });
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-fuzz/ and runs each for SECONDS (default 1800) on one core, starting from
+# the seed corpus, the kept regression inputs and what earlier runs found
+# (build-fuzz/corpus/NAME). A crash, leak, timeout or memory blow-up leaves its input in
+# build-fuzz/artifacts/NAME/ and makes the script fail; keep such an input, once fixed,
+# in fuzz/regressions/NAME/. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-1800}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(bif bam mos settings bmp gif)
+
+bash scripts/deps.sh
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DKADROGRAF_FUZZ=ON -DKADROGRAF_CORE_ONLY=ON >/dev/null
+cmake --build build-fuzz --target fuzz_corpus "${targets[@]/#/fuzz_}"
+
+status=0
+for name in "${targets[@]}"; do
+  corpus=build-fuzz/corpus/$name
+  artifacts=build-fuzz/artifacts/$name
+  mkdir -p "$corpus" "$artifacts" "fuzz/regressions/$name"
+  log=build-fuzz/fuzz-$name.log
+  echo "fuzz_$name: ${seconds}s"
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+       "build-fuzz/fuzz/fuzz_$name" "$corpus" "build-fuzz/fuzz/seeds/$name" "fuzz/regressions/$name" \
+       -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1; then
+    echo "fuzz_$name FAILED; see $log and $artifacts/"
+    status=1
+  fi
+  grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed 's/^/  /' || true
+done
+exit $status

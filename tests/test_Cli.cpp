@@ -1,0 +1,494 @@
+// kadrograf-cli run as a process on writer fixtures: exit codes, messages, and its
+// files, decoded by giflib and QImage or compared with what the core export functions
+// write themselves.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ResourceWriter.h"
+#include "export/Exports.h"
+#include "formats/BAMImage.h"
+#include "test_GifSupport.h"
+
+extern char** environ;
+
+namespace kadrograf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- fixtures ----
+
+constexpr uint8_t Background = 3;  // RleIndex of the fixture BAM
+
+// Entry i is (i, 255 - i, 7i mod 256): every entry differs, and no channel is symmetric.
+rw::Palette DistinctColors() {
+    rw::Palette pal{};
+    for (int i = 0; i < 256; ++i) rw::SetColor(pal, uint8_t(i), uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
+    return pal;
+}
+
+// Odd-width frames with different hot spots, so that they sit at different places on
+// the canvas; one raw, one run-length coded; a cycle without frames between two others.
+rw::Bam Walker() {
+    rw::Bam bam;
+    bam.RleIndex = Background;
+    bam.Pal = DistinctColors();
+    bam.Frames.push_back({.Width = 5, .Height = 3, .CenterX = 1, .CenterY = 2,
+                          .Pixels = {10, 3, 3, 3, 11, 12, 13, 3, 14, 15, 3, 3, 16, 3, 3}});
+    bam.Frames.push_back({.Width = 3, .Height = 4, .CenterX = 2, .CenterY = 0,
+                          .Pixels = {20, 21, 22, 3, 23, 3, 24, 3, 25, 26, 27, 28}, .Compressed = false});
+    bam.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {40}});
+    bam.Cycles = {{.Frames = {0, 1, 0}}, {.Frames = {}}, {.Frames = {2, 1}}};
+    return bam;
+}
+
+// Frame 2, listed by cycle 3 only, claims 65535 x 65535 pixels: no canvas holds it.
+rw::Bam Damaged() {
+    rw::Bam bam = Walker();
+    bam.Frames[2].Width = bam.Frames[2].Height = 65535;
+    bam.Frames[2].Data = rw::Bytes{1, 2, 3};
+    return bam;
+}
+
+// 70 x 37 in 32-pixel tiles: the last column and row are partial.
+rw::Mos Landscape() {
+    rw::Mos mos{.Width = 70, .Height = 37, .BlockSize = 32};
+    for (int y = 0; y < mos.Height; ++y)
+        for (int x = 0; x < mos.Width; ++x) mos.Pixels.push_back(uint8_t(x * 7 + y * 3));
+    return mos;
+}
+
+const std::string Note = "not a picture";
+
+// Entries: 0 the walker, 1 the landscape, 2 a text, 3 the damaged BAM.
+rw::Bytes Archive() {
+    return rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(Walker())},
+                         {rw::ResTypeMos, rw::WriteMos(Landscape())},
+                         {rw::ResTypeText, rw::Bytes(Note.begin(), Note.end())},
+                         {rw::ResTypeBam, rw::WriteBam(Damaged())}});
+}
+
+// ---- running the converter ----
+
+struct TRun {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::vector<uint8_t> ReadBytes(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const fs::path& File) {
+    const std::vector<uint8_t> bytes = ReadBytes(File);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::set<std::string> FileNames(const fs::path& Folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        Dir = fs::path(::testing::TempDir()) / ("kadrograf_cli_" + name);
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        Bam = Save("walker.bam", rw::WriteBam(Walker()));
+        Mos = Save("land.mos", rw::WriteMos(Landscape()));
+        Bif = Save("pack.bif", Archive());
+    }
+
+    fs::path Save(const std::string& Name, const rw::Bytes& Bytes) {
+        rw::SaveFile((Dir / Name).string(), Bytes);
+        return Dir / Name;
+    }
+
+    // The converter with Args; what it prints is caught in files beside Dir.
+    TRun Run(const std::vector<std::string>& Args) const {
+        const std::string out = Dir.string() + ".out", err = Dir.string() + ".err";
+        std::vector<std::string> words = {KADROGRAF_CLI};
+        words.insert(words.end(), Args.begin(), Args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        TRun run;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.Out = ReadText(out);
+        run.Err = ReadText(err);
+        return run;
+    }
+
+    std::string P(const fs::path& Path) const { return Path.string(); }
+    std::string Entry(int Index) const { return P(Bif) + ":" + std::to_string(Index); }
+
+    fs::path Dir, Bam, Mos, Bif;
+};
+
+// The core's own export of a cycle of the loose walker (Cycle from 0).
+std::vector<uint8_t> CoreGif(const fs::path& Bam, int Cycle, const TExportSettings& Settings, TGifColors Colors,
+                             const fs::path& Target) {
+    TFileStream stream(Bam.string(), TFileMode::fmOpenRead);
+    TBAMImage image(stream, 0);
+    ExportCycleGIF({image, stream, 0}, Cycle, Settings, Target.string(), Colors);
+    return ReadBytes(Target);
+}
+
+// ---- list and info ----
+
+TEST_F(Cli, ListsEveryEntryAsLinesAndAsJson) {
+    const TRun lines = Run({"list", P(Bif)});
+    ASSERT_EQ(lines.Code, 0) << lines.Err;
+    std::istringstream in(lines.Out);
+    std::vector<std::string> kinds;
+    std::vector<uint32_t> types;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        uint32_t index = 0, type = 0, offset = 0, size = 0;
+        std::string kind;
+        fields >> index >> kind >> type >> offset >> size;
+        EXPECT_EQ(index, kinds.size());
+        kinds.push_back(kind);
+        types.push_back(type);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"BAM", "MOS", "-", "BAM"}));
+    EXPECT_EQ(types, (std::vector<uint32_t>{1000, 1004, 1012, 1000}));
+
+    const TRun json = Run({"list", P(Bif), "--json"});
+    ASSERT_EQ(json.Code, 0) << json.Err;
+    const QJsonArray entries = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out))["entries"].toArray();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[2]["kind"].toString(), "-");
+    EXPECT_EQ(entries[2]["size"].toInt(), int(Note.size()));
+    EXPECT_EQ(entries[1]["type"].toInt(), 1004);
+}
+
+TEST_F(Cli, InfoGivesFramesAndCyclesOrTheTileGrid) {
+    const TRun bam = Run({"info", Entry(0), "--json"});
+    ASSERT_EQ(bam.Code, 0) << bam.Err;
+    const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(bam.Out)).object();
+    EXPECT_EQ(info["kind"].toString(), "BAM");
+    EXPECT_EQ(info["rleIndex"].toInt(), Background);
+    const QJsonArray frames = info["frames"].toArray(), cycles = info["cycles"].toArray();
+    ASSERT_EQ(frames.size(), 3);
+    EXPECT_EQ(frames[1]["width"].toInt(), 3);
+    EXPECT_EQ(frames[1]["centerX"].toInt(), 2);
+    EXPECT_FALSE(frames[1]["compressed"].toBool());
+    ASSERT_EQ(cycles.size(), 3);
+    // Frame 0 centred at (1, 2), frame 1 at (2, 0): the hot spot is (2, 2), the canvas
+    // 6 wide (frame 0 from x = 1) and 6 high (frame 1 from y = 2).
+    EXPECT_EQ(cycles[0]["number"].toInt(), 1);
+    EXPECT_EQ(cycles[0]["frames"].toArray(), (QJsonArray{0, 1, 0}));
+    EXPECT_EQ(cycles[0]["hotSpotX"].toInt(), 2);
+    EXPECT_EQ(cycles[0]["hotSpotY"].toInt(), 2);
+    EXPECT_EQ(cycles[0]["width"].toInt(), 6);
+    EXPECT_EQ(cycles[0]["height"].toInt(), 6);
+    EXPECT_TRUE(cycles[1]["frames"].toArray().isEmpty());
+
+    const TRun text = Run({"info", P(Bam)});
+    ASSERT_EQ(text.Code, 0) << text.Err;
+    EXPECT_NE(text.Out.find("1: 6x6, hot spot 2,2, frames 0 1 0"), std::string::npos) << text.Out;
+    EXPECT_NE(text.Out.find("2: no frames"), std::string::npos) << text.Out;
+
+    const TRun mos = Run({"info", P(Mos)});
+    ASSERT_EQ(mos.Code, 0) << mos.Err;
+    EXPECT_EQ(mos.Out, P(Mos) + ": MOS, 70x37 pixels, 3x2 tiles of 32x32 pixels\n");
+}
+
+// ---- frame and mos: the core's files, byte for byte ----
+
+TEST_F(Cli, FrameIsTheViewersBmpExportCountedFromOne) {
+    TFileStream stream(P(Bam), TFileMode::fmOpenRead);
+    TBAMImage image(stream, 0);
+    for (const auto& [bits, depth] : {std::pair{"8", pf8bit}, std::pair{"24", pf24bit}, std::pair{"4", pf4bit}}) {
+        SCOPED_TRACE(bits);
+        const TRun run = Run({"frame", P(Bam), "--cycle", "3", "--frame", "2", "-o", P(Dir / "cli.bmp"), "--depth", bits});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        ExportFrameBMP({image, stream, 0}, 2, 1, depth, P(Dir / "core.bmp"));
+        EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
+    }
+    // Without --depth: the built-in default, 8 bits.
+    ASSERT_EQ(Run({"frame", Entry(0), "--cycle", "1", "--frame", "1", "-o", P(Dir / "cli.bmp")}).Code, 0);
+    const QImage picture(QString::fromStdString(P(Dir / "cli.bmp")));
+    EXPECT_EQ(picture.depth(), 8);
+    EXPECT_EQ(picture.size(), QSize(6, 6));
+}
+
+TEST_F(Cli, MosAtItsOwnDepthOrTheOneAskedFor) {
+    TFileStream stream(P(Mos), TFileMode::fmOpenRead);
+    ASSERT_EQ(Run({"mos", Entry(1), "-o", P(Dir / "cli.bmp")}).Code, 0);
+    ExportMOSBMP(stream, 0, std::nullopt, P(Dir / "core.bmp"));
+    EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
+    EXPECT_EQ(QImage(QString::fromStdString(P(Dir / "cli.bmp"))).size(), QSize(70, 37));
+
+    ASSERT_EQ(Run({"mos", P(Mos), "-o", P(Dir / "cli.bmp"), "--depth", "16"}).Code, 0);
+    ExportMOSBMP(stream, 0, pf16bit, P(Dir / "core.bmp"));
+    EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
+}
+
+// ---- gif ----
+
+TEST_F(Cli, HalftoneGifIsTheViewersFileWithTheSameOptions) {
+    TExportSettings fromFile = BuiltInDefaults();
+    fromFile.FramesPerSecond = 7;
+    fromFile.Loop = 0;
+    fromFile.Gap2[1] = 0x5A;  // taken as read, as the viewer takes it
+    const fs::path settingsFile = Save("settings.dat", rw::Bytes(reinterpret_cast<const uint8_t*>(&fromFile),
+                                                                 reinterpret_cast<const uint8_t*>(&fromFile + 1)));
+    auto with = [](TExportSettings S, auto Change) {
+        Change(S);
+        return S;
+    };
+    const struct {
+        std::vector<std::string> Options;
+        TExportSettings Settings;
+    } cases[] = {
+        {{}, BuiltInDefaults()},
+        {{"--fps", "10", "--no-loop", "--opaque"},
+         with(BuiltInDefaults(), [](TExportSettings& s) { s.FramesPerSecond = 10, s.Loop = 0, s.Transparent = 0; })},
+        {{"--background", "102030"}, with(BuiltInDefaults(), [](TExportSettings& s) {
+             s.Transparent = 0, s.CustomBackground = 1, s.BackgroundColor = RGB(0x10, 0x20, 0x30);
+         })},
+        {{"--settings", P(settingsFile)}, fromFile},
+        {{"--settings", P(settingsFile), "--loop", "--fps", "3"},
+         with(fromFile, [](TExportSettings& s) { s.Loop = 1, s.FramesPerSecond = 3; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Options));
+        std::vector<std::string> args = {"gif", P(Bam), "--cycle", "1", "-o", P(Dir / "cli.gif"), "--halftone"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const TRun run = Run(args);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        const std::vector<uint8_t> core = CoreGif(Bam, 0, c.Settings, TGifColors::Halftone, Dir / "core.gif");
+        EXPECT_EQ(ReadBytes(Dir / "cli.gif"), core);
+        EXPECT_TRUE(giftest::DecodeGif(core));
+    }
+}
+
+// Each frame of the cycle on its canvas in palette indexes, Background around it.
+std::vector<std::vector<uint8_t>> ExpectedRasters(const rw::Bam& B, int Cycle, int Width, int Height, int HotX,
+                                                  int HotY) {
+    std::vector<std::vector<uint8_t>> rasters;
+    for (const uint16_t f : B.Cycles[size_t(Cycle)].Frames) {
+        const rw::BamFrame& frame = B.Frames[f];
+        std::vector<uint8_t> canvas(size_t(Width * Height), Background);
+        for (int y = 0; y < frame.Height; ++y)
+            for (int x = 0; x < frame.Width; ++x)
+                canvas[size_t((HotY - frame.CenterY + y) * Width + HotX - frame.CenterX + x)] =
+                    frame.Pixels[size_t(y * frame.Width + x)];
+        rasters.push_back(canvas);
+    }
+    return rasters;
+}
+
+// The transparent index of a frame's graphic control block, or -1.
+int TransparentIndex(const SavedImage& Frame) {
+    GraphicsControlBlock block;
+    for (int i = 0; i < Frame.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& e = Frame.ExtensionBlocks[i];
+        if (e.Function == GRAPHICS_EXT_FUNC_CODE && DGifExtensionToGCB(e.ByteCount, e.Bytes, &block) == GIF_OK)
+            return block.TransparentColor;
+    }
+    return -1;
+}
+
+TEST_F(Cli, DefaultGifKeepsTheBamPaletteAndMakesRleIndexTransparent) {
+    const TRun run = Run({"gif", Entry(0), "--cycle", "1", "-o", P(Dir / "walk.gif")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const std::vector<uint8_t> bytes = ReadBytes(Dir / "walk.gif");
+    const giftest::TGifFile gif = giftest::DecodeGif(bytes);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->ImageCount, 3);
+    const rw::Palette pal = DistinctColors();
+    const auto rasters = ExpectedRasters(Walker(), 0, 6, 6, 2, 2);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        SCOPED_TRACE(i);
+        const SavedImage& frame = gif->SavedImages[i];
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        ASSERT_TRUE(map);
+        ASSERT_EQ(map->ColorCount, 256);
+        for (int k = 0; k < 256; ++k) {
+            const GifColorType& c = map->Colors[k];
+            ASSERT_EQ(RGB(c.Red, c.Green, c.Blue), RGB(pal[4 * k + 2], pal[4 * k + 1], pal[4 * k])) << "entry " << k;
+        }
+        EXPECT_EQ(TransparentIndex(frame), Background);
+        EXPECT_EQ(giftest::RasterOf(frame), rasters[size_t(i)]);
+    }
+    // The same file as the core export in the BAM's palette.
+    EXPECT_EQ(bytes, CoreGif(Bam, 0, BuiltInDefaults(), TGifColors::BAMPalette, Dir / "core.gif"));
+}
+
+// A palette entry before RleIndex with the background's colour: the frames' own pixels
+// of that colour stay visible, and only the background is transparent.
+TEST_F(Cli, DefaultGifMakesOnlyTheBackgroundTransparentWhenItsColourRepeats) {
+    rw::Bam bam = Walker();
+    std::copy_n(bam.Pal.begin() + 4 * Background, 4, bam.Pal.begin() + 4 * 1);
+    bam.Frames[0].Pixels[0] = 1;
+    const fs::path file = Save("repeat.bam", rw::WriteBam(bam));
+    ASSERT_EQ(Run({"gif", P(file), "--cycle", "1", "-o", P(Dir / "walk.gif")}).Code, 0);
+    const giftest::TGifFile gif = giftest::DecodeGif(ReadBytes(Dir / "walk.gif"));
+    ASSERT_TRUE(gif);
+    const auto rasters = ExpectedRasters(bam, 0, 6, 6, 2, 2);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        SCOPED_TRACE(i);
+        const SavedImage& frame = gif->SavedImages[i];
+        const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+        const std::vector<uint8_t> raster = giftest::RasterOf(frame);
+        const int transparent = TransparentIndex(frame);
+        ASSERT_EQ(raster.size(), rasters[size_t(i)].size());
+        for (size_t p = 0; p < raster.size(); ++p) {
+            const uint8_t want = rasters[size_t(i)][p];
+            ASSERT_EQ(raster[p] == transparent, want == Background) << "pixel " << p;
+            const GifColorType& c = map->Colors[raster[p]];
+            ASSERT_EQ(RGB(c.Red, c.Green, c.Blue), RGB(bam.Pal[4 * want + 2], bam.Pal[4 * want + 1], bam.Pal[4 * want]));
+        }
+    }
+}
+
+// ---- failures ----
+
+TEST_F(Cli, FailuresNameTheFileAndGiveTheirExitCode) {
+    const std::string out = P(Dir / "out.gif");
+    const struct {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Message;  // what stderr holds
+    } cases[] = {
+        {{"gif", P(Dir / "none.bam"), "--cycle", "1", "-o", out}, 1, P(Dir / "none.bam") + ": Cannot open file"},
+        {{"gif", Entry(9), "--cycle", "1", "-o", out}, 1, Entry(9) + ": no entry 9: the archive has 4 entries"},
+        {{"gif", Entry(1), "--cycle", "1", "-o", out}, 1, Entry(1) + ": a MOS, not a BAM"},
+        {{"mos", Entry(2), "-o", out}, 1, Entry(2) + ": the entry is neither a BAM nor a MOS resource"},
+        {{"gif", P(Bam), "--cycle", "4", "-o", out}, 1, P(Bam) + ": no cycle 4: the BAM has 3 cycles"},
+        {{"gif", P(Bam), "--cycle", "2", "-o", out}, 1, P(Bam) + ": cycle 2 has no frames"},
+        {{"frame", P(Bam), "--cycle", "3", "--frame", "3", "-o", out}, 1, P(Bam) + ": cycle 3 has no frame 3"},
+        {{"gif", P(Bam), "--cycle", "1", "-o", P(Dir / "no" / "x.gif")}, 1, P(Dir / "no" / "x.gif") + ": Cannot create"},
+        {{"gif", P(Bam), "--cycle", "1", "-o", out, "--settings", P(Dir / "none.dat")}, 1,
+         P(Dir / "none.dat") + ": Cannot open file"},
+        {{"gif", P(Bam), "--cycle", "0", "-o", out}, 2, "--cycle"},
+        {{"gif", P(Bam), "--cycle", "1", "-o", out, "--fps", "16"}, 2, "--fps"},
+        {{"gif", P(Bam), "--cycle", "1", "-o", out, "--background", "12345G"}, 2, "RRGGBB"},
+        {{"gif", P(Bam), "--cycle", "1", "-o", out, "--opaque", "--transparent"}, 2, "excludes"},
+        {{"frame", P(Bam), "--cycle", "1", "--frame", "1", "-o", out, "--depth", "5"}, 2, "--depth"},
+        {{"gif", P(Bam), "-o", out}, 2, "--cycle is required"},
+        {{"convert", P(Bam)}, 2, "subcommand"},
+        {{}, 2, "subcommand"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_EQ(run.Err.rfind("kadrograf-cli: ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(Cli, AFailedExportLeavesTheExistingFileAsItWas) {
+    const fs::path out = Save("keep.gif", {'o', 'l', 'd'});
+    const std::set<std::string> before = FileNames(Dir);
+    // Cycle 3 of the damaged BAM lists the frame too large to draw.
+    const TRun run = Run({"gif", Entry(3), "--cycle", "3", "-o", P(out)});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find(Entry(3) + ": "), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadText(out), "old");
+    EXPECT_EQ(FileNames(Dir), before);  // no temporary file left behind
+}
+
+TEST_F(Cli, EverySubcommandHasHelp) {
+    for (const char* command : {"list", "info", "frame", "mos", "gif", "export-all"}) {
+        const TRun run = Run({command, "--help"});
+        EXPECT_EQ(run.Code, 0) << command;
+        EXPECT_NE(run.Out.find(std::string("kadrograf-cli ") + command), std::string::npos) << run.Out;
+        EXPECT_NE(run.Out.find("Example: "), std::string::npos) << run.Out;
+    }
+}
+
+// ---- export-all ----
+
+TEST_F(Cli, ExportAllWritesEverythingElseAndNamesTheDamagedResource) {
+    const fs::path folder = Dir / "loose";
+    fs::create_directories(folder);
+    rw::SaveFile(P(folder / "hero.bam"), rw::WriteBam(Walker()));
+    rw::SaveFile(P(folder / "valley.mos"), rw::WriteMos(Landscape()));
+    rw::SaveFile(P(folder / "readme.txt"), {'x'});  // not looked at
+    rw::Mos broken = Landscape();
+    broken.BlockSize = 0;
+    rw::SaveFile(P(folder / "broken.mos"), rw::WriteMos(broken));
+
+    const fs::path outDir = Dir / "out";
+    const TRun run = Run({"export-all", P(Bif), P(folder), "-o", P(outDir), "--jobs", "3"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("kadrograf-cli: " + Entry(3) + ", cycle 3: "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("kadrograf-cli: " + P(folder / "broken.mos") + ": Division by zero"), std::string::npos)
+        << run.Err;
+    // Cycle 1 of the damaged BAM does not list its broken frame and is written.
+    EXPECT_EQ(FileNames(outDir), (std::set<std::string>{"pack.bif-0000-cycle01.gif", "pack.bif-0000-cycle03.gif",
+                                                        "pack.bif-0001.bmp", "pack.bif-0003-cycle01.gif",
+                                                        "hero-cycle01.gif", "hero-cycle03.gif", "valley.bmp"}));
+    EXPECT_NE(run.Out.find("Wrote 7 files"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("2 failed:"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("wrote " + P(outDir / "valley.bmp")), std::string::npos) << run.Out;
+
+    // The same files as the single conversions.
+    ASSERT_EQ(Run({"gif", P(Bam), "--cycle", "3", "-o", P(Dir / "one.gif")}).Code, 0);
+    EXPECT_EQ(ReadBytes(outDir / "hero-cycle03.gif"), ReadBytes(Dir / "one.gif"));
+    EXPECT_EQ(ReadBytes(outDir / "pack.bif-0000-cycle03.gif"), ReadBytes(Dir / "one.gif"));
+    ASSERT_EQ(Run({"mos", P(Mos), "-o", P(Dir / "one.bmp")}).Code, 0);
+    EXPECT_EQ(ReadBytes(outDir / "valley.bmp"), ReadBytes(Dir / "one.bmp"));
+}
+
+TEST_F(Cli, ExportAllOfSoundResourcesSucceeds) {
+    const TRun run = Run({"export-all", Entry(0), P(Mos), "-o", P(Dir / "new" / "out")});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(FileNames(Dir / "new" / "out"),
+              (std::set<std::string>{"pack.bif-0000-cycle01.gif", "pack.bif-0000-cycle03.gif", "land.bmp"}));
+    EXPECT_NE(run.Out.find("Skipped 1 cycle without frames."), std::string::npos) << run.Out;
+}
+
+TEST_F(Cli, ExportAllRefusesAFileWhoseOutputNamesAreTaken) {
+    fs::create_directories(Dir / "a");
+    fs::create_directories(Dir / "b");
+    rw::SaveFile(P(Dir / "a" / "hero.bam"), rw::WriteBam(Walker()));
+    rw::SaveFile(P(Dir / "b" / "hero.bam"), rw::WriteBam(Walker()));
+    const TRun run = Run({"export-all", P(Dir / "a"), P(Dir / "b"), "-o", P(Dir / "out")});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find(P(Dir / "b" / "hero.bam") + ": its output names would be those of " +
+                           P(Dir / "a" / "hero.bam")),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"hero-cycle01.gif", "hero-cycle03.gif"}));
+}
+
+}  // namespace
+}  // namespace kadrograf

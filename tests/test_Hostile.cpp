@@ -1,0 +1,331 @@
+// Hostile inputs: every truncation of small writer-made files, files of other versions
+// of the formats, random bytes, sizes past our limits, and writes that fail. Nothing may
+// crash or hang; a file either loads or raises one of our exceptions with a clear
+// message, and a failed write leaves an existing file as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <cstring>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "ResourceWriter.h"
+#include "Samples.h"
+#include "Targets.h"
+#include "export/ExportSettings.h"
+#include "export/Exports.h"
+#include "formats/FileBIFF.h"
+#include "formats/MOS.h"
+#include "formats/RenderBAM.h"
+#include "gif/GifImage.h"
+
+namespace kadrograf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+struct TempDir {
+    fs::path Path;
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "kadrograf-hostile.XXXXXX").string();
+        Path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::permissions(Path, fs::perms::owner_all, ignored);
+        fs::remove_all(Path, ignored);
+    }
+};
+
+std::string ReadAll(const fs::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+rw::Bytes Cut(const rw::Bytes& Bytes, size_t Size) { return rw::Bytes(Bytes.begin(), Bytes.begin() + Size); }
+
+// The message of the exception Action raises; fails the test when it raises none.
+template <typename E, typename F>
+std::string MessageOf(F&& Action) {
+    try {
+        Action();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    ADD_FAILURE() << "nothing raised";
+    return {};
+}
+
+// ---- truncations ----
+
+// A cut BAM reads what it holds and zeros for the rest, and draws without an error.
+TEST(Truncation, EveryCutOfABamLoadsAndRenders) {
+    const rw::Bytes bam = samples::Bam();
+    for (size_t size = 0; size <= bam.size(); ++size) {
+        SCOPED_TRACE(size);
+        const rw::Bytes cut = Cut(bam, size);
+        EXPECT_NO_THROW(fuzz::FuzzBam(cut.data(), cut.size()));
+    }
+}
+
+// A cut MOS fails on a tile row ("Stream read error"), or, cut before its block size,
+// on the zero it reads there ("Division by zero"); only the whole file assembles.
+TEST(Truncation, EveryCutOfAMosFailsOnItsRowsOrBlockSize) {
+    const rw::Bytes mos = samples::Mos();
+    for (size_t size = 0; size <= mos.size(); ++size) {
+        SCOPED_TRACE(size);
+        fuzz::FuzzMos(mos.data(), size);
+        TMemoryStream src = fuzz::StreamOf(mos.data(), size), dest;
+        try {
+            AssembleMOS(src, dest, 0);
+            EXPECT_EQ(size, mos.size());
+        } catch (const EReadError&) {
+            EXPECT_GT(size, 16u);
+        } catch (const EDivByZero&) {
+            EXPECT_LE(size, 16u);
+        }
+    }
+}
+
+// A cut archive opens; its table is the bytes it still holds, the rest zero and of no kind.
+TEST(Truncation, EveryCutOfAnArchiveOpens) {
+    const rw::Bytes bif = samples::Bif();
+    for (size_t size = 0; size <= bif.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_NO_THROW(fuzz::FuzzBif(bif.data(), size));
+    }
+}
+
+// ---- other versions of the formats ----
+
+// A BAM of another version keeps the signature "BAM ", so it is offered as a BAM; its
+// tables make no sense read as ours, and it must still load or fail clearly.
+TEST(OtherVersions, BamVersion2IsReadAsItsBytesSay) {
+    rw::Bytes v2 = {'B', 'A', 'M', ' ', 'V', '2', ' ', ' '};
+    for (uint32_t value : {3u, 2u, 1u, 32u, 68u, 80u, 0u}) {  // counts and offsets of its own blocks
+        v2.insert(v2.end(), {uint8_t(value), 0, 0, 0});
+    }
+    for (int i = 0; i < 3; ++i)  // frame entries: size, centre, first data block, block count
+        v2.insert(v2.end(), {40, 0, 30, 0, 20, 0, 15, 0, uint8_t(i), 0, 1, 0});
+    v2.resize(400, 0xEE);
+    EXPECT_EQ(DetectImageType(fuzz::ScratchFile("v2.bam", v2.data(), v2.size())), KindBAM);
+    fuzz::FuzzBam(v2.data(), v2.size());
+}
+
+// A compressed BAM ("BAMC", then the unpacked size and deflated data) is no kind we show
+// as a loose file; inside an archive its type still says BAM, and it is read as one.
+TEST(OtherVersions, CompressedBamIsNotShownLooseAndSurvivesInAnArchive) {
+    rw::Bytes bamc = {'B', 'A', 'M', 'C', 'V', '1', ' ', ' '};
+    const rw::Bytes inner = samples::Bam();
+    bamc.insert(bamc.end(), {uint8_t(inner.size()), uint8_t(inner.size() >> 8), 0, 0, 0x78, 0x9C});
+    for (size_t i = 0; i < 300; ++i) bamc.push_back(uint8_t(inner[i] * 31 + i));  // stands in for deflated data
+    EXPECT_EQ(DetectImageType(fuzz::ScratchFile("c.bam", bamc.data(), bamc.size())), KindNone);
+    fuzz::FuzzBam(bamc.data(), bamc.size());
+    const rw::Bytes bif = rw::WriteBif({{rw::ResTypeBam, bamc}});
+    fuzz::FuzzBif(bif.data(), bif.size());
+}
+
+// ---- random bytes ----
+
+// Random bytes, bare and behind each format's signature, through every reader.
+TEST(RandomBytes, EveryReaderLoadsOrFailsClearly) {
+    std::mt19937 random(20240611);
+    const struct {
+        const char* Prefix;
+        void (*Target)(const uint8_t*, size_t);
+    } readers[] = {{"BAM V1  ", fuzz::FuzzBam}, {"MOS V1  ", fuzz::FuzzMos}, {"BIFFV1  ", fuzz::FuzzBif},
+                   {"BM", fuzz::FuzzBmp},       {"", fuzz::FuzzSettings},    {"", fuzz::FuzzGif}};
+    for (const auto& reader : readers)
+        for (int round = 0; round < 60; ++round) {
+            rw::Bytes bytes;
+            if (round % 2 == 0) bytes.assign(reader.Prefix, reader.Prefix + std::strlen(reader.Prefix));
+            const size_t length = random() % (round < 30 ? 64 : 2048);
+            for (size_t i = 0; i < length; ++i) bytes.push_back(uint8_t(random()));
+            reader.Target(bytes.data(), bytes.size());
+        }
+}
+
+// ---- limits ----
+
+// Hot spots far apart ask for a canvas of 5001 x 5001 for two 1 x 1 frames.
+TEST(Limits, CanvasFromHostileHotSpotsFailsClearly) {
+    rw::Bam bam;
+    bam.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {1}});
+    bam.Frames.push_back({.Width = 1, .Height = 1, .CenterX = 5000, .CenterY = 5000, .Pixels = {2}});
+    bam.Cycles.push_back({.Frames = {0, 1}});
+    const rw::Bytes bytes = rw::WriteBam(bam);
+    TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size()), dest;
+    TBAMImage image(src, 0);
+    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite); }),
+              "A BAM cycle canvas of 5001 x 5001 pixels is too large");
+    EXPECT_EQ(dest.Size(), 0);
+    EXPECT_THROW(RenderShownFrame({image, src, 0}, 0, 1), EOutOfMemory);
+}
+
+TEST(Limits, HugeFrameFailsBeforeDecoding) {
+    rw::Bam bam;
+    bam.Frames.push_back({.Width = 65535, .Height = 65535, .Data = rw::Bytes{7}});
+    bam.Cycles.push_back({.Frames = {0}});
+    const rw::Bytes bytes = rw::WriteBam(bam);
+    TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size()), work;
+    TBAMImage image(src, 0);
+    TBitmap picture;
+    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { DecodeBAMFrame(image, src, work, 0, 0, picture); }),
+              "A BAM frame of 65535 x 65535 pixels is too large");
+}
+
+// One small frame listed 65535 times on a 100 x 100 canvas would hold 655 million pixels.
+TEST(Limits, GifOfTooManyPixelsFailsBeforeRendering) {
+    TempDir dir;
+    rw::Bam bam;
+    bam.Frames.push_back({.Width = 100, .Height = 100, .Pixels = rw::Bytes(10000, 5)});
+    bam.Cycles.push_back({.Frames = std::vector<uint16_t>(65535, 0)});
+    const rw::Bytes bytes = rw::WriteBam(bam);
+    TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size());
+    TBAMImage image(src, 0);
+    TExportSettings settings;
+    settings.FramesPerSecond = 15;
+    int rendered = 0;
+    EXPECT_EQ(MessageOf<EOutOfMemory>([&] {
+                  ExportCycleGIF({image, src, 0}, 0, settings, (dir.Path / "out.gif").string(), TGifColors::Halftone,
+                                 [&](int, int) { ++rendered; });
+              }),
+              "A GIF of 65535 frames of 100 x 100 pixels is too large");
+    EXPECT_EQ(rendered, 0);
+    EXPECT_TRUE(fs::is_empty(dir.Path));
+}
+
+// Headers announcing more than a file can hold fail at once, naming what is too large.
+TEST(Limits, HeadersAskingForTooMuchFailClearly) {
+    rw::Bytes mos = {'M', 'O', 'S', ' ', 'V', '1', ' ', ' ', 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0, 64, 0, 0, 0, 24, 0, 0, 0};
+    TMemoryStream src = fuzz::StreamOf(mos.data(), mos.size()), dest;
+    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { AssembleMOS(src, dest, 0); }),
+              "A picture of 65535 x 65535 pixels is too large");
+    EXPECT_EQ(dest.Size(), 0);
+
+    rw::Bytes bif = rw::WriteBif({});
+    rw::PutU32(bif, 8, 0xFFFFFFFF);
+    EXPECT_THAT(MessageOf<EOutOfMemory>([&] { TFileBIFF(fuzz::ScratchFile("big.bif", bif.data(), bif.size())); }),
+                HasSubstr("announces 4294967295 entries"));
+
+    rw::Bytes bmp(54, 0);  // 2^31 - 1 pixels square, 24 bits, no pixel data
+    bmp[0] = 'B', bmp[1] = 'M';
+    rw::PutU32(bmp, 14, 40);
+    rw::PutU32(bmp, 18, 0x7FFFFFFF);
+    rw::PutU32(bmp, 22, 0x7FFFFFFF);
+    rw::PutU16(bmp, 26, 1);
+    rw::PutU16(bmp, 28, 24);
+    TMemoryStream bmpStream = fuzz::StreamOf(bmp.data(), bmp.size());
+    TBitmap picture;
+    EXPECT_THROW(picture.LoadFromStream(bmpStream), EInvalidGraphic);
+}
+
+// ---- failed writes ----
+
+TBitmap SmallPicture() {
+    TBitmap picture;
+    picture.SetSize(7, 3);
+    picture.FillRect({0, 0, 7, 3}, 0x123456);
+    return picture;
+}
+
+// A folder that takes no new file: a path through a plain file, and /proc, which refuse
+// even root.
+TEST(FailedWrites, UnwritableFolderRaisesAndCreatesNothing) {
+    TempDir dir;
+    std::ofstream(dir.Path / "plain") << "not a folder";
+    for (const std::string& target : {(dir.Path / "plain" / "out.bmp").string(), std::string("/proc/kadrograf.bmp")}) {
+        SCOPED_TRACE(target);
+        EXPECT_THAT(MessageOf<EFCreateError>([&] { ExportBitmap(SmallPicture(), pf8bit, target); }),
+                    HasSubstr("Cannot create file \"" + target + "\". "));
+        EXPECT_FALSE(fs::exists(target));
+    }
+    EXPECT_EQ(ReadAll(dir.Path / "plain"), "not a folder");
+}
+
+TEST(FailedWrites, ReadOnlyFolderKeepsTheExistingFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    TempDir dir;
+    const fs::path target = dir.Path / "picture.bmp";
+    std::ofstream(target) << "kept";
+    fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_THROW(ExportBitmap(SmallPicture(), std::nullopt, target.string()), EFCreateError);
+    EXPECT_EQ(ReadAll(target), "kept");
+}
+
+// Writing onto /dev/full goes into the device, which is full; the device stays a device
+// (renaming a finished file over it would have replaced it).
+TEST(FailedWrites, FullDeviceRaisesWriteError) {
+    struct stat st {};
+    if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(MessageOf<EWriteError>([] { ExportBitmap(SmallPicture(), pf24bit, "/dev/full"); }), "Stream write error");
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// The disk fills up while the new file is written beside the old one: the file size
+// limit of the process stands in for a full disk, which root cannot get around.
+class TFullDisk {
+public:
+    explicit TFullDisk(rlim_t Bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &FSaved);
+        FHandler = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        rlimit limit = FSaved;
+        limit.rlim_cur = Bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &FSaved);
+        ::signal(SIGXFSZ, FHandler);
+    }
+
+private:
+    rlimit FSaved{};
+    sighandler_t FHandler;
+};
+
+TEST(FailedWrites, FullDiskKeepsTheExistingFileAndLeavesNoTemporary) {
+    TempDir dir;
+    const rw::Bytes bytes = samples::Bam();
+    TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size());
+    TBAMImage image(src, 0);
+    TExportSettings settings;
+    settings.FramesPerSecond = 10;
+    TBitmap big;
+    big.SetSize(300, 200);
+    StartDir = dir.Path.string();
+    CurrentSettings = settings;
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Write;
+    } writers[] = {
+        {"picture.bmp", [&](const std::string& f) { ExportBitmap(big, std::nullopt, f); }},
+        {"cycle.gif", [&](const std::string& f) { ExportCycleGIF({image, src, 0}, 0, settings, f); }},
+        {"settings.dat", [&](const std::string&) { SaveSettings(); }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        const fs::path target = dir.Path / writer.Name;
+        std::ofstream(target) << "old";
+        {
+            const TFullDisk full(10);
+            EXPECT_THROW(writer.Write(target.string()), EWriteError);
+        }
+        EXPECT_EQ(ReadAll(target), "old");
+        writer.Write(target.string());  // room again: the same write succeeds
+        EXPECT_NE(ReadAll(target), "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path), {}), 3) << "temporary file left behind";
+}
+
+}  // namespace
+}  // namespace kadrograf
