@@ -146,7 +146,7 @@ TEST(MOS, HugeGridOnAnEmptyPictureReadsNoTile) {
     rw::PutU16(bytes, 12, 65535);
     rw::PutU16(bytes, 14, 65535);
     const TMemoryStream dest = Assemble(bytes);
-    EXPECT_GT(dest.Size(), 0);
+    EXPECT_EQ(dest.Size(), 0);  // an empty picture saves as an empty stream
     EXPECT_TRUE(MosTiles.empty());
 }
 

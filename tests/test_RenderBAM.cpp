@@ -214,7 +214,7 @@ TEST(RenderBAM, PicturesTooLargeToHoldAreRefusedByName) {
     bam.Cycles.push_back({.Frames = {0}});
     TFixture f(bam);
     const struct { int32_t Frame, Cycle; std::string Message; } cases[] = {
-        {0, 0, "A picture of 30001 x 30001 pixels is too large"},
+        {0, 0, "A BAM cycle canvas of 30001 x 30001 pixels is too large"},
         {2, 1, "A BAM frame of 65535 x 65535 pixels is too large"},
     };
     for (const auto& c : cases) {
