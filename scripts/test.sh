@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then builds the core and its
-# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them there.
+# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them there,
+# and runs each fuzz target for a short time.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,4 +15,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-sanitize
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j"$jobs")
+# A short run of every fuzz target (clang, sanitizers), so that a regression shows here;
+# scripts/fuzz.sh SECONDS runs them for longer.
+bash scripts/fuzz.sh "${KADROGRAF_FUZZ_SECONDS:-30}"
 echo "All tests passed."
