@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Times kadrograf-cli against the command-line converter's goals, in one run:
+#   1. `gif` of one cycle of 100 frames of 256 x 256 pixels, against ImageMagick's
+#      convert making a GIF of the same 100 frames given as BMP files: ours at least
+#      5 times faster;
+#   2. `export-all --jobs 2` against `--jobs 1` on one archive of 1,000 resources: at
+#      least 1.7 times the throughput;
+#   3. peak memory of `export-all` over 10 and over 1,000 resources: no growth.
+# Each time is the best of RUNS runs (default 5), each memory figure that run's peak.
+# The work folder goes under BENCH_DIR, by default /dev/shm, so that the time the disk
+# takes to flush each file does not hide the converters' own work; point BENCH_DIR at
+# a disk folder to count it. BUILD_DIR is the build to use (default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+KADROGRAF_BENCH_DEPS=1 bash scripts/deps.sh
+build=${BUILD_DIR:-build}
+runs=${RUNS:-5}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target kadrograf-cli bench_cli_data >/dev/null
+cli=$PWD/$build/src/cli/kadrograf-cli
+data=$PWD/$build/bench/cli/bench_cli_data
+convert=/usr/bin/convert  # Debian's ImageMagick, whatever else PATH finds first
+
+work=$(mktemp -d "${BENCH_DIR:-/dev/shm}/kadrograf-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$data" .
+
+# best CLEAN COMMAND...: runs COMMAND $runs times, after CLEAN each time, and sets
+# seconds and kib to the wall time and peak memory of the fastest run.
+best() {
+  local clean=$1 start end t m
+  shift
+  seconds=
+  for _ in $(seq "$runs"); do
+    eval "$clean"
+    start=$EPOCHREALTIME
+    /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>err.txt || { cat err.txt >&2; exit 1; }
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    m=$(tail -n 1 peak.txt)
+    if [ -z "$seconds" ] || awk -v t="$t" -v s="$seconds" 'BEGIN { exit !(t < s) }'; then
+      seconds=$t
+      kib=$m
+    fi
+  done
+}
+
+# verdict RATIO OP GOAL
+verdict() { awk -v r="$1" -v g="$3" "BEGIN { print (r $2 g) ? \"goal met\" : \"goal missed\" }"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "Work folder: $work ($(df -T . | awk 'NR == 2 { print $2 }')), best of $runs runs, $(nproc) cores"
+
+best "rm -f ours.gif" "$cli" gif cycle.bam --cycle 1 -o ours.gif
+ours=$seconds
+best "rm -f halftone.gif" "$cli" gif cycle.bam --cycle 1 -o halftone.gif --halftone
+halftone=$seconds
+best "rm -f im.gif" "$convert" -delay 7 -loop 0 frames/frame*.bmp im.gif
+magick=$seconds
+r=$(ratio "$magick" "$ours")
+echo "gif, 100 frames of 256 x 256: kadrograf-cli ${ours} s (--halftone ${halftone} s), ImageMagick ${magick} s;" \
+     "ImageMagick / ours = $r (goal >= 5: $(verdict "$r" ">=" 5))"
+
+best "rm -rf out" "$cli" export-all archive-1000.bif -o out --jobs 1
+one=$seconds
+best "rm -rf out" "$cli" export-all archive-1000.bif -o out --jobs 2
+two=$seconds
+big=$kib
+r=$(ratio "$one" "$two")
+echo "export-all, 1,000 resources: --jobs 1 ${one} s, --jobs 2 ${two} s; throughput ratio = $r" \
+     "(goal >= 1.7: $(verdict "$r" ">=" 1.7))"
+
+best "rm -rf out" "$cli" export-all archive-10.bif -o out --jobs 2
+small=$kib
+r=$(ratio "$big" "$small")
+echo "export-all --jobs 2 peak memory: 10 resources ${small} KiB, 1,000 resources ${big} KiB; ratio = $r" \
+     "(goal: no growth, <= 1.1: $(verdict "$r" "<=" 1.1))"

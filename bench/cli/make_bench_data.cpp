@@ -1,0 +1,116 @@
+// bench_cli_data OUTDIR: the inputs of bench/bench_cli.sh.
+//   cycle.bam            one cycle of 100 frames of 256 x 256 pixels
+//   frames/frame000.bmp  the same 100 frames as 8-bit BMPs in the BAM's palette, for
+//   ...                  ImageMagick
+//   archive-10.bif       10 resources (every tenth a MOS, the rest BAMs of two cycles
+//   archive-1000.bif     of 8 frames each), and the same with 1,000
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "ResourceWriter.h"
+#include "platform/Bitmap.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Index 0 is a green background; 1 to 255 a hue wheel.
+rw::Palette Wheel() {
+    rw::Palette pal{};
+    rw::SetColor(pal, 0, 0, 255, 0);
+    for (int i = 1; i < 256; ++i) {
+        const double h = 6.0 * (i - 1) / 255;
+        auto channel = [h](double shift) {
+            const double d = std::fabs(std::fmod(h + shift, 6.0) - 3.0);
+            return uint8_t(std::lround(255 * std::clamp(d - 1.0, 0.0, 1.0)));
+        };
+        rw::SetColor(pal, uint8_t(i), channel(0), channel(4), channel(2));
+    }
+    return pal;
+}
+
+// Rings and bands drifting with Phase on the background: runs and detail, as in a
+// real sprite.
+rw::Bytes Scene(int Size, double Phase, int Seed) {
+    rw::Bytes pixels(size_t(Size) * size_t(Size), 0);
+    const double cx = Size * (0.5 + 0.25 * std::sin(Phase)), cy = Size * (0.5 + 0.25 * std::cos(1.3 * Phase));
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            const double r = std::hypot(x - cx, y - cy) / Size;
+            if (r < 0.35 && int(r * 40 + Phase * 3) % 3 != 0)
+                pixels[size_t(y) * size_t(Size) + size_t(x)] = uint8_t(1 + (x + 2 * y + Seed * 37 + int(Phase * 50)) % 255);
+        }
+    return pixels;
+}
+
+rw::Bam Animation(int Size, int Frames, int Seed) {
+    rw::Bam bam;
+    bam.Pal = Wheel();
+    rw::BamCycle forward, backward;
+    for (int k = 0; k < Frames; ++k) {
+        const double phase = 2 * 3.14159265358979 * k / Frames;
+        bam.Frames.push_back({.Width = uint16_t(Size), .Height = uint16_t(Size), .CenterX = int16_t(Size / 2),
+                              .CenterY = int16_t(Size / 2), .Pixels = Scene(Size, phase, Seed)});
+        forward.Frames.push_back(uint16_t(k));
+        backward.Frames.insert(backward.Frames.begin(), uint16_t(k));
+    }
+    bam.Cycles = {forward};
+    if (Frames <= 8) bam.Cycles.push_back(backward);
+    return bam;
+}
+
+void SaveFrameBmp(const rw::BamFrame& Frame, const rw::Palette& Pal, const fs::path& File) {
+    kadrograf::TBitmap bitmap;
+    bitmap.SetPixelFormat(kadrograf::pf8bit);
+    bitmap.SetSize(Frame.Width, Frame.Height);
+    std::vector<kadrograf::TRGBQuad> palette(256);
+    for (int i = 0; i < 256; ++i) palette[size_t(i)] = {Pal[4 * i], Pal[4 * i + 1], Pal[4 * i + 2], 0};
+    bitmap.SetPalette(palette);
+    for (int y = 0; y < Frame.Height; ++y)
+        for (int x = 0; x < Frame.Width; ++x) bitmap.ScanLine(y)[x] = Frame.Pixels[size_t(y) * Frame.Width + size_t(x)];
+    bitmap.SaveToFile(File.string());
+}
+
+void WriteArchive(const fs::path& File, int Resources) {
+    std::vector<rw::BifEntry> entries;
+    for (int i = 0; i < Resources; ++i) {
+        if (i % 10 == 9) {
+            rw::Mos mos{.Width = 160, .Height = 120, .BlockSize = 64, .Pixels = Scene(160, i, i)};
+            mos.Pixels.resize(size_t(mos.Width) * mos.Height);
+            entries.push_back({rw::ResTypeMos, rw::WriteMos(mos)});
+        } else {
+            entries.push_back({rw::ResTypeBam, rw::WriteBam(Animation(64, 8, i))});
+        }
+    }
+    rw::SaveFile(File.string(), rw::WriteBif(entries));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    try {
+        const fs::path dir = argv[1];
+        fs::create_directories(dir / "frames");
+        const rw::Bam cycle = Animation(256, 100, 0);
+        rw::SaveFile((dir / "cycle.bam").string(), rw::WriteBam(cycle));
+        for (size_t k = 0; k < cycle.Frames.size(); ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame%03zu.bmp", k);
+            SaveFrameBmp(cycle.Frames[k], cycle.Pal, dir / "frames" / name);
+        }
+        WriteArchive(dir / "archive-10.bif", 10);
+        WriteArchive(dir / "archive-1000.bif", 1000);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_cli_data: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
