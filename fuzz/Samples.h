@@ -32,7 +32,11 @@ inline rw::Bytes Mos() {
     return rw::WriteMos(mos);
 }
 
-// An archive holding the two above and a resource the viewer does not show.
-inline rw::Bytes Bif() { return rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, Mos()}, {rw::ResTypeText, {'h', 'i'}}}); }
+// An archive of three entries: a BAM, a MOS and a resource the viewer does not show. The
+// index never reads the resources, so they are only their first bytes.
+inline rw::Bytes Bif() {
+    return rw::WriteBif({{rw::ResTypeBam, {'B', 'A', 'M', ' '}}, {rw::ResTypeMos, {'M', 'O', 'S', ' '}},
+                         {rw::ResTypeText, {'h', 'i'}}});
+}
 
 }  // namespace kadrograf::samples

@@ -22,7 +22,7 @@ constexpr uint64_t FuzzPicturePixels = uint64_t(1) << 22;
 
 void kadrograf::fuzz::FuzzMos(const uint8_t* Data, size_t Size) {
     TMosHeader header = {};
-    std::memcpy(&header, Data, std::min(Size, sizeof header));
+    if (Size != 0) std::memcpy(&header, Data, std::min(Size, sizeof header));
     const uint64_t pixels = uint64_t(header.Width) * header.Height;
     if (pixels > FuzzPicturePixels && pixels <= MaxBitmapPixels) return;
 

@@ -16,7 +16,7 @@ namespace {
 
 TExportSettings RecordOf(const uint8_t* Data, size_t Size) {
     TExportSettings record;
-    std::memcpy(&record, Data, std::min(Size, sizeof record));
+    if (Size != 0) std::memcpy(&record, Data, std::min(Size, sizeof record));
     return record;
 }
 
