@@ -146,6 +146,9 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         run.Out = ReadText(out);
         run.Err = ReadText(err);
+        // In the sanitised build a fault in the converter is told on its stderr.
+        EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find("runtime error"), std::string::npos) << run.Err;
         return run;
     }
 
