@@ -241,7 +241,20 @@ TEST_F(Browser, AnArchiveIsListedByKindWithItsPathAndNothingSelected) {
 TEST_F(Browser, CancellingTheOpenDialogChangesNothing) {
     OpenArchive(Save("one.bif", rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(SampleBam())}})));
     TFileBIFF* before = CurrentBIF.get();
-    WithModal([] { Form1->Button2->click(); }, [] { qobject_cast<QFileDialog*>(QApplication::activeModalWidget())->reject(); });
+    QStringList filters;
+    QString suffix, folder;
+    WithModal([] { Form1->Button2->click(); },
+              [&] {
+                  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                  ASSERT_NE(dialog, nullptr);
+                  filters = dialog->nameFilters();
+                  suffix = dialog->defaultSuffix();
+                  folder = dialog->directory().absolutePath();
+                  dialog->reject();
+              });
+    EXPECT_EQ(filters, QStringList{"Архивы BIF (*.bif)"});
+    EXPECT_EQ(suffix, "bif");
+    EXPECT_EQ(folder.toStdString(), Dir.string());
     EXPECT_EQ(CurrentBIF.get(), before);
     EXPECT_EQ(Form1->ListBox1->count(), 1);
 }
