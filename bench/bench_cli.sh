@@ -58,8 +58,11 @@ best "rm -f halftone.gif" "$cli" gif cycle.bam --cycle 1 -o halftone.gif --halft
 halftone=$seconds
 best "rm -f im.gif" "$convert" -delay 7 -loop 0 frames/frame*.bmp im.gif
 magick=$seconds
+best "rm -f im24.gif" "$convert" -delay 7 -loop 0 frames24/frame*.bmp im24.gif
+magick24=$seconds
 r=$(ratio "$magick" "$ours")
-echo "gif, 100 frames of 256 x 256: kadrograf-cli ${ours} s (--halftone ${halftone} s), ImageMagick ${magick} s;" \
+echo "gif, 100 frames of 256 x 256: kadrograf-cli ${ours} s (--halftone ${halftone} s), ImageMagick ${magick} s" \
+     "from 8-bit BMPs (${magick24} s from 24-bit ones, $(ratio "$magick24" "$ours") times ours);" \
      "ImageMagick / ours = $r (goal >= 5: $(verdict "$r" ">=" 5))"
 
 best "rm -rf out" "$cli" export-all archive-1000.bif -o out --jobs 1

@@ -2,6 +2,7 @@
 //   cycle.bam            one cycle of 100 frames of 256 x 256 pixels
 //   frames/frame000.bmp  the same 100 frames as 8-bit BMPs in the BAM's palette, for
 //   ...                  ImageMagick
+//   frames24/...         and as 24-bit BMPs, which ImageMagick has to reduce to 256 colours
 //   archive-10.bif       10 resources (every tenth a MOS, the rest BAMs of two cycles
 //   archive-1000.bif     of 8 frames each), and the same with 1,000
 #include <algorithm>
@@ -63,7 +64,7 @@ rw::Bam Animation(int Size, int Frames, int Seed) {
     return bam;
 }
 
-void SaveFrameBmp(const rw::BamFrame& Frame, const rw::Palette& Pal, const fs::path& File) {
+void SaveFrameBmps(const rw::BamFrame& Frame, const rw::Palette& Pal, const fs::path& File8, const fs::path& File24) {
     kadrograf::TBitmap bitmap;
     bitmap.SetPixelFormat(kadrograf::pf8bit);
     bitmap.SetSize(Frame.Width, Frame.Height);
@@ -72,7 +73,9 @@ void SaveFrameBmp(const rw::BamFrame& Frame, const rw::Palette& Pal, const fs::p
     bitmap.SetPalette(palette);
     for (int y = 0; y < Frame.Height; ++y)
         for (int x = 0; x < Frame.Width; ++x) bitmap.ScanLine(y)[x] = Frame.Pixels[size_t(y) * Frame.Width + size_t(x)];
-    bitmap.SaveToFile(File.string());
+    bitmap.SaveToFile(File8.string());
+    bitmap.SetPixelFormat(kadrograf::pf24bit);
+    bitmap.SaveToFile(File24.string());
 }
 
 void WriteArchive(const fs::path& File, int Resources) {
@@ -99,12 +102,13 @@ int main(int argc, char** argv) {
     try {
         const fs::path dir = argv[1];
         fs::create_directories(dir / "frames");
+        fs::create_directories(dir / "frames24");
         const rw::Bam cycle = Animation(256, 100, 0);
         rw::SaveFile((dir / "cycle.bam").string(), rw::WriteBam(cycle));
         for (size_t k = 0; k < cycle.Frames.size(); ++k) {
             char name[32];
             std::snprintf(name, sizeof name, "frame%03zu.bmp", k);
-            SaveFrameBmp(cycle.Frames[k], cycle.Pal, dir / "frames" / name);
+            SaveFrameBmps(cycle.Frames[k], cycle.Pal, dir / "frames" / name, dir / "frames24" / name);
         }
         WriteArchive(dir / "archive-10.bif", 10);
         WriteArchive(dir / "archive-1000.bif", 1000);
