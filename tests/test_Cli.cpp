@@ -2,8 +2,10 @@
 // files, decoded by giflib and QImage or compared with what the core export functions
 // write themselves.
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QJsonArray>
@@ -123,8 +125,9 @@ protected:
         return Dir / Name;
     }
 
-    // The converter with Args; what it prints is caught in files beside Dir.
-    TRun Run(const std::vector<std::string>& Args) const {
+    // The converter with Args; what it prints is caught in files beside Dir, or with
+    // Terminal, its stderr on a pseudo-terminal.
+    TRun Run(const std::vector<std::string>& Args, bool Terminal = false) const {
         const std::string out = Dir.string() + ".out", err = Dir.string() + ".err";
         std::vector<std::string> words = {KADROGRAF_CLI};
         words.insert(words.end(), Args.begin(), Args.end());
@@ -135,7 +138,11 @@ protected:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int terminal = -1, side = -1;
+        if (Terminal && openpty(&terminal, &side, nullptr, nullptr, nullptr) == 0)
+            posix_spawn_file_actions_adddup2(&actions, side, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         TRun run;
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -145,7 +152,15 @@ protected:
         }
         posix_spawn_file_actions_destroy(&actions);
         run.Out = ReadText(out);
-        run.Err = ReadText(err);
+        if (terminal < 0) {
+            run.Err = ReadText(err);
+        } else {
+            // What the converter wrote waits in the terminal's buffer (a few lines here).
+            close(side);
+            char buffer[4096];
+            for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) run.Err.append(buffer, size_t(n));
+            close(terminal);
+        }
         // In the sanitised build a fault in the converter is told on its stderr.
         EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.find("runtime error"), std::string::npos) << run.Err;
@@ -468,6 +483,17 @@ TEST_F(Cli, ExportAllWritesEverythingElseAndNamesTheDamagedResource) {
     EXPECT_EQ(ReadBytes(outDir / "pack.bif-0000-cycle03.gif"), ReadBytes(Dir / "one.gif"));
     ASSERT_EQ(Run({"mos", P(Mos), "-o", P(Dir / "one.bmp")}).Code, 0);
     EXPECT_EQ(ReadBytes(outDir / "valley.bmp"), ReadBytes(Dir / "one.bmp"));
+}
+
+TEST_F(Cli, ExportAllShowsAProgressBarOnATerminal) {
+    const TRun run = Run({"export-all", P(Bif), "-o", P(Dir / "out")}, true);
+    EXPECT_EQ(run.Code, 1);
+    // Three resources (the text is not one), the bar redrawn in place, the failure
+    // above it, and no line per file.
+    EXPECT_NE(run.Err.find("\r[##############################] 3/3 resources"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("kadrograf-cli: " + Entry(3) + ", cycle 3: "), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out.find("wrote "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Wrote 4 files"), std::string::npos) << run.Out;
 }
 
 TEST_F(Cli, ExportAllOfSoundResourcesSucceeds) {
