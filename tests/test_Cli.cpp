@@ -250,7 +250,8 @@ TEST_F(Cli, FrameIsTheViewersBmpExportCountedFromOne) {
     TBAMImage image(stream, 0);
     for (const auto& [bits, depth] : {std::pair{"8", pf8bit}, std::pair{"24", pf24bit}, std::pair{"4", pf4bit}}) {
         SCOPED_TRACE(bits);
-        const TRun run = Run({"frame", P(Bam), "--cycle", "3", "--frame", "2", "-o", P(Dir / "cli.bmp"), "--depth", bits});
+        const TRun run =
+            Run({"frame", P(Bam), "--cycle", "3", "--frame", "2", "-o", P(Dir / "cli.bmp"), "--depth", bits});
         ASSERT_EQ(run.Code, 0) << run.Err;
         ExportFrameBMP({image, stream, 0}, 2, 1, depth, P(Dir / "core.bmp"));
         EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
@@ -388,7 +389,8 @@ TEST_F(Cli, DefaultGifMakesOnlyTheBackgroundTransparentWhenItsColourRepeats) {
             const uint8_t want = rasters[size_t(i)][p];
             ASSERT_EQ(raster[p] == transparent, want == Background) << "pixel " << p;
             const GifColorType& c = map->Colors[raster[p]];
-            ASSERT_EQ(RGB(c.Red, c.Green, c.Blue), RGB(bam.Pal[4 * want + 2], bam.Pal[4 * want + 1], bam.Pal[4 * want]));
+            ASSERT_EQ(RGB(c.Red, c.Green, c.Blue),
+                      RGB(bam.Pal[4 * want + 2], bam.Pal[4 * want + 1], bam.Pal[4 * want]));
         }
     }
 }
@@ -409,7 +411,8 @@ TEST_F(Cli, FailuresNameTheFileAndGiveTheirExitCode) {
         {{"gif", P(Bam), "--cycle", "4", "-o", out}, 1, P(Bam) + ": no cycle 4: the BAM has 3 cycles"},
         {{"gif", P(Bam), "--cycle", "2", "-o", out}, 1, P(Bam) + ": cycle 2 has no frames"},
         {{"frame", P(Bam), "--cycle", "3", "--frame", "3", "-o", out}, 1, P(Bam) + ": cycle 3 has no frame 3"},
-        {{"gif", P(Bam), "--cycle", "1", "-o", P(Dir / "no" / "x.gif")}, 1, P(Dir / "no" / "x.gif") + ": Cannot create"},
+        {{"gif", P(Bam), "--cycle", "1", "-o", P(Dir / "no" / "x.gif")}, 1,
+         P(Dir / "no" / "x.gif") + ": Cannot create"},
         {{"gif", P(Bam), "--cycle", "1", "-o", out, "--settings", P(Dir / "none.dat")}, 1,
          P(Dir / "none.dat") + ": Cannot open file"},
         {{"gif", P(Bam), "--cycle", "0", "-o", out}, 2, "--cycle"},

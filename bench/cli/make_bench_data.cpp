@@ -43,7 +43,8 @@ rw::Bytes Scene(int Size, double Phase, int Seed) {
         for (int x = 0; x < Size; ++x) {
             const double r = std::hypot(x - cx, y - cy) / Size;
             if (r < 0.35 && int(r * 40 + Phase * 3) % 3 != 0)
-                pixels[size_t(y) * size_t(Size) + size_t(x)] = uint8_t(1 + (x + 2 * y + Seed * 37 + int(Phase * 50)) % 255);
+                pixels[size_t(y) * size_t(Size) + size_t(x)] =
+                    uint8_t(1 + (x + 2 * y + Seed * 37 + int(Phase * 50)) % 255);
         }
     return pixels;
 }

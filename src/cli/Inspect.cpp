@@ -70,8 +70,8 @@ void DescribeBAMJson(const std::string& Name, const TBAMImage& Image, std::ostre
         << ", \"background\": \"" << HexColor(Image.BackColor) << "\",\n \"frames\": [";
     for (size_t i = 0; i < Image.Frames.size(); ++i) {
         const TBAMFrame& f = Image.Frames[i];
-        Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width << ", \"height\": " << f.Height
-            << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
+        Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width
+            << ", \"height\": " << f.Height << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
             << ", \"compressed\": " << (f.Compressed ? "true" : "false") << '}';
     }
     Out << "],\n \"cycles\": [";

@@ -29,7 +29,13 @@ using TCommand = std::function<int()>;
 // wrong>" and gives its exit code; Step gives the code otherwise.
 int Run(const std::string& Source, const std::string& Output, const std::function<int()>& Step) {
     try {
-        return Step();
+        const int code = Step();
+        // What a command prints is its result: a full disk or closed pipe is a failure.
+        if (!std::cout.flush()) {
+            std::cerr << "kadrograf-cli: standard output: cannot write\n";
+            return ExitFailed;
+        }
+        return code;
     } catch (const EUsageError& e) {
         std::cerr << "kadrograf-cli: " << e.what() << '\n';
         return ExitUsage;
@@ -79,7 +85,9 @@ void DefineList(CLI::App& App, TCommand& Command) {
     sub->add_flag("--json", o->Json, "One JSON document instead of lines");
     sub->footer("Example: kadrograf-cli list demo.bif");
     sub->callback([o, &Command] {
-        Command = [o] { return Run(o->Archive, "", [&] { return ListArchive(o->Archive, o->Json, std::cout), ExitDone; }); };
+        Command = [o] {
+            return Run(o->Archive, "", [&] { return ListArchive(o->Archive, o->Json, std::cout), ExitDone; });
+        };
     });
 }
 
@@ -121,7 +129,8 @@ void DefineFrame(CLI::App& App, TCommand& Command) {
     sub->callback([o, &Command] {
         Command = [o] {
             return Run(o->Source, o->Output, [&] {
-                return ConvertFrame(ParseSourceName(o->Source), o->Cycle, o->Frame, Depths.at(o->Depth), o->Output), ExitDone;
+                ConvertFrame(ParseSourceName(o->Source), o->Cycle, o->Frame, Depths.at(o->Depth), o->Output);
+                return ExitDone;
             });
         };
     });
@@ -139,7 +148,7 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
     CLI::Option* depth = AddDepth(*sub, o->Depth, "Bits per pixel: 4, 8, 16, 24 or 32 (default: its own, 24)");
     sub->footer("Example: kadrograf-cli mos valley.mos -o valley.bmp");
     sub->callback([o, depth, &Command] {
-        const std::optional<TPixelFormat> converted = depth->count() ? std::optional(Depths.at(o->Depth)) : std::nullopt;
+        const auto converted = depth->count() ? std::optional(Depths.at(o->Depth)) : std::nullopt;
         Command = [o, converted] {
             return Run(o->Source, o->Output, [&] {
                 return ConvertMOS(ParseSourceName(o->Source), converted, o->Output), ExitDone;
@@ -159,12 +168,13 @@ void DefineGif(CLI::App& App, TCommand& Command) {
     sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
     sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("-o,--output", o->Output, "The GIF file to write")->required();
-    CLI::Option* fps =
-        sub->add_option("--fps", o->FramesPerSecond, "Frames per second, 1 to 15 (default 15)")->check(CLI::Range(1, 15));
+    CLI::Option* fps = sub->add_option("--fps", o->FramesPerSecond, "Frames per second, 1 to 15 (default 15)")
+                           ->check(CLI::Range(1, 15));
     CLI::Option* loop = sub->add_flag("--loop")->description("Play in a loop (the default)");
     CLI::Option* noLoop = sub->add_flag("--no-loop")->description("Play once")->excludes(loop);
     CLI::Option* transparent = sub->add_flag("--transparent")->description("Background transparent (the default)");
-    CLI::Option* opaque = sub->add_flag("--opaque")->description("Background opaque, in the BAM's own colour")->excludes(transparent);
+    CLI::Option* opaque =
+        sub->add_flag("--opaque")->description("Background opaque, in the BAM's own colour")->excludes(transparent);
     CLI::Option* background =
         sub->add_option("--background", o->Background, "Background opaque, in this colour (RRGGBB)")
             ->check([](const std::string& Text) {
