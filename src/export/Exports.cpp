@@ -120,8 +120,10 @@ void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& 
 
     const bool transparent = Settings.Transparent != 0;
     const bool custom = !transparent && Settings.CustomBackground != 0;
-    if (custom) SetBackgroundEntry(image, Settings.BackgroundColor);
     const TColor background = custom ? Settings.BackgroundColor : image.BackColor;
+    // Also without a custom colour: one left in the entry by an earlier export would
+    // show in the frames' own background pixels.
+    SetBackgroundEntry(image, background);
     const auto delay = uint16_t(1000 / EffectiveFramesPerSecond(Settings));
 
     TGIFImage gif;

@@ -58,7 +58,8 @@ using TFrameProgress = std::function<void(int Index, int Count)>;
 // of the cycle, each the size of the cycle's canvas, shown for 1000 div FramesPerSecond
 // ms, disposal 2, transparent background when Transparent, the custom background colour
 // when CustomBackground (and not Transparent), looping with count 0 when Loop.
-// With the custom background, palette entry RleIndex keeps that colour afterwards.
+// Palette entry RleIndex takes the background colour of the export and keeps it
+// afterwards (the custom colour, if in force).
 // Raises EInvalidGraphicOperation "No GIF Data to write" for a cycle without frames or
 // a frame of zero size, EOutOfMemory when the frames together pass MaxGifPixels.
 void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
