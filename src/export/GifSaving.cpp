@@ -15,6 +15,7 @@
 #include <iterator>
 #include <utility>
 
+#include "ui/Forms.h"
 #include "ui/IntSpinEdit.h"
 
 namespace kadrograf {
@@ -42,15 +43,6 @@ TColor FromQColor(const QColor& Color) {
     return RGB(uint8_t(Color.red()), uint8_t(Color.green()), uint8_t(Color.blue()));
 }
 
-// Creates a child widget of the given kind, named, at x, y with size w x h.
-template <typename T, typename... Args>
-T* Place(QWidget* Parent, const char* Name, int X, int Y, int W, int H, Args&&... args) {
-    auto* widget = new T(std::forward<Args>(args)..., Parent);
-    widget->setObjectName(QString::fromLatin1(Name));
-    widget->setGeometry(X, Y, W, H);
-    return widget;
-}
-
 QPushButton* PlaceButton(QWidget* Parent, const char* Name, const char* Caption, int Y) {
     auto* button = Place<QPushButton>(Parent, Name, 192, Y, 113, 25, QString::fromUtf8(Caption));
     button->setAutoDefault(false);
@@ -66,9 +58,7 @@ TForm4::TForm4(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(QStringLiteral("Параметры сохранения"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(306, 210);
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    setFont(FormFont());
 
     // The two pages
     PageControl1 = Place<QTabWidget>(this, "PageControl1", 0, 0, 185, 209);
@@ -136,21 +126,21 @@ void TForm4::BuildButtons() {
 void TForm4::ConnectHandlers() {
     // toggled rather than clicked: a state set from code raises the handler as a click
     // on the control would, and the handler writes the shown value back.
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm4::CheckBox1Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, Handler(this, &TForm4::CheckBox1Click));
     connect(RadioButton1, &QRadioButton::toggled, this, [this](bool On) {
-        if (On) RadioButton1Click();
+        if (On) RunHandler([this] { RadioButton1Click(); });
     });
     connect(RadioButton2, &QRadioButton::toggled, this, [this](bool On) {
-        if (On) RadioButton2Click();
+        if (On) RunHandler([this] { RadioButton2Click(); });
     });
-    connect(CheckBox2, &QCheckBox::toggled, this, &TForm4::CheckBox2Click);
-    connect(SpinEdit1, &TIntSpinEdit::Change, this, &TForm4::SpinEdit1Change);
+    connect(CheckBox2, &QCheckBox::toggled, this, Handler(this, &TForm4::CheckBox2Click));
+    connect(SpinEdit1, &TIntSpinEdit::Change, this, Handler(this, &TForm4::SpinEdit1Change));
     connect(RadioGroup1Items, &QButtonGroup::idToggled, this, [this](int, bool On) {
-        if (On) RadioGroup1Click();
+        if (On) RunHandler([this] { RadioGroup1Click(); });
     });
-    connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm4::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, Handler(this, &TForm4::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Handler(this, &TForm4::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, Handler(this, &TForm4::Button3Click));
 }
 
 void TForm4::SetPanelColor(TColor Color) {
