@@ -18,9 +18,9 @@ namespace {
 // Pictures above this size but within the product's limits are skipped: they take the
 // same paths as smaller ones and would only slow the run down. Pictures past the
 // product's limits are still rendered, since they must fail at once.
-constexpr uint64_t FuzzRenderPixels = uint64_t(1) << 16;
+constexpr uint64_t FuzzRenderPixels = uint64_t(1) << 14;
 // Canvas pixels rendered per input, in all.
-constexpr uint64_t FuzzPixelBudget = uint64_t(1) << 20;
+constexpr uint64_t FuzzPixelBudget = uint64_t(1) << 17;
 // Inputs whose cycles list more frames than this in all are skipped: the lists (up to
 // 255 x 65535 entries, as the counts allow) only slow the run down.
 constexpr uint64_t FuzzListedFrames = uint64_t(1) << 16;

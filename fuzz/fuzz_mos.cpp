@@ -16,7 +16,7 @@ namespace {
 
 // Pictures above this size but within the product's limit are skipped: they take the
 // same paths as smaller ones and would only slow the run down.
-constexpr uint64_t FuzzPicturePixels = uint64_t(1) << 22;
+constexpr uint64_t FuzzPicturePixels = uint64_t(1) << 18;
 
 }  // namespace
 

@@ -81,11 +81,18 @@ void TGIFFrame::CopyFrom(const TBitmap& Source) {
         CopyFrom(nullptr);
         return;
     }
+    const bool hadPicture = FrameBitmap || EncodedItem->LzwData;
     ResetFrameData();
     // The frame keeps its own copy: later changes to Source do not reach it.
     FrameBitmap = std::make_unique<TBitmap>(Source);
     if (Source.Transparent) FTransparentColor = Source.TransparentColor;
-    if (FParentImage) FParentImage->UpdateLogicalSize();
+    if (!FParentImage) return;
+    // A frame that had no picture (a new one) can only grow the screen; going over every
+    // frame for each one appended would make a long cycle's export quadratic.
+    if (hadPicture)
+        FParentImage->UpdateLogicalSize();
+    else
+        FParentImage->GrowLogicalSize(Source.Width(), Source.Height());
 }
 
 TBitmap& TGIFFrame::ObtainBitmap() {
