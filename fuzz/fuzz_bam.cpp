@@ -1,7 +1,6 @@
 // BAM tables plus rendering: parse the input as a BAM at offset 0, check the invariants
 // of the tables, then render every distinct frame of every cycle onto its canvas as the
 // viewer does and read the canvas back.
-#include <memory>
 #include <set>
 
 #include "FuzzSupport.h"
