@@ -211,8 +211,6 @@ void TForm1::BuildPictureArea() {
     Timer1->setInterval(75);
 }
 
-// The export handlers (Button3, Button4, Button5, Label11) are connected with the
-// exports.
 void TForm1::ConnectHandlers() {
     connect(GIF1, &QAction::triggered, this, Handler(this, &TForm1::GIF1Click));
     connect(N2, &QAction::triggered, this, Handler(this, &TForm1::N2Click));
@@ -225,6 +223,10 @@ void TForm1::ConnectHandlers() {
     connect(CheckBox2, &QCheckBox::toggled, this, Handler(this, &TForm1::CheckBox2Click));
     connect(Button1, &QPushButton::clicked, this, Handler(this, &TForm1::Button1Click));
     connect(Timer1, &QTimer::timeout, this, Handler(this, &TForm1::Timer1Timer));
+    connect(Button3, &QPushButton::clicked, this, Handler(this, &TForm1::Button3Click));
+    connect(Button4, &QPushButton::clicked, this, Handler(this, &TForm1::Button4Click));
+    connect(Button5, &QPushButton::clicked, this, Handler(this, &TForm1::Button5Click));
+    connect(Label11, &TLabel::Click, this, Handler(this, &TForm1::Label11Click));
 }
 
 }  // namespace kadrograf

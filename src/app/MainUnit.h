@@ -124,6 +124,12 @@ public:
     void Button1Click();
     void Timer1Timer();
 
+    // ---- exports, in MainExports.cpp ----
+    void Button4Click();
+    void Button5Click();
+    void Label11Click();
+    void Button3Click();
+
     // The window's colour, which the picture area shows around its picture.
     void SetColor(TColor Color);
 

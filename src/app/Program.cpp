@@ -4,6 +4,7 @@
 #include "app/Animation.h"
 #include "app/MainUnit.h"
 #include "export/GifSaving.h"
+#include "export/Waiting.h"
 #include "ui/Forms.h"
 
 namespace kadrograf {
@@ -12,7 +13,7 @@ void InitProgram(TApplication& App) {
     App.SetTitle(QStringLiteral("Kadrograf v1.0 Alpha"));
     App.CreateForm(Form1);
     App.CreateForm(Form2);
-    // Form3, the saving notice, is created here, third.
+    App.CreateForm(Form3);
     App.CreateForm(Form4);
     App.CreateForm(AboutForm);
 }

@@ -1,0 +1,290 @@
+// The export commands in the real main window, headless: the save dialog answered from
+// the test, the saving notice watched while the GIF export runs, and the files read
+// back by giflib and QImage.
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../test_GifSupport.h"
+#include "MainWindowFixture.h"
+#include "app/MainUnit.h"
+#include "export/ExportSettings.h"
+#include "export/Waiting.h"
+#include "platform/Exceptions.h"
+#include "ui/ComCtrls.h"
+#include "ui/ExtCtrls.h"
+#include "ui/Forms.h"
+#include "ui/StdCtrls.h"
+
+using namespace kadrograf;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString GifFilter = QStringLiteral("Gif Animated (*.gif)");
+const QString BmpFilter = QStringLiteral("Bitmap (*.bmp)");
+
+std::vector<uint8_t> ReadBytes(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int BmpBits(const fs::path& File) {
+    const std::vector<uint8_t> bytes = ReadBytes(File);
+    return bytes.size() < 30 ? -1 : bytes[28] | bytes[29] << 8;
+}
+
+// What the saving notice went through: how often it was shown and painted, and
+// whether it was on screen at each paint.
+class TNoticeWatch : public QObject {
+public:
+    TNoticeWatch() { Form3->installEventFilter(this); }
+    ~TNoticeWatch() override {
+        if (Form3) Form3->removeEventFilter(this);
+    }
+    int Shown = 0;
+    int Paints = 0;
+    int PaintsWhileHidden = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Show) ++Shown;
+        if (Event->type() == QEvent::Paint) {
+            ++Paints;
+            if (!Form3->isVisible()) ++PaintsWhileHidden;
+        }
+        return false;
+    }
+};
+
+class Exports : public MainWindowTest {
+protected:
+    void Show(const rw::Bam& Bam) {
+        Save("sample.bam", rw::WriteBam(Bam));
+        ClickFile(QStringLiteral("sample.bam"));
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    }
+    void ShowMos() {
+        Save("picture.bam", rw::WriteMos(SampleMos()));  // told apart by its content
+        ClickFile(QStringLiteral("picture.bam"));
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    }
+
+    // Clicks Button and answers the save dialog with Name in the folder, replacing a
+    // file of that name; the dialog's file types go to Filters.
+    void SaveAs(QPushButton* Button, const QString& Name, QStringList* Filters = nullptr) {
+        WithModal([Button] { Button->click(); },
+                  [&] {
+                      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                      ASSERT_NE(dialog, nullptr);
+                      if (Filters) *Filters = dialog->nameFilters();
+                      dialog->selectFile(QString::fromStdString((Dir / Name.toStdString()).string()));
+                      QTimer::singleShot(0, [] {  // "... already exists. Do you want to replace it?"
+                          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                              box->button(QMessageBox::Yes)->click();
+                      });
+                      QMetaObject::invokeMethod(dialog, "accept");
+                  });
+    }
+
+    // Clicks Button; true when that opened a dialog (which is then closed).
+    static bool Asks(QPushButton* Button) {
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                asked = true;
+                modal->close();
+            }
+        });
+        Button->click();
+        QTest::qWait(0);
+        return asked;
+    }
+
+    // The folder's files other than the sample and settings.dat.
+    std::vector<std::string> Written() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name != "sample.bam" && name != "picture.bam" && name != "settings.dat") names.push_back(name);
+        }
+        return names;
+    }
+};
+
+// ---- the saving notice ----
+
+TEST_F(Exports, TheSavingNoticeIsABorderlessBoldNoticeOnTopCentredOnTheMainWindow) {
+    ASSERT_NE(Form3, nullptr);
+    EXPECT_FALSE(Form3->isVisible());
+    EXPECT_EQ(Form3->windowTitle(), "Сохранение");
+    EXPECT_TRUE(Form3->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(Form3->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Form3->size(), QSize(180, 25));
+    EXPECT_EQ(Form3->Panel1->text(), "Сохранение...");
+    EXPECT_TRUE(Form3->Panel1->font().bold());
+    EXPECT_EQ(Form3->Panel1->geometry(), Form3->rect());
+
+    Form1->move(40, 30);
+    {
+        const TSavingNotice notice(*Form3);
+        EXPECT_TRUE(Form3->isVisible());
+        EXPECT_LE((Form3->frameGeometry().center() - Form1->frameGeometry().center()).manhattanLength(), 1);
+    }
+    EXPECT_FALSE(Form3->isVisible());
+}
+
+// ---- the cycle to GIF ----
+
+// A name typed without an extension gets ".gif". The notice is on screen for the whole
+// export and drawn once per frame, with no event loop running.
+TEST_F(Exports, GifOfTheCycleOnShowWithTheNoticeShownDrawnPerFrameAndHidden) {
+    Show(SampleBam());
+    const TNoticeWatch watch;
+    QStringList filters;
+    SaveAs(Form1->Button3, QStringLiteral("walk"), &filters);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(filters, QStringList{GifFilter});
+    EXPECT_EQ(watch.Shown, 1);
+    // Once per frame, and once more when the window system exposes it
+    EXPECT_EQ(watch.Paints, 3 + 1);
+    EXPECT_EQ(watch.PaintsWhileHidden, 0);
+    EXPECT_FALSE(Form3->isVisible());
+
+    const giftest::TGifFile gif = giftest::DecodeGif(ReadBytes(Dir / "walk.gif"));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->ImageCount, 3);
+    const TBAMCycle& cycle = CurrentBAM->Cycles[0];
+    EXPECT_EQ(std::pair(gif->SWidth, gif->SHeight), std::pair(int(cycle.Width), int(cycle.Height)));
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock block{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), i, &block), GIF_OK);
+        EXPECT_EQ(block.DelayTime, 6);
+        EXPECT_EQ(block.DisposalMode, DISPOSE_BACKGROUND);
+    }
+}
+
+TEST_F(Exports, GifOfACycleWithoutFramesAsksNothingAndWritesNothing) {
+    Show(SampleBam());
+    for (int i = 0; i < 2; ++i) Form1->UpDown1->UpButton()->click();
+    ASSERT_EQ(Form1->StaticText7->text(), "3");
+    const TNoticeWatch watch;
+    EXPECT_FALSE(Asks(Form1->Button3));
+    EXPECT_EQ(watch.Shown, 0);
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(Written().empty());
+}
+
+// The second frame of the cycle has no pixels, so the GIF cannot be made: the error is
+// reported, the notice goes away, and the file of that name keeps its content.
+TEST_F(Exports, AFailedGifExportHidesTheNoticeAndKeepsTheOldFile) {
+    rw::Bam bam = SampleBam();
+    bam.Frames.push_back({.Width = 0, .Height = 0});
+    bam.Cycles[0].Frames = {0, 3};
+    Show(bam);
+    std::ofstream(Dir / "walk.gif") << "old";
+    const TNoticeWatch watch;
+    SaveAs(Form1->Button3, QStringLiteral("walk.gif"));
+    EXPECT_EQ(Errors, std::vector<QString>{QString::fromLatin1(sGIFNoData)});
+    EXPECT_EQ(watch.Shown, 1);
+    EXPECT_FALSE(Form3->isVisible());
+    const std::vector<uint8_t> kept = ReadBytes(Dir / "walk.gif");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
+    EXPECT_EQ(Written(), std::vector<std::string>{"walk.gif"});
+}
+
+// The export leaves the custom colour in the palette; the next frame shown is on
+// BackColor again, inside the frame as around it.
+TEST_F(Exports, AfterAGifOnACustomBackgroundTheViewerShowsBackColorAgain) {
+    Show(SampleBam());
+    CurrentSettings.Transparent = 0;
+    CurrentSettings.CustomBackground = 1;
+    CurrentSettings.BackgroundColor = 0xFF00FF;
+    SaveAs(Form1->Button3, QStringLiteral("custom.gif"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    Form1->ScrollBar1->setValue(2);
+    Form1->ScrollBar1->setValue(1);  // frame 0, with background pixels of its own
+    const TBitmap& shown = Form1->Image1->Bitmap();
+    int background = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) {
+            EXPECT_NE(shown.Pixel(x, y), 0xFF00FFu) << x << "," << y;
+            background += shown.Pixel(x, y) == SampleGreen;
+        }
+    EXPECT_GT(background, 0);
+}
+
+// ---- BMP ----
+
+// The picture on show is the cycle's whole canvas; it is saved at the depth in force,
+// and a damaged depth code gives 8 bits. Cancelling writes nothing.
+TEST_F(Exports, FrameBmpIsThePictureOnShowAtTheDepthInForce) {
+    Show(SampleBam());
+    WithModal([] { Form1->Button4->click(); },
+              [] { QMetaObject::invokeMethod(QApplication::activeModalWidget(), "reject"); });
+    EXPECT_TRUE(Written().empty());
+
+    const TBitmap& shown = Form1->Image1->Bitmap();
+    for (const auto& [code, bits] : {std::pair{uint8_t(pf16bit), 16}, std::pair{uint8_t(pf24bit), 24},
+                                     std::pair{uint8_t(9), 8}}) {
+        SCOPED_TRACE(bits);
+        CurrentSettings.BitmapPixelFormat = code;
+        QStringList filters;
+        SaveAs(Form1->Button4, QStringLiteral("frame"), &filters);
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+        EXPECT_EQ(filters, QStringList{BmpFilter});
+        EXPECT_EQ(BmpBits(Dir / "frame.bmp"), bits);
+        const QImage file(QString::fromStdString((Dir / "frame.bmp").string()));
+        ASSERT_EQ(file.size(), QSize(shown.Width(), shown.Height()));
+        if (bits != 24) continue;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x)
+                EXPECT_EQ(file.pixel(x, y) & 0xFFFFFF,
+                          uint32_t(GetRValue(shown.Pixel(x, y))) << 16 | GetGValue(shown.Pixel(x, y)) << 8 |
+                              GetBValue(shown.Pixel(x, y)));
+    }
+    EXPECT_EQ(Written(), std::vector<std::string>{"frame.bmp"});
+}
+
+// A click on the label's text toggles the box beside it, as a click on the box does.
+TEST_F(Exports, MosBmpAtItsOwnDepthUntilTheBoxIsCheckedByAClickOnItsLabel) {
+    ShowMos();
+    CurrentSettings.BitmapPixelFormat = pf4bit;
+    SaveAs(Form1->Button5, QStringLiteral("mos.bmp"));
+    EXPECT_EQ(BmpBits(Dir / "mos.bmp"), 24);
+    EXPECT_EQ(QImage(QString::fromStdString((Dir / "mos.bmp").string())).size(), QSize(5, 3));
+
+    QTest::mouseClick(Form1->Label11, Qt::LeftButton);
+    EXPECT_TRUE(Form1->CheckBox3->isChecked());
+    SaveAs(Form1->Button5, QStringLiteral("mos.bmp"));
+    EXPECT_EQ(BmpBits(Dir / "mos.bmp"), 4);
+
+    QTest::mouseClick(Form1->Label11, Qt::LeftButton);
+    EXPECT_FALSE(Form1->CheckBox3->isChecked());
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+}
+
+// Nothing on show (at start-up, or a frame of zero size): nothing to save, nothing asked.
+TEST_F(Exports, BmpExportsWithNoPictureOnShowAskNothing) {
+    EXPECT_FALSE(Asks(Form1->Button4));
+    EXPECT_FALSE(Asks(Form1->Button5));
+    rw::Bam bam = SampleBam();
+    bam.Frames[0].Width = 0;
+    bam.Frames[0].Pixels.clear();
+    Show(bam);
+    ASSERT_TRUE(Form1->Image1->Bitmap().Empty());
+    EXPECT_FALSE(Asks(Form1->Button4));
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_TRUE(Written().empty());
+}
+
+}  // namespace
