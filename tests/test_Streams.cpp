@@ -150,3 +150,13 @@ TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
     WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("y", 1); });
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
+
+TEST(AtomicWrite, WritesThroughASymbolicLink) {
+    TempDir dir;
+    const auto real = dir.Path / "real.bmp", link = dir.Path / "link.bmp";
+    std::ofstream(real) << "old";
+    fs::create_symlink("real.bmp", link);
+    WriteFileAtomic(link.string(), [](TStream& s) { s.WriteBuffer("new", 3); });
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(real), "new");
+}

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "platform/Exceptions.h"
@@ -184,9 +185,20 @@ mode_t ModeForTarget(const std::string& FileName) {
     return 0666 & ~mask;
 }
 
+// The file a write of FileName must replace: a symbolic link is followed, so that the
+// file it names gets the new content and the link stays a link.
+std::string ReplacementTarget(const std::string& FileName) {
+    struct stat st {};
+    if (::lstat(FileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return FileName;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(FileName, error);
+    return error ? FileName : resolved.string();
+}
+
 }  // namespace
 
-void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent) {
+void WriteFileAtomic(const std::string& LinkOrFileName, const std::function<void(TStream&)>& WriteContent) {
+    const std::string FileName = ReplacementTarget(LinkOrFileName);
     // A character device (/dev/null, /dev/full, a terminal) is written in place: renaming
     // over it would replace the device node with a plain file.
     struct stat st {};
