@@ -209,7 +209,7 @@ TEST(Limits, HeadersAskingForTooMuchFailClearly) {
     rw::Bytes mos = {'M', 'O', 'S', ' ', 'V', '1', ' ', ' ', 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0, 64, 0, 0, 0, 24, 0, 0, 0};
     TMemoryStream src = fuzz::StreamOf(mos.data(), mos.size()), dest;
     EXPECT_EQ(MessageOf<EOutOfMemory>([&] { AssembleMOS(src, dest, 0); }),
-              "A picture of 65535 x 65535 pixels is too large");
+              "A MOS picture of 65535 x 65535 pixels is too large");
     EXPECT_EQ(dest.Size(), 0);
 
     rw::Bytes bif = rw::WriteBif({});

@@ -207,9 +207,14 @@ TEST(MOS, PictureTooLargeToHoldIsRefusedByName) {
         AssembleMOS(src, dest, 0);
         FAIL() << "no error";
     } catch (const EOutOfMemory& e) {
-        EXPECT_EQ(e.Message(), "A picture of 65535 x 65535 pixels is too large");
+        EXPECT_EQ(e.Message(), "A MOS picture of 65535 x 65535 pixels is too large");
     }
     EXPECT_EQ(dest.Size(), 0);
+    // 16384 x 16384 would still fit a bitmap, but not from a 24-byte header.
+    rw::PutU16(bytes, 8, 16384);
+    rw::PutU16(bytes, 10, 16384);
+    src = StreamOf(bytes);
+    EXPECT_THROW(AssembleMOS(src, dest, 0), EOutOfMemory);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Bitmap.h"
+#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -86,8 +87,11 @@ void AssembleMOS(TStream& Src, TMemoryStream& Dest, int32_t Offset) {
         throw EDivByZero();
     }
 
+    if (uint64_t(h.Width) * h.Height > MaxMOSPixels)
+        throw EOutOfMemory("A MOS picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
+                           " pixels is too large");
     TBitmap picture;
-    picture.SetSize(h.Width, h.Height);  // white; raises for a picture too large to hold
+    picture.SetSize(h.Width, h.Height);  // starts white
 
     const uint32_t columns = TilesInPicture(h.Columns, h.Width, h.BlockSize);
     const uint32_t rows = TilesInPicture(h.Rows, h.Height, h.BlockSize);

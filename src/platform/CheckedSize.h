@@ -18,6 +18,11 @@ constexpr uint64_t MaxBitmapPixels = uint64_t(1) << 28;
 // for 2^28 pixels and gigabytes of working memory per frame; past this they fail.
 constexpr uint64_t MaxBAMPixels = uint64_t(1) << 24;
 
+// The largest MOS picture: 2^26 pixels (8192 x 8192), several times the largest area
+// map of the game. Its 24-byte header alone can ask for a picture of 65535 x 65535;
+// past this it fails instead of taking gigabytes to show a white picture.
+constexpr uint64_t MaxMOSPixels = uint64_t(1) << 26;
+
 // The pixels of all frames of one exported GIF, which are held together until it is
 // written: 2^26 (256 MiB as bitmaps), a hundred frames of 800 x 600 with room to spare.
 // A cycle may list one frame 65535 times, so a small file can ask for far more.
