@@ -417,5 +417,19 @@ TEST_F(Exports, MosBmpAtItsOwnDepthOrTheOneAskedFor) {
     }
 }
 
+// A frame or a MOS without pixels gives no picture: an error, not an empty file, and a
+// file of that name keeps its content.
+TEST_F(Exports, BmpOfAnEmptyPictureFailsAndKeepsTheOldFile) {
+    const rw::Bytes empty = rw::WriteMos({.Width = 0, .Height = 0, .BlockSize = 4});
+    TMemoryStream mos = testing::StreamOf(empty);
+    const std::string target = (Dir / "keep.bmp").string();
+    std::ofstream(target) << "old";
+    EXPECT_THROW(ExportFrameBMP(Source(), 3, 1, pf24bit, target), EInvalidGraphicOperation);
+    EXPECT_THROW(ExportMOSBMP(mos, 0, std::nullopt, target), EInvalidGraphicOperation);
+    const std::vector<uint8_t> kept = ReadBytes(target);
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), {}), 1);
+}
+
 }  // namespace
 }  // namespace kadrograf

@@ -90,6 +90,8 @@ TBitmap RenderShownFrame(const TBAMSource& Source, int Cycle, int Position) {
 }
 
 void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, const std::string& FileName) {
+    // An empty bitmap saves as no bytes at all, which is no BMP file.
+    if (Picture.Empty()) throw EInvalidGraphicOperation(sNoPicture);
     TBitmap copy = Picture;
     if (Depth) copy.SetPixelFormat(*Depth);
     copy.SaveToFile(FileName);

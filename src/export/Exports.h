@@ -34,7 +34,9 @@ void SetBackgroundEntry(TBAMImage& Image, TColor Color);
 TBitmap RenderShownFrame(const TBAMSource& Source, int Cycle, int Position);
 
 // Saves a copy of Picture as a BMP file, converted to Depth when one is given, else at
-// the picture's own depth.
+// the picture's own depth. Raises EInvalidGraphicOperation sNoPicture for an empty
+// picture, writing nothing; so do the two exports below, which use it.
+inline constexpr char sNoPicture[] = "The picture is empty: nothing to write";
 void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, const std::string& FileName);
 
 // The frame on its cycle canvas, as the viewer shows it, to a BMP file at Depth.
