@@ -70,7 +70,10 @@ struct TCanvas {
 TCanvas Expected(const rw::Bam& B, int Cycle, TColor Fill) {
     const std::vector<uint16_t>& list = B.Cycles[size_t(Cycle)].Frames;
     int hotX = -1000, hotY = -1000;
-    for (uint16_t f : list) hotX = std::max<int>(hotX, B.Frames[f].CenterX), hotY = std::max<int>(hotY, B.Frames[f].CenterY);
+    for (uint16_t f : list) {
+        hotX = std::max<int>(hotX, B.Frames[f].CenterX);
+        hotY = std::max<int>(hotY, B.Frames[f].CenterY);
+    }
     TCanvas canvas;
     for (uint16_t f : list) {
         canvas.Width = std::max(canvas.Width, hotX - B.Frames[f].CenterX + B.Frames[f].Width);
@@ -166,9 +169,9 @@ protected:
     TBAMSource Source() { return {*Image, Stream, 0}; }
 
     // The cycle exported under Settings and decoded by giflib.
-    giftest::TGifFile Gif(int Cycle, const TExportSettings& Settings, const std::string& Name = "out.gif") {
-        ExportCycleGIF(Source(), Cycle, Settings, (Dir / Name).string());
-        return giftest::DecodeGif(ReadBytes(Dir / Name));
+    giftest::TGifFile Gif(int Cycle, const TExportSettings& Settings) {
+        ExportCycleGIF(Source(), Cycle, Settings, (Dir / "out.gif").string());
+        return giftest::DecodeGif(ReadBytes(Dir / "out.gif"));
     }
 
     fs::path Dir;
@@ -176,12 +179,6 @@ protected:
     TMemoryStream Stream;
     std::unique_ptr<TBAMImage> Image;
 };
-
-TExportSettings With(void (*Change)(TExportSettings&)) {
-    TExportSettings settings = BuiltInDefaults();
-    Change(settings);
-    return settings;
-}
 
 // ---- the cycle to GIF ----
 
@@ -192,6 +189,7 @@ TEST_F(Exports, DefaultGifShowsEveryFrame66msWithDisposal2LoopingAndTheBackgroun
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
 
     const std::vector<uint8_t> bytes = ReadBytes(Dir / "walk.gif");
+    ASSERT_GE(bytes.size(), 6u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF89a");
     const giftest::TGifFile gif = giftest::DecodeGif(bytes);
     ASSERT_TRUE(gif);
@@ -257,7 +255,9 @@ TEST_F(Exports, BackgroundFollowsTransparentAndCustomBackground) {
 // The custom colour stays in palette entry RleIndex after the export; the viewer's next
 // frame and the next export without a custom colour put BackColor back.
 TEST_F(Exports, AfterACustomBackgroundTheViewerAndTheNextGifAreBackInBackColor) {
-    const TExportSettings custom = With([](TExportSettings& s) { s.Transparent = 0, s.CustomBackground = 1; });
+    TExportSettings custom = BuiltInDefaults();
+    custom.Transparent = 0;
+    custom.CustomBackground = 1;
     ASSERT_TRUE(Gif(0, custom));
     EXPECT_EQ(QuadToColor(Image->Palette[Back]), custom.BackgroundColor);
 
@@ -293,7 +293,8 @@ TEST_F(Exports, BackColorOutsideTheHalftonePaletteGivesNoTransparentColour) {
     const giftest::TGifFile gif = Gif(0, BuiltInDefaults());
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->ImageCount, 2);
-    for (int i = 0; i < gif->ImageCount; ++i) EXPECT_EQ(ControlBlock(gif.get(), i).TransparentColor, NO_TRANSPARENT_COLOR);
+    for (int i = 0; i < gif->ImageCount; ++i)
+        EXPECT_EQ(ControlBlock(gif.get(), i).TransparentColor, NO_TRANSPARENT_COLOR);
 }
 
 // A cycle without frames, and one whose second frame has no pixels, fail before any
@@ -349,7 +350,8 @@ const std::vector<TColor> Standard16 = {0x000000, 0x000080, 0x008000, 0x008080, 
 
 TColor Nearest(TColor Color, const std::vector<TColor>& Table) {
     auto distance = [Color](TColor c) {
-        const int r = GetRValue(c) - GetRValue(Color), g = GetGValue(c) - GetGValue(Color), b = GetBValue(c) - GetBValue(Color);
+        const int r = GetRValue(c) - GetRValue(Color), g = GetGValue(c) - GetGValue(Color),
+                  b = GetBValue(c) - GetBValue(Color);
         return r * r + g * g + b * b;
     };
     TColor best = Table.front();
@@ -392,8 +394,8 @@ TEST_F(Exports, FrameBmpIsTheWholeCycleCanvasAtEachDepth) {
         for (int y = 0; y < canvas.Height; ++y)
             for (int x = 0; x < canvas.Width; ++x) {
                 const TColor shown = ColorAt(bmp.Picture, x, y);
-                EXPECT_EQ(c.Depth == pf16bit ? Top565(shown) : shown, c.Shown(canvas.Frames[0][size_t(y * canvas.Width + x)]))
-                    << x << "," << y;
+                const TColor want = canvas.Frames[0][size_t(y * canvas.Width + x)];
+                EXPECT_EQ(c.Depth == pf16bit ? Top565(shown) : shown, c.Shown(want)) << x << "," << y;
             }
     }
 }

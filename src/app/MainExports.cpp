@@ -33,7 +33,8 @@ std::string AskSaveName(TFileDialog& Dialog, const QString& Filter, const QStrin
 void ExportPictureOnShow(TForm1& Form, std::optional<TPixelFormat> Depth) {
     const TBitmap& picture = Form.Image1->Bitmap();
     if (picture.Empty()) return;
-    const std::string name = AskSaveName(*Form.SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
+    const std::string name =
+        AskSaveName(*Form.SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
     if (name.empty()) return;
     ExportBitmap(picture, Depth, name);
 }
