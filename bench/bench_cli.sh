@@ -50,7 +50,8 @@ best() {
 verdict() { awk -v r="$1" -v g="$3" "BEGIN { print (r $2 g) ? \"goal met\" : \"goal missed\" }"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "Work folder: $work ($(df -T . | awk 'NR == 2 { print $2 }')), best of $runs runs, $(nproc) cores"
+echo "Work folder: $work ($(df -T . | awk 'NR == 2 { print $2 }')), best of $runs runs, $(nproc) cores," \
+     "load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
 
 best "rm -f ours.gif" "$cli" gif cycle.bam --cycle 1 -o ours.gif
 ours=$seconds
@@ -70,9 +71,15 @@ one=$seconds
 best "rm -rf out" "$cli" export-all archive-1000.bif -o out --jobs 2
 two=$seconds
 big=$kib
+# What the machine can give two workers now, other programs running: two --jobs 1 runs
+# side by side, against one alone.
+best "rm -rf out out2" bash -c "'$cli' export-all archive-1000.bif -o out --jobs 1 & \
+                                '$cli' export-all archive-1000.bif -o out2 --jobs 1; wait"
+pair=$seconds
 r=$(ratio "$one" "$two")
 echo "export-all, 1,000 resources: --jobs 1 ${one} s, --jobs 2 ${two} s; throughput ratio = $r" \
-     "(goal >= 1.7: $(verdict "$r" ">=" 1.7))"
+     "(goal >= 1.7: $(verdict "$r" ">=" 1.7)); two --jobs 1 runs side by side take ${pair} s," \
+     "so the machine gives two workers $(ratio "$(awk -v s="$one" 'BEGIN { print 2 * s }')" "$pair") times one's throughput"
 
 best "rm -rf out" "$cli" export-all archive-10.bif -o out --jobs 2
 small=$kib
