@@ -512,10 +512,10 @@ TEST_F(Cli, ExportAllRefusesAFileWhoseOutputNamesAreTaken) {
     fs::create_directories(Dir / "a");
     fs::create_directories(Dir / "b");
     rw::SaveFile(P(Dir / "a" / "hero.bam"), rw::WriteBam(Walker()));
-    rw::SaveFile(P(Dir / "b" / "hero.bam"), rw::WriteBam(Walker()));
+    rw::SaveFile(P(Dir / "b" / "hero.BAM"), rw::WriteBam(Walker()));
     const TRun run = Run({"export-all", P(Dir / "a"), P(Dir / "b"), "-o", P(Dir / "out")});
     EXPECT_EQ(run.Code, 1);
-    EXPECT_NE(run.Err.find(P(Dir / "b" / "hero.bam") + ": its output names would be those of " +
+    EXPECT_NE(run.Err.find(P(Dir / "b" / "hero.BAM") + ": its output names would be those of " +
                            P(Dir / "a" / "hero.bam")),
               std::string::npos)
         << run.Err;

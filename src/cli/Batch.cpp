@@ -112,12 +112,13 @@ private:
     }
 
     // Registers a file under its output stem, unless another file already claimed the
-    // stem's names (hero.bam in two folders): both would write hero-cycle01.gif.
+    // stem's names (hero.bam and HERO.BAM in two folders: both would write
+    // hero-cycle01.gif). A BAM and a MOS may share a stem: their names differ.
     std::optional<uint32_t> AddInput(const TSourceName& Name, const std::string& Stem) {
         std::error_code error;
         fs::path canonical = fs::weakly_canonical(Name.Path, error);
         if (error) canonical = Name.Path;
-        const std::string key = fs::path(Name.Path).filename().string();
+        const std::string key = Stem + LowerExtension(Name.Path);
         const auto [claim, added] = FClaims.try_emplace(key, canonical.string(), Name.Path);
         if (!added && claim->second.first != canonical.string()) {
             FProgress.Failed(Name.Text() + ": its output names would be those of " + claim->second.second +
@@ -129,7 +130,7 @@ private:
     }
 
     TBatchProgress& FProgress;
-    // File name -> the canonical path and the name as given of the file that has it.
+    // Stem and kind of file -> the canonical path and the name as given of the file.
     std::map<std::string, std::pair<std::string, std::string>> FClaims;
 };
 
