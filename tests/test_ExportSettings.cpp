@@ -9,26 +9,14 @@
 
 #include "export/ExportSettings.h"
 #include "platform/Exceptions.h"
+#include "SettingsFiles.h"
 
 using namespace kadrograf;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-const Bytes DefaultFile = {0x01, 0, 0, 0, 0xFF, 0x00, 0xFF, 0x00, 0x01, 0, 0, 0,
-                           0x0F, 0, 0, 0, 0x00, 0, 0, 0, 0x03, 0, 0, 0};
-
-// A file a foreign tool could have written: other options, and every gap byte set.
-const Bytes GappyFile = {0x00, 0xA1, 0xA2, 0xA3, 0x10, 0x20, 0x30, 0x00, 0x00, 0xB1, 0xB2, 0xB3,
-                         0x07, 0, 0, 0, 0x01, 0xC1, 0xC2, 0xC3, 0x06, 0xD1, 0xD2, 0xD3};
-
-Bytes RecordBytes(const TExportSettings& s) {
-    Bytes b(sizeof s);
-    std::memcpy(b.data(), &s, sizeof s);
-    return b;
-}
+using namespace settingstest;
 
 // Each test runs in a fresh start directory with the records as at program start.
 class ExportSettingsTest : public ::testing::Test {
@@ -62,15 +50,15 @@ TEST_F(ExportSettingsTest, FirstRunWritesTheDefaultBytes) {
 }
 
 TEST_F(ExportSettingsTest, GapBytesSurviveLoadAndSaveUntilDefaultsAreCopiedIn) {
-    WriteFile(GappyFile);
+    WriteFile(ForeignFile);
     LoadSettings();
-    EXPECT_EQ(RecordBytes(CurrentSettings), GappyFile);
+    EXPECT_EQ(RecordBytes(CurrentSettings), ForeignFile);
 
     // The dialog's round trip: working copy out and back, then save.
     EditedSettings = CurrentSettings;
     CurrentSettings = EditedSettings;
     SaveSettings();
-    EXPECT_EQ(ReadFile(), GappyFile);
+    EXPECT_EQ(ReadFile(), ForeignFile);
 
     // "Все по умолчанию" then Ok.
     EditedSettings = DefaultSettings;
@@ -84,11 +72,11 @@ TEST_F(ExportSettingsTest, ShortAndLongFiles) {
         size_t Size;
         Bytes Expected;  // CurrentSettings after loading
     };
-    Bytes tenBytes(GappyFile.begin(), GappyFile.begin() + 10);
+    Bytes tenBytes(ForeignFile.begin(), ForeignFile.begin() + 10);
     tenBytes.resize(24, 0);
-    Bytes longFile = GappyFile;
+    Bytes longFile = ForeignFile;
     longFile.insert(longFile.end(), {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE});
-    const Case cases[] = {{10, tenBytes}, {30, GappyFile}, {0, Bytes(24, 0)}};
+    const Case cases[] = {{10, tenBytes}, {30, ForeignFile}, {0, Bytes(24, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Size);
         CurrentSettings = DefaultSettings = {};

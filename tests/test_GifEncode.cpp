@@ -14,6 +14,7 @@ namespace kadrograf {
 namespace {
 
 using giftest::DecodeGif;
+using giftest::ExpectThrowsWith;
 using giftest::DistinctPalette;
 using giftest::MakeBitmap;
 using giftest::RandomIndexes;
@@ -70,16 +71,6 @@ TMemoryStream StreamOf(const std::vector<uint8_t>& Bytes) {
     TMemoryStream stream;
     stream.WriteBuffer(Bytes.data(), Bytes.size());
     return stream;
-}
-
-template <typename E>
-void ExpectThrowsWith(const std::function<void()>& Action, const char* Message) {
-    try {
-        Action();
-        ADD_FAILURE() << "no exception, expected \"" << Message << "\"";
-    } catch (const E& e) {
-        EXPECT_STREQ(e.what(), Message);
-    }
 }
 
 TEST(GifEncode, TableAndItemBitsFollowTheDepth) {

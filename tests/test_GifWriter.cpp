@@ -16,6 +16,7 @@ namespace kadrograf {
 namespace {
 
 using giftest::DecodeGif;
+using giftest::ExpectThrowsWith;
 using giftest::MakeBitmap;
 using giftest::RandomIndexes;
 using giftest::SaveToBytes;
@@ -63,16 +64,6 @@ struct TWalker {
         ++At;
     }
 };
-
-template <typename E>
-void ExpectThrowsWith(const std::function<void()>& Action, const char* Message) {
-    try {
-        Action();
-        ADD_FAILURE() << "no exception, expected \"" << Message << "\"";
-    } catch (const E& e) {
-        EXPECT_STREQ(e.what(), Message);
-    }
-}
 
 TEST(GifWriter, PlainSingleFrameIs87aWithoutExtensions) {
     TGIFImage image;

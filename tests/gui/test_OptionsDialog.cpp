@@ -26,25 +26,14 @@
 #include "export/GifSaving.h"
 #include "platform/Exceptions.h"
 #include "ui/IntSpinEdit.h"
+#include "../SettingsFiles.h"
 
 using namespace kadrograf;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-const Bytes DefaultFile = {0x01, 0, 0, 0, 0xFF, 0x00, 0xFF, 0x00, 0x01, 0, 0, 0,
-                           0x0F, 0, 0, 0, 0x00, 0, 0, 0, 0x03, 0, 0, 0};
-// Transparency off, a custom colour, no loop, 7 frames/s, 24 bits, every gap byte set.
-const Bytes ForeignFile = {0x00, 0xA1, 0xA2, 0xA3, 0x10, 0x20, 0x30, 0x00, 0x00, 0xB1, 0xB2, 0xB3,
-                           0x07, 0, 0, 0, 0x01, 0xC1, 0xC2, 0xC3, 0x06, 0xD1, 0xD2, 0xD3};
-
-Bytes RecordBytes(const TExportSettings& s) {
-    Bytes b(sizeof s);
-    std::memcpy(b.data(), &s, sizeof s);
-    return b;
-}
+using namespace settingstest;
 
 QColor PanelColor(const TForm4& form) {
     return form.Panel1->palette().color(QPalette::Window);
