@@ -102,7 +102,8 @@ size_t TFileStream::Write(const void* Buffer, size_t Count) {
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
-    FPosition = SeekTarget(FPosition, Size(), Offset, Origin);
+    // Only a seek from the end needs the file's size, which costs a system call.
+    FPosition = SeekTarget(FPosition, Origin == TSeekOrigin::soEnd ? Size() : 0, Offset, Origin);
     return FPosition;
 }
 
