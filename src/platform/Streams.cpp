@@ -74,6 +74,12 @@ TFileStream::~TFileStream() {
     if (FHandle >= 0) ::close(FHandle);
 }
 
+void TFileStream::Close() {
+    const int handle = FHandle;
+    FHandle = -1;
+    if (handle >= 0 && ::close(handle) != 0) throw EWriteError();
+}
+
 size_t TFileStream::Read(void* Buffer, size_t Count) {
     size_t done = 0;
     auto* out = static_cast<uint8_t*>(Buffer);
@@ -176,15 +182,14 @@ std::string BaseNameOf(const std::string& FileName) {
     return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
 }
 
-// Permissions for the finished file: those of the file it replaces, or what a plain
-// create would give under the process's umask.
-mode_t ModeForTarget(const std::string& FileName) {
-    struct stat st {};
-    if (::stat(FileName.c_str(), &st) == 0) return st.st_mode & 07777;
+// The process's umask, read once before any thread starts: reading it means setting it,
+// which must not race with files being created on other threads.
+mode_t ReadUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
+const mode_t ProcessUmask = ReadUmask();
 
 // The file a write of FileName must replace: a symbolic link is followed, so that the
 // file it names gets the new content and the link stays a link.
@@ -206,6 +211,7 @@ void WriteFileAtomic(const std::string& LinkOrFileName, const std::function<void
     if (::stat(FileName.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
         TFileStream stream(FileName, TFileMode::fmCreate);
         WriteContent(stream);
+        stream.Close();
         return;
     }
     std::string temp = FolderOf(FileName) + "/." + BaseNameOf(FileName) + ".XXXXXX";
@@ -214,7 +220,15 @@ void WriteFileAtomic(const std::string& LinkOrFileName, const std::function<void
     try {
         TFileStream stream(fd, temp);
         WriteContent(stream);
-        if (::fchmod(fd, ModeForTarget(FileName)) != 0 || ::fsync(fd) != 0) throw EWriteError();
+        // The finished file takes the permissions of the one it replaces, or those a plain
+        // create would give. Only a replacement is flushed before the rename: that is
+        // what keeps an existing file whole through a crash, and a batch of new files
+        // does not wait for the disk after each one.
+        struct stat old {};
+        const bool replacing = ::stat(FileName.c_str(), &old) == 0;
+        const mode_t mode = replacing ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
+        if (::fchmod(fd, mode) != 0 || (replacing && ::fsync(fd) != 0)) throw EWriteError();
+        stream.Close();
     } catch (...) {
         ::unlink(temp.c_str());
         throw;

@@ -66,6 +66,10 @@ public:
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() const override;
 
+    // Closes the file now, raising EWriteError when the system reports a failure of the
+    // writes it had still to finish. The destructor closes a file left open.
+    void Close();
+
     const std::string& FileName() const { return FFileName; }
     int Handle() const { return FHandle; }
     // Bytes delivered by Read over the stream's life.
