@@ -146,8 +146,7 @@ bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, i
     if (!DecodeBAMFrame(Image, Src, Dest, FrameIndex, BaseOffset, picture)) return false;
 
     TBitmap canvas;
-    canvas.SetSize(cycle.Width, cycle.Height);
-    canvas.FillRect({0, 0, cycle.Width, cycle.Height}, FillColor);
+    canvas.SetSizeFilled(cycle.Width, cycle.Height, FillColor);
     canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
                     {0, 0, picture.Width(), picture.Height()});
 

@@ -1,5 +1,7 @@
 #include "platform/Bitmap.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -96,6 +98,28 @@ void Put(uint8_t* p, T v) {
     std::memcpy(p, &v, sizeof v);
 }
 
+// Packs pixels 0xXXRRGGBB into 3-byte rows, 4 pixels a step; each 16-byte store runs
+// 4 bytes into the next step's place, so it stops 6 pixels short of the row's end and
+// returns how many pixels it packed.
+__attribute__((target("ssse3"))) int PackBgrRowSsse3(const uint32_t* In, uint8_t* Out, int Width) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= Width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    return x;
+}
+
+const bool HasSsse3 = __builtin_cpu_supports("ssse3");
+
+// Out[x] = Table[In[x] & 0xFF]. The vectoriser's emulated gathers are slower here than
+// plain loads.
+__attribute__((optimize("no-tree-vectorize"))) void MapIndexes(const uint32_t* In, uint32_t* Out, int Count,
+                                                              const uint32_t* Table) {
+    for (int x = 0; x < Count; ++x) Out[x] = Table[In[x] & 0xFF];
+}
+
 [[noreturn]] void NotABitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
 
 // A bit-field mask of a 16- or 32-bit BMP.
@@ -143,13 +167,17 @@ const std::vector<TRGBQuad>& HalftonePalette() {
 
 // ---- size and format ----
 
-void TBitmap::Allocate(int Width, int Height, TPixelFormat Format, uint32_t Fill) {
+void TBitmap::Allocate(int Width, int Height, TPixelFormat Format, std::optional<uint32_t> Fill) {
     if (Width < 0 || Height < 0) throw EInvalidGraphicOperation("Invalid bitmap size");
     if (uint64_t(Width) * uint64_t(Height) > MaxBitmapPixels)
         throw EOutOfMemory("A picture of " + std::to_string(Width) + " x " + std::to_string(Height) +
                            " pixels is too large");
     try {
-        FPixels.assign(size_t(Width) * size_t(Height), Fill);
+        FPixels.clear();
+        if (Fill)
+            FPixels.assign(size_t(Width) * size_t(Height), *Fill);
+        else
+            FPixels.resize(size_t(Width) * size_t(Height));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory");
     }
@@ -181,6 +209,17 @@ void TBitmap::SetSize(int Width, int Height) {
     CopyRect(0, 0, old, {0, 0, old.FWidth, old.FHeight});
     Transparent = old.Transparent;
     TransparentColor = old.TransparentColor;
+}
+
+void TBitmap::SetSizeFilled(int Width, int Height, TColor Color) {
+    const TPixelFormat format = Normalized(FPixelFormat);
+    std::vector<TRGBQuad> palette = Paletted(format) ? (FPalette.empty() ? DefaultPalette(format) : FPalette)
+                                                     : std::vector<TRGBQuad>{};
+    FPixelFormat = format;
+    FPalette = palette;
+    const uint32_t raw = RawOf(Color);
+    Allocate(Width, Height, format, raw);
+    FPalette = std::move(palette);
 }
 
 uint32_t TBitmap::RawOf(TColor Color) const {
@@ -252,7 +291,7 @@ void TBitmap::CopyRect(int DestX, int DestY, const TBitmap& Source, const TRect&
         const uint32_t* in = Source.ScanLine(sy + y) + sx;
         uint32_t* out = ScanLine(DestY + y) + DestX;
         if (fromPalette) {
-            for (int x = 0; x < w; ++x) out[x] = lut[in[x] & 0xFF];
+            MapIndexes(in, out, w, lut);
         } else if (toPalette) {
             for (int x = 0; x < w; ++x) out[x] = RawOf(ColorFromRaw(in[x] & 0xFFFFFF));
         } else if (FPixelFormat == Source.FPixelFormat) {
@@ -266,15 +305,25 @@ void TBitmap::CopyRect(int DestX, int DestY, const TBitmap& Source, const TRect&
 // ---- BMP load ----
 
 void TBitmap::LoadFromStream(TStream& Stream) {
+    // A memory stream is read where it lies; any other stream is read in first.
     const int64_t available = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
-    std::vector<uint8_t> data(size_t(std::min<int64_t>(available, int64_t(1) << 40)));
-    data.resize(Stream.Read(data.data(), data.size()));
+    std::vector<uint8_t> copy;
+    const uint8_t* bytes = nullptr;
+    uint64_t size = 0;
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
+        bytes = memory->Memory() + memory->Position();
+        size = uint64_t(available);
+        memory->Seek(0, TSeekOrigin::soEnd);
+    } else {
+        copy.resize(size_t(available));
+        copy.resize(Stream.Read(copy.data(), copy.size()));
+        bytes = copy.data();
+        size = copy.size();
+    }
     *this = TBitmap();
-    if (data.empty()) return;
-
-    const uint64_t size = data.size();
-    if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M') NotABitmap();
-    const uint8_t* info = data.data() + 14;
+    if (size == 0) return;
+    if (size < 14 + 12 || bytes[0] != 'B' || bytes[1] != 'M') NotABitmap();
+    const uint8_t* info = bytes + 14;
     const uint32_t infoSize = Get<uint32_t>(info);
     int64_t width = 0, height = 0;
     int bits = 0;
@@ -306,7 +355,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
         const uint64_t at = infoSize == 40 ? tableAt : 14 + 40;
         if (at + 12 > size) NotABitmap();
         for (int i = 0; i < 3; ++i) {
-            masks[i] = Get<uint32_t>(data.data() + at + 4 * i);
+            masks[i] = Get<uint32_t>(bytes + at + 4 * i);
             // A channel is one run of bits; scattered bits would widen past 8 bits.
             const uint32_t run = masks[i] == 0 ? 0 : masks[i] >> __builtin_ctz(masks[i]);
             if ((run & (run + 1)) != 0) NotABitmap();
@@ -326,23 +375,23 @@ void TBitmap::LoadFromStream(TStream& Stream) {
         if (tableAt + uint64_t(count) * entrySize > size) NotABitmap();
         palette.resize(full);
         for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t* e = data.data() + tableAt + uint64_t(i) * entrySize;
+            const uint8_t* e = bytes + tableAt + uint64_t(i) * entrySize;
             palette[i] = {e[0], e[1], e[2], 0};
         }
         tableAt += uint64_t(count) * entrySize;
     }
 
-    const uint32_t offBits = Get<uint32_t>(data.data() + 10);
+    const uint32_t offBits = Get<uint32_t>(bytes + 10);
     const uint64_t pixelsAt = offBits != 0 ? offBits : tableAt;
     const uint64_t stride = BmpStride(uint64_t(width), bits);
     if (pixelsAt > size || CheckedProduct(stride, uint64_t(height), "Bitmap") > size - pixelsAt) NotABitmap();
 
-    Allocate(int(width), int(height), format, 0);
+    Allocate(int(width), int(height), format, std::nullopt);  // every row is read below
     if (bits <= 8) FPalette = std::move(palette);
     const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
     const bool plain32 = bits == 32 && !bitFields;
     for (int64_t row = 0; row < height; ++row) {
-        const uint8_t* in = data.data() + pixelsAt + uint64_t(row) * stride;
+        const uint8_t* in = bytes + pixelsAt + uint64_t(row) * stride;
         uint32_t* out = ScanLine(int(topDown ? row : height - 1 - row));
         const int w = int(width);
         switch (bits) {
@@ -445,8 +494,8 @@ void TBitmap::SaveToStream(TStream& Stream) const {
                 std::memcpy(o, in, size_t(w) * 4);
                 break;
             default: {
+                int x = HasSsse3 ? PackBgrRowSsse3(in, o, w) : 0;
                 // Four pixels make three whole words.
-                int x = 0;
                 for (; x + 4 <= w; x += 4) {
                     const uint32_t a = in[x] & 0xFFFFFF, b = in[x + 1] & 0xFFFFFF;
                     const uint32_t c = in[x + 2] & 0xFFFFFF, d = in[x + 3] & 0xFFFFFF;

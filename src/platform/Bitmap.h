@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Colors.h"
@@ -49,6 +52,8 @@ public:
     // Resizes to Width x Height; new pixels are white (index of the nearest palette
     // colour in the palette formats). A bitmap without a format takes the display depth.
     void SetSize(int Width, int Height);
+    // SetSize, then every pixel Color: the same picture, made in one pass.
+    void SetSizeFilled(int Width, int Height, TColor Color);
     // Converts to Format: nearest of the 16 standard colours at 4 bits, nearest of the
     // halftone palette at 8 bits, 5-5-5 / 5-6-5 at 15 / 16 bits, unchanged at 24 and 32.
     // Converting to the present format changes nothing (a palette stays as it is).
@@ -81,14 +86,31 @@ public:
     TColor TransparentColor = clNone;
 
 private:
-    void Allocate(int Width, int Height, TPixelFormat Format, uint32_t Fill);
+    // Sizes the pixel store; without Fill the pixels are left for the caller to write.
+    void Allocate(int Width, int Height, TPixelFormat Format, std::optional<uint32_t> Fill);
     uint32_t RawOf(TColor Color) const;
 
     int FWidth = 0;
     int FHeight = 0;
     TPixelFormat FPixelFormat = pfDevice;
     std::vector<TRGBQuad> FPalette;
-    std::vector<uint32_t> FPixels;
+    // Grows without zeroing: every pixel is written by whoever sizes the store.
+    template <typename T>
+    struct TUninitialized : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = TUninitialized<U>;
+        };
+        template <typename U>
+        void construct(U* Place) noexcept {
+            ::new (static_cast<void*>(Place)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* Place, Args&&... Values) {
+            ::new (static_cast<void*>(Place)) U(std::forward<Args>(Values)...);
+        }
+    };
+    std::vector<uint32_t, TUninitialized<uint32_t>> FPixels;
 };
 
 // The 16 standard colours, in the platform's order.
