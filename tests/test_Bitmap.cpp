@@ -248,6 +248,20 @@ TEST(Bitmap, EightBitKeepsItsOwnPalette) {
     EXPECT_EQ(b.ScanLine(0)[1], 7u);
 }
 
+TEST(Bitmap, SetSizeFilledEqualsSetSizeThenFill) {
+    for (TPixelFormat f : {pf4bit, pf8bit, pf16bit, pf24bit}) {
+        TBitmap a, b;
+        a.SetPixelFormat(f);
+        b.SetPixelFormat(f);
+        a.SetSize(5, 3);
+        a.FillRect({0, 0, 5, 3}, RGB(10, 200, 30));
+        b.SetSizeFilled(5, 3, RGB(10, 200, 30));
+        EXPECT_EQ(b.PixelFormat(), a.PixelFormat());
+        EXPECT_EQ(b.Palette(), a.Palette());
+        ExpectSamePixels(a, b);
+    }
+}
+
 TEST(Bitmap, CanvasFillsAndCopiesWithClipping) {
     TBitmap canvas;
     canvas.SetSize(4, 3);
