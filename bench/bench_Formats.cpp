@@ -54,7 +54,7 @@ rw::Mos LargeMos() {
 // as the routine makes a new picture.
 void CopyPixelsOf(benchmark::State& State, const TMemoryStream& Result) {
     const size_t offset = Result.Memory()[10] | Result.Memory()[11] << 8;
-    const std::vector<uint8_t> pixels(Result.Bytes().begin() + long(offset), Result.Bytes().end());
+    const std::vector<uint8_t> pixels(Result.View().begin() + long(offset), Result.View().end());
     for (auto _ : State) {
         std::vector<uint8_t> copy(pixels);
         benchmark::DoNotOptimize(copy.data());

@@ -306,11 +306,12 @@ TEST(GifEncode, BmpStreamsThatCannotBeEncoded) {
     TrueColourPicture().SaveToStream(deep);
     TMemoryStream good;
     Picture8(5, 3).SaveToStream(good);
-    const std::vector<uint8_t> truncated(good.Bytes().begin(), good.Bytes().end() - 1);
-    std::vector<uint8_t> topDown = good.Bytes();
+    const std::vector<uint8_t> goodBytes = good.Bytes();
+    const std::vector<uint8_t> truncated(goodBytes.begin(), goodBytes.end() - 1);
+    std::vector<uint8_t> topDown = goodBytes;
     const int32_t negative = -3;
     std::memcpy(topDown.data() + 22, &negative, 4);
-    const std::vector<uint8_t> shortHeader(good.Bytes().begin(), good.Bytes().begin() + 40);
+    const std::vector<uint8_t> shortHeader(goodBytes.begin(), goodBytes.begin() + 40);
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"24 bits", deep.Bytes()}, {"rows cut short", truncated}, {"top-down rows", topDown}, {"header only", shortHeader}};
     for (const auto& [name, bytes] : cases) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "gif/Lzw.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr size_t BmpColorTableAt = 54;
 
 template <typename T>
-T FieldAt(const std::vector<uint8_t>& Bytes, size_t Offset) {
+T FieldAt(std::span<const uint8_t> Bytes, size_t Offset) {
     T value;
     std::memcpy(&value, Bytes.data() + Offset, sizeof value);
     return value;
@@ -104,7 +105,7 @@ void TGIFFrame::EncodeFrame() {
 }
 
 void TGIFFrame::EncodeBitmapStream(const TMemoryStream& BMP) {
-    const std::vector<uint8_t>& bytes = BMP.Bytes();
+    const std::span<const uint8_t> bytes = BMP.View();
     if (bytes.size() < BmpColorTableAt) throw EInvalidGraphicOperation(sGIFEncodeError);
     const uint64_t pixelsAt = FieldAt<uint32_t>(bytes, 10);
     TPictureHeader header;

@@ -437,12 +437,8 @@ void TBitmap::SaveToStream(TStream& Stream) const {
     const size_t total = size_t(offBits + imageSize);
     auto* memory = dynamic_cast<TMemoryStream*>(&Stream);
     std::vector<uint8_t> buffer;
-    const int64_t start = memory ? memory->Position() : 0;
-    if (memory)
-        memory->SetSize(std::max(memory->Size(), start + int64_t(total)));
-    else
-        buffer.resize(total);
-    uint8_t* p = memory ? memory->Memory() + start : buffer.data();
+    if (!memory) buffer.resize(total);
+    uint8_t* p = memory ? memory->WriteInPlace(total) : buffer.data();
 
     std::memset(p, 0, size_t(offBits));
     Put<uint16_t>(p + 0, 0x4D42);                        // "BM"
@@ -511,10 +507,7 @@ void TBitmap::SaveToStream(TStream& Stream) const {
             }
         }
     }
-    if (memory)
-        memory->SetPosition(start + int64_t(total));
-    else
-        Stream.WriteBuffer(buffer.data(), buffer.size());
+    if (!memory) Stream.WriteBuffer(buffer.data(), buffer.size());
 }
 
 void TBitmap::SaveToFile(const std::string& FileName) const {

@@ -10,13 +10,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "platform/Colors.h"
 #include "platform/Streams.h"
+#include "platform/Uninitialized.h"
 
 namespace kadrograf {
 
@@ -95,22 +94,7 @@ private:
     TPixelFormat FPixelFormat = pfDevice;
     std::vector<TRGBQuad> FPalette;
     // Grows without zeroing: every pixel is written by whoever sizes the store.
-    template <typename T>
-    struct TUninitialized : std::allocator<T> {
-        template <typename U>
-        struct rebind {
-            using other = TUninitialized<U>;
-        };
-        template <typename U>
-        void construct(U* Place) noexcept {
-            ::new (static_cast<void*>(Place)) U;
-        }
-        template <typename U, typename... Args>
-        void construct(U* Place, Args&&... Values) {
-            ::new (static_cast<void*>(Place)) U(std::forward<Args>(Values)...);
-        }
-    };
-    std::vector<uint32_t, TUninitialized<uint32_t>> FPixels;
+    std::vector<uint32_t, TUninitializedAllocator<uint32_t>> FPixels;
 };
 
 // The 16 standard colours, in the platform's order.

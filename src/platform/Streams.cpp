@@ -133,7 +133,7 @@ size_t TMemoryStream::Write(const void* Buffer, size_t Count) {
     const size_t end = size_t(FPosition) + Count;
     const auto* in = static_cast<const uint8_t*>(Buffer);
     try {
-        if (size_t(FPosition) > FData.size()) FData.resize(size_t(FPosition));  // the gap reads as zeros
+        if (size_t(FPosition) > FData.size()) SetSize(FPosition);  // the gap reads as zeros
         const size_t overlap = std::min(Count, FData.size() - size_t(FPosition));
         if (overlap != 0) std::memcpy(FData.data() + FPosition, in, overlap);  // data() may be null
         FData.insert(FData.end(), in + overlap, in + Count);
@@ -150,8 +150,23 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 }
 
 void TMemoryStream::SetSize(int64_t NewSize) {
+    const size_t old = FData.size();
     FData.resize(size_t(std::max<int64_t>(NewSize, 0)));
+    if (FData.size() > old) std::memset(FData.data() + old, 0, FData.size() - old);
     if (FPosition > NewSize) FPosition = NewSize;
+}
+
+uint8_t* TMemoryStream::WriteInPlace(size_t Count) {
+    if (FPosition < 0) throw EWriteError();
+    if (size_t(FPosition) > FData.size()) SetSize(FPosition);
+    try {
+        if (size_t(FPosition) + Count > FData.size()) FData.resize(size_t(FPosition) + Count);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+    }
+    uint8_t* place = FData.data() + FPosition;
+    FPosition += int64_t(Count);
+    return place;
 }
 
 void TMemoryStream::Clear() {

@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "platform/Uninitialized.h"
 
 namespace kadrograf {
 
@@ -88,17 +91,23 @@ public:
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() const override { return int64_t(FData.size()); }
 
+    // New bytes read as zeros.
     void SetSize(int64_t NewSize);
     void Clear();
+    // Room for Count bytes at the position, which moves past them; the stream grows as
+    // needed without zeroing, since the caller writes every one of those bytes.
+    uint8_t* WriteInPlace(size_t Count);
     uint8_t* Memory() { return FData.data(); }
     const uint8_t* Memory() const { return FData.data(); }
-    const std::vector<uint8_t>& Bytes() const { return FData; }
+    std::span<const uint8_t> View() const { return {FData.data(), FData.size()}; }
+    // A copy of the content.
+    std::vector<uint8_t> Bytes() const { return {FData.begin(), FData.end()}; }
     // Replaces the content with all of Source from its start; position 0.
     void LoadFromStream(TStream& Source);
     void SaveToStream(TStream& Dest) const { Dest.WriteBuffer(FData.data(), FData.size()); }
 
 private:
-    std::vector<uint8_t> FData;
+    std::vector<uint8_t, TUninitializedAllocator<uint8_t>> FData;
 };
 
 // Writes a file the user names so that nothing is lost on failure: the content goes to
