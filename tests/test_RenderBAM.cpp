@@ -108,14 +108,51 @@ TEST(RenderBAM, EncodedPixelsComeBackUnchanged) {
     }
 }
 
-TEST(RenderBAM, WritesTheFrameAsAnUprightPaddedBmpFirst) {
+TEST(RenderBAM, WritesTheCanvasAsAnUprightPadded24BitBmp) {
     TFixture f(OneFrame({.Width = 1, .Height = 1, .Data = rw::Bytes{5}}));
     f.Render(0, 0);
-    // The intermediate picture is the last one wrapped: one row of 1 index and 3 padding bytes.
-    EXPECT_EQ(int32_t(BmpHeaderTemplate.biWidth), 1);  // by value: the field is unaligned
-    EXPECT_EQ(uint32_t(BmpHeaderTemplate.biSizeImage), 4u);
-    // The result is a 24-bit BMP of the canvas.
-    EXPECT_EQ(f.Dest.Memory()[28], 24);
+    const uint8_t* bmp = f.Dest.Memory();
+    ASSERT_EQ(f.Dest.Size(), 54 + 4);  // headers, one row of 3 bytes and 1 padding byte
+    EXPECT_EQ(bmp[28], 24);
+    EXPECT_EQ(bmp[22], 1);             // positive height: bottom row first
+    const TRGBQuad five = f.Image.Palette[5];
+    EXPECT_EQ(std::vector<uint8_t>(bmp + 54, bmp + 58), (std::vector<uint8_t>{five.Blue, five.Green, five.Red, 0}));
+}
+
+// The canvas is written directly; it must hold exactly what drawing the decoded frame's
+// picture onto a filled canvas and saving that gives, wherever the frame falls, also
+// past the canvas edges (a frame drawn on another cycle's canvas).
+TEST(RenderBAM, MatchesTheFramePictureCopiedOntoAFilledCanvas) {
+    rw::Bam bam;
+    bam.RleIndex = R;
+    bam.Pal = DistinctPalette();
+    rw::Bytes pixels;
+    for (int i = 0; i < 7 * 5; ++i) pixels.push_back(uint8_t(i % 3 == 0 ? R : i));
+    bam.Frames = {{.Width = 7, .Height = 5, .CenterX = 3, .CenterY = 2, .Pixels = pixels},
+                  {.Width = 2, .Height = 9, .CenterX = -4, .CenterY = 8, .Pixels = rw::Bytes(18, 40)},
+                  {.Width = 13, .Height = 3, .CenterX = 20, .CenterY = -3, .Pixels = rw::Bytes(39, R)},
+                  {.Width = 1, .Height = 1, .CenterX = 30, .CenterY = 30, .Pixels = {77}},
+                  {.Width = 5, .Height = 4, .CenterX = 2, .CenterY = 1, .Pixels = rw::Bytes(20, 9)},
+                  {.Width = 3, .Height = 2, .CenterX = 0, .CenterY = 0, .Pixels = {1, 2, 3, 4, 5, 6}}};
+    // The last cycle's 5 x 4 canvas cuts the first frame on all four sides.
+    bam.Cycles = {{.Frames = {0, 1}}, {.Frames = {2}}, {.Frames = {3, 0}}, {.Frames = {4, 5}}};
+    TFixture f(bam);
+    TMemoryStream work;
+    for (int32_t c = 0; c < int32_t(bam.Cycles.size()); ++c)
+        for (int32_t i = 0; i < int32_t(bam.Frames.size()); ++i) {
+            const TBAMCycle& cycle = f.Image.Cycles[size_t(c)];
+            const TBAMFrame& frame = f.Image.Frames[size_t(i)];
+            TBitmap picture, canvas;
+            ASSERT_TRUE(DecodeBAMFrame(f.Image, f.Src, work, i, 0, picture));
+            canvas.SetSizeFilled(cycle.Width, cycle.Height, Fill);
+            canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
+                            {0, 0, picture.Width(), picture.Height()});
+            TMemoryStream expected;
+            canvas.SaveToStream(expected);
+
+            f.Render(i, c);
+            EXPECT_EQ(f.Dest.Bytes(), expected.Bytes()) << "frame " << i << " on cycle " << c;
+        }
 }
 
 TEST(RenderBAM, PlacesFramesOnTheCycleCanvasByHotSpot) {

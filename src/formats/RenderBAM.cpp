@@ -7,6 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/CheckedSize.h"
+#include "platform/Uninitialized.h"
 
 namespace kadrograf {
 
@@ -113,23 +114,72 @@ const T& Entry(const std::vector<T>& Table, int32_t Index) {
 
 }  // namespace
 
-bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
-                    int32_t BaseOffset, TBitmap& Picture) {
-    const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
-    const uint32_t w = frame.Width, h = frame.Height;
-    if (w == 0 || h == 0) return false;
-    RequireBAMPicture("A BAM frame", w, h);
+namespace {
 
-    std::vector<uint8_t> indexes(size_t(w) * h);
-    Src.Seek(int64_t(BaseOffset) + frame.DataOffset, TSeekOrigin::soBeginning);
+using TIndexes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
+
+// The frame's palette indexes, top row first, read from its data in Src.
+TIndexes DecodeFrameIndexes(const TBAMImage& Image, const TBAMFrame& Frame, TStream& Src, int32_t BaseOffset) {
+    RequireBAMPicture("A BAM frame", Frame.Width, Frame.Height);
+    TIndexes indexes(size_t(Frame.Width) * Frame.Height);
+    Src.Seek(int64_t(BaseOffset) + Frame.DataOffset, TSeekOrigin::soBeginning);
     TFrameDataReader in(Src);
-    if (frame.Compressed)
+    if (Frame.Compressed)
         DecodeRle(in, Image.RleIndex, indexes.data(), indexes.size());
     else
         DecodeRaw(in, indexes.data(), indexes.size());
+    return indexes;
+}
 
+// Out[x] = Colors[In[x]]. The vectoriser's emulated gathers are slower here than plain
+// loads.
+__attribute__((optimize("no-tree-vectorize"))) void MapToColors(const uint8_t* In, uint32_t* Out, size_t Count,
+                                                               const uint32_t* Colors) {
+    for (size_t x = 0; x < Count; ++x) Out[x] = Colors[In[x]];
+}
+
+// Writes the canvas into Dest as a BMP at DisplayPixelFormat: every row in the fill
+// colour, with the frame's rows in their palette colours at (Left, Top), clipped at the
+// canvas edges. These are the bytes of the frame's picture copied onto a filled canvas
+// and saved, made without either picture.
+void WriteCanvasBmp(TMemoryStream& Dest, const TBAMCycle& Cycle, const TBAMFrame& Frame, const uint8_t* Indexes,
+                    int Left, int Top, const TPalette256& Palette, TColor FillColor) {
+    static_assert(DisplayPixelFormat == pf24bit);
+    const int w = Cycle.Width, h = Cycle.Height;
+    uint8_t* rows = BeginDirectBmp(Dest, w, h, pf24bit);
+    const size_t stride = BmpStride(uint64_t(w), 24);
+
+    std::vector<uint8_t> fillRow(stride, 0);  // the padding stays zero
+    for (int x = 0; x < w; ++x) {
+        fillRow[3 * size_t(x)] = GetBValue(FillColor);
+        fillRow[3 * size_t(x) + 1] = GetGValue(FillColor);
+        fillRow[3 * size_t(x) + 2] = GetRValue(FillColor);
+    }
+    uint32_t colors[256];
+    for (int i = 0; i < 256; ++i) colors[i] = Palette[i].Blue | Palette[i].Green << 8 | Palette[i].Red << 16;
+
+    const int x0 = std::max(Left, 0), x1 = std::min(Left + int(Frame.Width), w);
+    std::vector<uint32_t> frameRow(size_t(std::max(x1 - x0, 0)));
+    for (int y = 0; y < h; ++y) {
+        uint8_t* out = rows + size_t(h - 1 - y) * stride;
+        std::memcpy(out, fillRow.data(), stride);
+        const int fy = y - Top;
+        if (fy < 0 || fy >= Frame.Height || x0 >= x1) continue;
+        const uint8_t* in = Indexes + size_t(fy) * Frame.Width + size_t(x0 - Left);
+        MapToColors(in, frameRow.data(), frameRow.size(), colors);
+        PackBgrRow(frameRow.data(), out + 3 * size_t(x0), x1 - x0);
+    }
+}
+
+}  // namespace
+
+bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
+                    int32_t BaseOffset, TBitmap& Picture) {
+    const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
+    if (frame.Width == 0 || frame.Height == 0) return false;
+    const TIndexes indexes = DecodeFrameIndexes(Image, frame, Src, BaseOffset);
     Work.Clear();
-    WriteFrameBmp(Work, indexes.data(), w, h, Image.Palette);
+    WriteFrameBmp(Work, indexes.data(), frame.Width, frame.Height, Image.Palette);
     Work.SetPosition(0);
     Picture.LoadFromStream(Work);
     return true;
@@ -141,17 +191,14 @@ bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, i
                     int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
     const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
     const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
-    if (frame.Width != 0 && frame.Height != 0) RequireCanvasSize(cycle);
-    TBitmap picture;
-    if (!DecodeBAMFrame(Image, Src, Dest, FrameIndex, BaseOffset, picture)) return false;
-
-    TBitmap canvas;
-    canvas.SetSizeFilled(cycle.Width, cycle.Height, FillColor);
-    canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
-                    {0, 0, picture.Width(), picture.Height()});
+    if (frame.Width == 0 || frame.Height == 0) return false;
+    RequireCanvasSize(cycle);
+    const TIndexes indexes = DecodeFrameIndexes(Image, frame, Src, BaseOffset);
 
     Dest.Clear();
-    canvas.SaveToStream(Dest);
+    if (cycle.Width != 0 && cycle.Height != 0)
+        WriteCanvasBmp(Dest, cycle, frame, indexes.data(), cycle.MaxCenterX - frame.CenterX,
+                       cycle.MaxCenterY - frame.CenterY, Image.Palette, FillColor);
     Dest.SetPosition(0);
     return true;
 }

@@ -10,6 +10,15 @@
 
 namespace kadrograf {
 
+// Decodes frame FrameIndex of Image into Picture, an 8-bit
+// bitmap with the BAM's palette, through an in-memory BMP written into Work (emptied
+// first). Returns false, reading nothing, for a frame of zero width or height.
+bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
+                    int32_t BaseOffset, TBitmap& Picture);
+
+// Raises EOutOfMemory naming the size when the cycle's canvas is larger than MaxBAMPixels.
+void RequireCanvasSize(const TBAMCycle& Cycle);
+
 // Decodes frame FrameIndex of Image from Src (the BAM's first byte at BaseOffset) and
 // draws it on a canvas of cycle CycleIndex's size filled with FillColor, its top-left
 // corner at (MaxCenterX - CenterX, MaxCenterY - CenterY), so that the hot spots of a
@@ -20,15 +29,6 @@ namespace kadrograf {
 // Frame data cut short by the end of Src repeats its last byte; that is not an error.
 // Raises EListError for an index outside Frames or Cycles, EOutOfMemory naming the size
 // for a frame or canvas larger than MaxBAMPixels.
-// The first half of rendering: decodes frame FrameIndex of Image into Picture, an 8-bit
-// bitmap with the BAM's palette, through an in-memory BMP written into Work (emptied
-// first). Returns false, reading nothing, for a frame of zero width or height.
-bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
-                    int32_t BaseOffset, TBitmap& Picture);
-
-// Raises EOutOfMemory naming the size when the cycle's canvas is larger than MaxBAMPixels.
-void RequireCanvasSize(const TBAMCycle& Cycle);
-
 bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
                     int32_t CycleIndex, int32_t BaseOffset, TColor FillColor);
 

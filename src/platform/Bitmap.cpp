@@ -63,9 +63,6 @@ int BitsPerPixel(TPixelFormat Format) {
     }
 }
 
-// Bytes in one BMP pixel row: rows are padded to a multiple of 4 bytes.
-uint64_t BmpStride(uint64_t Width, int Bits) { return (Width * uint64_t(Bits) + 31) / 32 * 4; }
-
 TPixelFormat Normalized(TPixelFormat Format) { return Format == pfDevice ? DisplayPixelFormat : Format; }
 
 bool Paletted(TPixelFormat Format) { return Format == pf1bit || Format == pf4bit || Format == pf8bit; }
@@ -423,45 +420,92 @@ void TBitmap::LoadFromStream(TStream& Stream) {
 
 // ---- BMP save ----
 
-void TBitmap::SaveToStream(TStream& Stream) const {
-    if (Empty()) return;  // a BMP cannot be 0 pixels wide or high; an empty stream loads back as empty
-    const TPixelFormat format = Normalized(FPixelFormat);
-    const int bits = BitsPerPixel(format);
-    const uint32_t tableSize = uint32_t(FPalette.size()) * 4 + (format == pf16bit ? 12 : 0);
-    const uint64_t stride = BmpStride(uint64_t(FWidth), bits);
-    const uint64_t imageSize = stride * uint64_t(FHeight);
+namespace {
+
+// Where the parts of an uncompressed BMP we save lie.
+struct TBmpLayout {
+    uint64_t Stride;
+    uint64_t OffBits;
+    size_t Total;
+};
+
+TBmpLayout LayoutOf(int Width, int Height, TPixelFormat Format, size_t PaletteSize) {
+    const uint64_t tableSize = PaletteSize * 4 + (Format == pf16bit ? 12 : 0);
+    const uint64_t stride = BmpStride(uint64_t(Width), BitsPerPixel(Format));
+    const uint64_t imageSize = stride * uint64_t(Height);
     const uint64_t offBits = 14 + 40 + tableSize;
     if (offBits + imageSize > UINT32_MAX) throw EInvalidGraphicOperation("Bitmap is too large to save as BMP");
+    return {stride, offBits, size_t(offBits + imageSize)};
+}
 
-    // Straight into a memory stream's own buffer; other streams get one write.
-    const size_t total = size_t(offBits + imageSize);
-    auto* memory = dynamic_cast<TMemoryStream*>(&Stream);
-    std::vector<uint8_t> buffer;
-    if (!memory) buffer.resize(total);
-    uint8_t* p = memory ? memory->WriteInPlace(total) : buffer.data();
-
-    std::memset(p, 0, size_t(offBits));
-    Put<uint16_t>(p + 0, 0x4D42);                        // "BM"
-    Put<uint32_t>(p + 2, uint32_t(total));               // file size
-    Put<uint32_t>(p + 10, uint32_t(offBits));            // pixel array offset
-    Put<uint32_t>(p + 14, 40);                           // info header size
-    Put<int32_t>(p + 18, FWidth);
-    Put<int32_t>(p + 22, FHeight);                       // positive: bottom row first
-    Put<uint16_t>(p + 26, 1);                            // planes
-    Put<uint16_t>(p + 28, uint16_t(bits));
-    Put<uint32_t>(p + 30, format == pf16bit ? 3 : 0);    // bit fields for 5-6-5
-    Put<uint32_t>(p + 34, uint32_t(imageSize));
-    uint8_t* table = p + 54;
-    if (format == pf16bit) {
+// The file and info headers, then the bit masks (5-6-5) or the colour table.
+void PutBmpHeaders(uint8_t* P, const TBmpLayout& Layout, int Width, int Height, TPixelFormat Format,
+                   const std::vector<TRGBQuad>& Palette) {
+    std::memset(P, 0, size_t(Layout.OffBits));
+    Put<uint16_t>(P + 0, 0x4D42);                          // "BM"
+    Put<uint32_t>(P + 2, uint32_t(Layout.Total));          // file size
+    Put<uint32_t>(P + 10, uint32_t(Layout.OffBits));       // pixel array offset
+    Put<uint32_t>(P + 14, 40);                             // info header size
+    Put<int32_t>(P + 18, Width);
+    Put<int32_t>(P + 22, Height);                          // positive: bottom row first
+    Put<uint16_t>(P + 26, 1);                              // planes
+    Put<uint16_t>(P + 28, uint16_t(BitsPerPixel(Format)));
+    Put<uint32_t>(P + 30, Format == pf16bit ? 3 : 0);      // bit fields for 5-6-5
+    Put<uint32_t>(P + 34, uint32_t(Layout.Total - Layout.OffBits));
+    uint8_t* table = P + 54;
+    if (Format == pf16bit) {
         Put<uint32_t>(table + 0, 0xF800);
         Put<uint32_t>(table + 4, 0x07E0);
         Put<uint32_t>(table + 8, 0x001F);
     }
-    for (size_t i = 0; i < FPalette.size(); ++i) {
-        table[4 * i] = FPalette[i].Blue;
-        table[4 * i + 1] = FPalette[i].Green;
-        table[4 * i + 2] = FPalette[i].Red;
+    for (size_t i = 0; i < Palette.size(); ++i) {
+        table[4 * i] = Palette[i].Blue;
+        table[4 * i + 1] = Palette[i].Green;
+        table[4 * i + 2] = Palette[i].Red;
     }
+}
+
+}  // namespace
+
+void PackBgrRow(const uint32_t* In, uint8_t* Out, int Width) {
+    int x = HasSsse3 ? PackBgrRowSsse3(In, Out, Width) : 0;
+    // Four pixels make three whole words.
+    for (; x + 4 <= Width; x += 4) {
+        const uint32_t a = In[x] & 0xFFFFFF, b = In[x + 1] & 0xFFFFFF;
+        const uint32_t c = In[x + 2] & 0xFFFFFF, d = In[x + 3] & 0xFFFFFF;
+        Put<uint32_t>(Out + 3 * x, a | b << 24);
+        Put<uint32_t>(Out + 3 * x + 4, b >> 8 | c << 16);
+        Put<uint32_t>(Out + 3 * x + 8, c >> 16 | d << 8);
+    }
+    for (; x < Width; ++x) {
+        Out[3 * x] = uint8_t(In[x]);
+        Out[3 * x + 1] = uint8_t(In[x] >> 8);
+        Out[3 * x + 2] = uint8_t(In[x] >> 16);
+    }
+}
+
+uint64_t BmpStride(uint64_t Width, int Bits) { return (Width * uint64_t(Bits) + 31) / 32 * 4; }
+
+uint8_t* BeginDirectBmp(TMemoryStream& Stream, int Width, int Height, TPixelFormat Format) {
+    if (Width <= 0 || Height <= 0 || Paletted(Normalized(Format))) throw EInvalidGraphicOperation("Invalid bitmap size");
+    const TBmpLayout layout = LayoutOf(Width, Height, Normalized(Format), 0);
+    uint8_t* p = Stream.WriteInPlace(layout.Total);
+    PutBmpHeaders(p, layout, Width, Height, Normalized(Format), {});
+    return p + layout.OffBits;
+}
+
+void TBitmap::SaveToStream(TStream& Stream) const {
+    if (Empty()) return;  // a BMP cannot be 0 pixels wide or high; an empty stream loads back as empty
+    const TPixelFormat format = Normalized(FPixelFormat);
+    const TBmpLayout layout = LayoutOf(FWidth, FHeight, format, FPalette.size());
+    const uint64_t stride = layout.Stride, offBits = layout.OffBits;
+
+    // Straight into a memory stream's own buffer; other streams get one write.
+    auto* memory = dynamic_cast<TMemoryStream*>(&Stream);
+    std::vector<uint8_t> buffer;
+    if (!memory) buffer.resize(layout.Total);
+    uint8_t* p = memory ? memory->WriteInPlace(layout.Total) : buffer.data();
+    PutBmpHeaders(p, layout, FWidth, FHeight, format, FPalette);
 
     const int w = FWidth;
     for (int row = 0; row < FHeight; ++row) {
@@ -489,22 +533,8 @@ void TBitmap::SaveToStream(TStream& Stream) const {
             case pf32bit:
                 std::memcpy(o, in, size_t(w) * 4);
                 break;
-            default: {
-                int x = HasSsse3 ? PackBgrRowSsse3(in, o, w) : 0;
-                // Four pixels make three whole words.
-                for (; x + 4 <= w; x += 4) {
-                    const uint32_t a = in[x] & 0xFFFFFF, b = in[x + 1] & 0xFFFFFF;
-                    const uint32_t c = in[x + 2] & 0xFFFFFF, d = in[x + 3] & 0xFFFFFF;
-                    Put<uint32_t>(o + 3 * x, a | b << 24);
-                    Put<uint32_t>(o + 3 * x + 4, b >> 8 | c << 16);
-                    Put<uint32_t>(o + 3 * x + 8, c >> 16 | d << 8);
-                }
-                for (; x < w; ++x) {
-                    o[3 * x] = uint8_t(in[x]);
-                    o[3 * x + 1] = uint8_t(in[x] >> 8);
-                    o[3 * x + 2] = uint8_t(in[x] >> 16);
-                }
-            }
+            default:
+                PackBgrRow(in, o, w);
         }
     }
     if (!memory) Stream.WriteBuffer(buffer.data(), buffer.size());

@@ -97,6 +97,18 @@ private:
     std::vector<uint32_t, TUninitializedAllocator<uint32_t>> FPixels;
 };
 
+// Packs Width pixels 0xXXRRGGBB into 3-byte BMP pixels, blue first.
+void PackBgrRow(const uint32_t* In, uint8_t* Out, int Width);
+
+// Bytes in one BMP pixel row of Width pixels of Bits bits: rows are padded to whole words.
+uint64_t BmpStride(uint64_t Width, int Bits);
+
+// Room in Stream, at its position, for an uncompressed BMP of Width x Height (both at
+// least 1) at the direct format Format, laid out as TBitmap saves it: writes the headers
+// and returns the pixel rows, bottom row first, BmpStride bytes apart. The caller writes
+// every row byte, padding included.
+uint8_t* BeginDirectBmp(TMemoryStream& Stream, int Width, int Height, TPixelFormat Format);
+
 // The 16 standard colours, in the platform's order.
 const std::vector<TRGBQuad>& StandardPalette16();
 // Our 8-bit halftone palette: the 16 standard colours (8 first, 8 last), the 6 x 6 x 6
