@@ -16,6 +16,7 @@
 #include "cli/Batch.h"
 #include "cli/Convert.h"
 #include "cli/Failures.h"
+#include "cli/HugePages.h"
 #include "cli/Inspect.h"
 
 namespace {
@@ -240,6 +241,7 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RestartWithHugePages(argv);
     CLI::App app("Inspects and converts BAM animations and MOS pictures, loose or inside BIF archives. "
                  "A SOURCE is a .bam or .mos file, or ARCHIVE.bif:INDEX with the entry index `list` shows.",
                  "kadrograf-cli");
