@@ -1,6 +1,6 @@
 // BAM tables plus rendering: parse the input as a BAM at offset 0, check the invariants
 // of the tables, then render every distinct frame of every cycle onto its canvas as the
-// viewer does and read the canvas back.
+// viewer does, read the canvas back, and compare it with the same canvas in indexes.
 #include <set>
 
 #include "FuzzSupport.h"
@@ -81,6 +81,17 @@ void kadrograf::fuzz::FuzzBam(const uint8_t* Data, size_t Size) {
                 Check(canvas.Empty(), "canvas of zero size");
             else
                 Check(canvas.Width() == cycle.Width && canvas.Height() == cycle.Height, "canvas size");
+
+            // The canvas in indexes is the same picture: the fill is RleIndex, whose
+            // palette entry holds the fill colour.
+            TMemoryStream indexDest;
+            Check(RenderBAMFrameIndexes(bam, src, indexDest, f, int32_t(c), 0), "result of an index render");
+            TBitmap indexes;
+            indexes.LoadFromStream(indexDest);
+            Check(indexes.Width() == canvas.Width() && indexes.Height() == canvas.Height(), "index canvas size");
+            for (int y = 0; y < canvas.Height(); ++y)
+                for (int x = 0; x < canvas.Width(); ++x)
+                    Check(indexes.Pixel(x, y) == canvas.Pixel(x, y), "index and colour canvases differ");
         }
     }
 }

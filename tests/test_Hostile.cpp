@@ -174,13 +174,17 @@ TEST(Limits, CanvasFromHostileHotSpotsFailsClearly) {
 TEST(Limits, HugeFrameFailsBeforeDecoding) {
     rw::Bam bam;
     bam.Frames.push_back({.Width = 65535, .Height = 65535, .Data = rw::Bytes{7}});
-    bam.Cycles.push_back({.Frames = {0}});
+    bam.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {1}});
+    bam.Cycles.push_back({.Frames = {1}});  // a small canvas: only the frame is too large
     const rw::Bytes bytes = rw::WriteBam(bam);
-    TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size()), work;
+    TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size()), dest;
     TBAMImage image(src, 0);
-    TBitmap picture;
-    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { DecodeBAMFrame(image, src, work, 0, 0, picture); }),
-              "A BAM frame of 65535 x 65535 pixels is too large");
+    for (const bool indexes : {false, true})
+        EXPECT_EQ(MessageOf<EOutOfMemory>([&] {
+                      indexes ? RenderBAMFrameIndexes(image, src, dest, 0, 0, 0)
+                              : RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite);
+                  }),
+                  "A BAM frame of 65535 x 65535 pixels is too large");
 }
 
 // One small frame listed 65535 times on a 100 x 100 canvas would hold 655 million pixels.

@@ -119,10 +119,10 @@ TEST(RenderBAM, WritesTheCanvasAsAnUprightPadded24BitBmp) {
     EXPECT_EQ(std::vector<uint8_t>(bmp + 54, bmp + 58), (std::vector<uint8_t>{five.Blue, five.Green, five.Red, 0}));
 }
 
-// The canvas is written directly; it must hold exactly what drawing the decoded frame's
-// picture onto a filled canvas and saving that gives, wherever the frame falls, also
-// past the canvas edges (a frame drawn on another cycle's canvas).
-TEST(RenderBAM, MatchesTheFramePictureCopiedOntoAFilledCanvas) {
+// Wherever the frame falls, also past the canvas edges (a frame drawn on another cycle's
+// canvas), each canvas pixel is the frame's pixel there or the fill: as colours from
+// RenderBAMFrame, as indexes from RenderBAMFrameIndexes.
+TEST(RenderBAM, DrawsTheFrameClippedToTheCanvasInColoursAndInIndexes) {
     rw::Bam bam;
     bam.RleIndex = R;
     bam.Pal = DistinctPalette();
@@ -137,21 +137,32 @@ TEST(RenderBAM, MatchesTheFramePictureCopiedOntoAFilledCanvas) {
     // The last cycle's 5 x 4 canvas cuts the first frame on all four sides.
     bam.Cycles = {{.Frames = {0, 1}}, {.Frames = {2}}, {.Frames = {3, 0}}, {.Frames = {4, 5}}};
     TFixture f(bam);
-    TMemoryStream work;
     for (int32_t c = 0; c < int32_t(bam.Cycles.size()); ++c)
         for (int32_t i = 0; i < int32_t(bam.Frames.size()); ++i) {
             const TBAMCycle& cycle = f.Image.Cycles[size_t(c)];
-            const TBAMFrame& frame = f.Image.Frames[size_t(i)];
-            TBitmap picture, canvas;
-            ASSERT_TRUE(DecodeBAMFrame(f.Image, f.Src, work, i, 0, picture));
-            canvas.SetSizeFilled(cycle.Width, cycle.Height, Fill);
-            canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
-                            {0, 0, picture.Width(), picture.Height()});
-            TMemoryStream expected;
-            canvas.SaveToStream(expected);
+            const rw::BamFrame& frame = bam.Frames[size_t(i)];
+            const int left = cycle.MaxCenterX - frame.CenterX, top = cycle.MaxCenterY - frame.CenterY;
+            const QImage colours = f.Render(i, c);
+            TMemoryStream indexDest;
+            ASSERT_TRUE(RenderBAMFrameIndexes(f.Image, f.Src, indexDest, i, c, 0));
+            const QImage indexes = ReadBmp(indexDest);
+            ASSERT_EQ(indexes.format(), QImage::Format_Indexed8);
+            ASSERT_EQ(colours.size(), QSize(cycle.Width, cycle.Height));
+            ASSERT_EQ(indexes.size(), colours.size());
 
-            f.Render(i, c);
-            EXPECT_EQ(f.Dest.Bytes(), expected.Bytes()) << "frame " << i << " on cycle " << c;
+            int wrong = 0;
+            for (int y = 0; y < cycle.Height; ++y)
+                for (int x = 0; x < cycle.Width; ++x) {
+                    const int fx = x - left, fy = y - top;
+                    const bool inside = fx >= 0 && fx < frame.Width && fy >= 0 && fy < frame.Height;
+                    const uint8_t index = inside ? frame.Pixels[size_t(fy * frame.Width + fx)] : R;
+                    wrong += ColorAt(colours, x, y) != (inside ? PaletteColor(bam.Pal, index) : Fill);
+                    wrong += indexes.pixelIndex(x, y) != index;
+                }
+            EXPECT_EQ(wrong, 0) << "frame " << i << " on cycle " << c;
+            const QRgb entry = indexes.color(77);  // the BAM's palette is the colour table
+            EXPECT_EQ(RGB(uint8_t(qRed(entry)), uint8_t(qGreen(entry)), uint8_t(qBlue(entry))),
+                      PaletteColor(bam.Pal, 77));
         }
 }
 

@@ -26,36 +26,28 @@ uint16_t FrameAtPosition(const TBAMImage& Image, int Cycle, int Position) {
     return frames[size_t(Position)];
 }
 
-// Renders one frame of the cycle onto its canvas filled with Fill and loads the result.
+// A rendered canvas as a bitmap; an empty stream (a zero-sized frame) gives an empty one.
+TBitmap Loaded(TMemoryStream& Stream) {
+    TBitmap picture;
+    picture.LoadFromStream(Stream);
+    return picture;
+}
+
+// Renders one frame of the cycle onto its canvas filled with Fill.
 TBitmap RenderToBitmap(const TBAMSource& Source, int Cycle, int Position, TColor Fill) {
     TMemoryStream stream;
     RenderBAMFrame(Source.Image, Source.Stream, stream, FrameAtPosition(Source.Image, Cycle, Position), Cycle,
                    Source.Offset, Fill);
-    TBitmap picture;
-    picture.LoadFromStream(stream);  // an empty stream (a zero-sized frame) gives an empty bitmap
-    return picture;
+    return Loaded(stream);
 }
 
 // The frame drawn in palette indexes on a canvas of the BAM's own palette, filled with
 // RleIndex: nothing is matched or reduced, so every colour stays exact.
 TBitmap RenderIndexed(const TBAMSource& Source, int Cycle, int Position) {
-    const TBAMImage& image = Source.Image;
-    const uint16_t index = FrameAtPosition(image, Cycle, Position);
-    const TBAMCycle& cycle = image.Cycles.at(size_t(Cycle));
-    const TBAMFrame& frame = image.Frames.at(index);
-    if (frame.Width != 0 && frame.Height != 0) RequireCanvasSize(cycle);
-    TMemoryStream work;
-    TBitmap picture;
-    if (!DecodeBAMFrame(image, Source.Stream, work, index, Source.Offset, picture)) return {};
-
-    TBitmap canvas;
-    canvas.SetPixelFormat(pf8bit);
-    canvas.SetSize(cycle.Width, cycle.Height);
-    canvas.SetPalette(std::vector<TRGBQuad>(std::begin(image.Palette), std::end(image.Palette)));
-    for (int y = 0; y < canvas.Height(); ++y) std::fill_n(canvas.ScanLine(y), canvas.Width(), image.RleIndex);
-    canvas.CopyRect(cycle.MaxCenterX - frame.CenterX, cycle.MaxCenterY - frame.CenterY, picture,
-                    {0, 0, picture.Width(), picture.Height()});
-    return canvas;
+    TMemoryStream stream;
+    RenderBAMFrameIndexes(Source.Image, Source.Stream, stream, FrameAtPosition(Source.Image, Cycle, Position), Cycle,
+                          Source.Offset);
+    return Loaded(stream);
 }
 
 // The frame encoder makes transparent the first palette entry of the transparent

@@ -86,18 +86,6 @@ void DecodeRaw(TFrameDataReader& In, uint8_t* Out, size_t Count) {
     }
 }
 
-// Appends the decoded frame to Dest as an upright 8-bit BMP: header and palette, then the
-// rows from the bottom one up, each padded to whole words.
-void WriteFrameBmp(TMemoryStream& Dest, const uint8_t* Indexes, uint32_t Width, uint32_t Height,
-                   const TPalette256& Palette) {
-    WriteBmpHeader(Dest, Width, Height, Palette);
-    const uint64_t stride = Width + RowPadding(Width);
-    const int64_t rowsAt = Dest.Position();
-    Dest.SetSize(rowsAt + int64_t(stride * Height));  // the padding bytes start zero
-    uint8_t* rows = Dest.Memory() + rowsAt;
-    for (uint32_t y = 0; y < Height; ++y) std::memcpy(rows + (Height - 1 - y) * stride, Indexes + size_t(y) * Width, Width);
-}
-
 // Frames and canvases past MaxBAMPixels fail before anything is allocated for them.
 void RequireBAMPicture(const char* What, uint32_t Width, uint32_t Height) {
     if (uint64_t(Width) * Height > MaxBAMPixels)
@@ -111,10 +99,6 @@ const T& Entry(const std::vector<T>& Table, int32_t Index) {
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return Table[size_t(Index)];
 }
-
-}  // namespace
-
-namespace {
 
 using TIndexes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
 
@@ -138,69 +122,94 @@ __attribute__((optimize("no-tree-vectorize"))) void MapToColors(const uint8_t* I
     for (size_t x = 0; x < Count; ++x) Out[x] = Colors[In[x]];
 }
 
-// Writes the canvas into Dest as a BMP at DisplayPixelFormat: every row in the fill
-// colour, with the frame's rows in their palette colours at (Left, Top), clipped at the
-// canvas edges. These are the bytes of the frame's picture copied onto a filled canvas
-// and saved, made without either picture.
-void WriteCanvasBmp(TMemoryStream& Dest, const TBAMCycle& Cycle, const TBAMFrame& Frame, const uint8_t* Indexes,
-                    int Left, int Top, const TPalette256& Palette, TColor FillColor) {
-    static_assert(DisplayPixelFormat == pf24bit);
+// The canvas rows, bottom row first, Stride bytes apart: each a copy of FillRow (padding
+// included), with the frame's rows put over it at (Left, Top) by
+// PutRow(indexes, first byte, count), clipped at the canvas edges.
+template <typename TPutRow>
+void DrawCanvasRows(uint8_t* Rows, const TBAMCycle& Cycle, const std::vector<uint8_t>& FillRow, int BytesPerPixel,
+                    const TBAMFrame& Frame, const uint8_t* Indexes, int Left, int Top, TPutRow PutRow) {
     const int w = Cycle.Width, h = Cycle.Height;
-    uint8_t* rows = BeginDirectBmp(Dest, w, h, pf24bit);
-    const size_t stride = BmpStride(uint64_t(w), 24);
-
-    std::vector<uint8_t> fillRow(stride, 0);  // the padding stays zero
-    for (int x = 0; x < w; ++x) {
-        fillRow[3 * size_t(x)] = GetBValue(FillColor);
-        fillRow[3 * size_t(x) + 1] = GetGValue(FillColor);
-        fillRow[3 * size_t(x) + 2] = GetRValue(FillColor);
-    }
-    uint32_t colors[256];
-    for (int i = 0; i < 256; ++i) colors[i] = Palette[i].Blue | Palette[i].Green << 8 | Palette[i].Red << 16;
-
+    const size_t stride = FillRow.size();
     const int x0 = std::max(Left, 0), x1 = std::min(Left + int(Frame.Width), w);
-    std::vector<uint32_t> frameRow(size_t(std::max(x1 - x0, 0)));
     for (int y = 0; y < h; ++y) {
-        uint8_t* out = rows + size_t(h - 1 - y) * stride;
-        std::memcpy(out, fillRow.data(), stride);
+        uint8_t* out = Rows + size_t(h - 1 - y) * stride;
+        std::memcpy(out, FillRow.data(), stride);
         const int fy = y - Top;
         if (fy < 0 || fy >= Frame.Height || x0 >= x1) continue;
-        const uint8_t* in = Indexes + size_t(fy) * Frame.Width + size_t(x0 - Left);
-        MapToColors(in, frameRow.data(), frameRow.size(), colors);
-        PackBgrRow(frameRow.data(), out + 3 * size_t(x0), x1 - x0);
+        PutRow(Indexes + size_t(fy) * Frame.Width + size_t(x0 - Left), out + size_t(BytesPerPixel) * size_t(x0),
+               x1 - x0);
     }
 }
 
-}  // namespace
-
-bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
-                    int32_t BaseOffset, TBitmap& Picture) {
-    const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
-    if (frame.Width == 0 || frame.Height == 0) return false;
-    const TIndexes indexes = DecodeFrameIndexes(Image, frame, Src, BaseOffset);
-    Work.Clear();
-    WriteFrameBmp(Work, indexes.data(), frame.Width, frame.Height, Image.Palette);
-    Work.SetPosition(0);
-    Picture.LoadFromStream(Work);
-    return true;
+// The canvas as a BMP at DisplayPixelFormat: the fill colour around the frame, the
+// frame's pixels in their palette colours.
+void WriteColorCanvas(TMemoryStream& Dest, const TBAMImage& Image, const TBAMCycle& Cycle, const TBAMFrame& Frame,
+                      const uint8_t* Indexes, int Left, int Top, TColor FillColor) {
+    static_assert(DisplayPixelFormat == pf24bit);
+    uint8_t* rows = BeginDirectBmp(Dest, Cycle.Width, Cycle.Height, pf24bit);
+    std::vector<uint8_t> fillRow(BmpStride(Cycle.Width, 24), 0);
+    for (size_t x = 0; x < Cycle.Width; ++x) {
+        fillRow[3 * x] = GetBValue(FillColor);
+        fillRow[3 * x + 1] = GetGValue(FillColor);
+        fillRow[3 * x + 2] = GetRValue(FillColor);
+    }
+    uint32_t colors[256];
+    for (int i = 0; i < 256; ++i)
+        colors[i] = Image.Palette[i].Blue | Image.Palette[i].Green << 8 | Image.Palette[i].Red << 16;
+    std::vector<uint32_t> frameRow(Frame.Width);
+    DrawCanvasRows(rows, Cycle, fillRow, 3, Frame, Indexes, Left, Top, [&](const uint8_t* In, uint8_t* Out, int Count) {
+        MapToColors(In, frameRow.data(), size_t(Count), colors);
+        PackBgrRow(frameRow.data(), Out, Count);
+    });
 }
 
-void RequireCanvasSize(const TBAMCycle& Cycle) { RequireBAMPicture("A BAM cycle canvas", Cycle.Width, Cycle.Height); }
+// The canvas as an 8-bit BMP with the BAM's palette: RleIndex around the frame, the
+// frame's indexes as they are.
+void WriteIndexCanvas(TMemoryStream& Dest, const TBAMImage& Image, const TBAMCycle& Cycle, const TBAMFrame& Frame,
+                      const uint8_t* Indexes, int Left, int Top) {
+    WriteBmpHeader(Dest, Cycle.Width, Cycle.Height, Image.Palette);
+    std::vector<uint8_t> fillRow(Cycle.Width + RowPadding(Cycle.Width), 0);
+    std::fill_n(fillRow.begin(), Cycle.Width, Image.RleIndex);
+    uint8_t* rows = Dest.WriteInPlace(fillRow.size() * Cycle.Height);
+    DrawCanvasRows(rows, Cycle, fillRow, 1, Frame, Indexes, Left, Top,
+                   [](const uint8_t* In, uint8_t* Out, int Count) { std::memcpy(Out, In, size_t(Count)); });
+}
 
-bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
-                    int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
+// What both renderings share: the checks, decoding, and placing the frame by its hot
+// spot; WriteCanvas(Dest, cycle, frame, indexes, left, top) writes the picture.
+template <typename TWriteCanvas>
+bool Render(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex, int32_t CycleIndex,
+            int32_t BaseOffset, TWriteCanvas WriteCanvas) {
     const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
     const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
     if (frame.Width == 0 || frame.Height == 0) return false;
-    RequireCanvasSize(cycle);
+    RequireBAMPicture("A BAM cycle canvas", cycle.Width, cycle.Height);
     const TIndexes indexes = DecodeFrameIndexes(Image, frame, Src, BaseOffset);
 
     Dest.Clear();
     if (cycle.Width != 0 && cycle.Height != 0)
-        WriteCanvasBmp(Dest, cycle, frame, indexes.data(), cycle.MaxCenterX - frame.CenterX,
-                       cycle.MaxCenterY - frame.CenterY, Image.Palette, FillColor);
+        WriteCanvas(Dest, cycle, frame, indexes.data(), cycle.MaxCenterX - frame.CenterX,
+                    cycle.MaxCenterY - frame.CenterY);
     Dest.SetPosition(0);
     return true;
+}
+
+}  // namespace
+
+bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
+                    int32_t CycleIndex, int32_t BaseOffset, TColor FillColor) {
+    return Render(Image, Src, Dest, FrameIndex, CycleIndex, BaseOffset,
+                  [&](TMemoryStream& Out, const TBAMCycle& Cycle, const TBAMFrame& Frame, const uint8_t* Indexes,
+                      int Left, int Top) {
+                      WriteColorCanvas(Out, Image, Cycle, Frame, Indexes, Left, Top, FillColor);
+                  });
+}
+
+bool RenderBAMFrameIndexes(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
+                           int32_t CycleIndex, int32_t BaseOffset) {
+    return Render(Image, Src, Dest, FrameIndex, CycleIndex, BaseOffset,
+                  [&](TMemoryStream& Out, const TBAMCycle& Cycle, const TBAMFrame& Frame, const uint8_t* Indexes,
+                      int Left, int Top) { WriteIndexCanvas(Out, Image, Cycle, Frame, Indexes, Left, Top); });
 }
 
 }  // namespace kadrograf

@@ -10,15 +10,6 @@
 
 namespace kadrograf {
 
-// Decodes frame FrameIndex of Image into Picture, an 8-bit
-// bitmap with the BAM's palette, through an in-memory BMP written into Work (emptied
-// first). Returns false, reading nothing, for a frame of zero width or height.
-bool DecodeBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Work, int32_t FrameIndex,
-                    int32_t BaseOffset, TBitmap& Picture);
-
-// Raises EOutOfMemory naming the size when the cycle's canvas is larger than MaxBAMPixels.
-void RequireCanvasSize(const TBAMCycle& Cycle);
-
 // Decodes frame FrameIndex of Image from Src (the BAM's first byte at BaseOffset) and
 // draws it on a canvas of cycle CycleIndex's size filled with FillColor, its top-left
 // corner at (MaxCenterX - CenterX, MaxCenterY - CenterY), so that the hot spots of a
@@ -31,5 +22,11 @@ void RequireCanvasSize(const TBAMCycle& Cycle);
 // for a frame or canvas larger than MaxBAMPixels.
 bool RenderBAMFrame(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
                     int32_t CycleIndex, int32_t BaseOffset, TColor FillColor);
+
+// The same canvas in palette indexes: Dest holds an 8-bit BMP with the BAM's palette,
+// the canvas filled with index RleIndex and the frame's indexes as they stand, so that
+// no colour is matched or reduced. Returns and raises as RenderBAMFrame.
+bool RenderBAMFrameIndexes(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t FrameIndex,
+                           int32_t CycleIndex, int32_t BaseOffset);
 
 }  // namespace kadrograf
