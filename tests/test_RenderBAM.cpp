@@ -133,9 +133,12 @@ TEST(RenderBAM, DrawsTheFrameClippedToTheCanvasInColoursAndInIndexes) {
                   {.Width = 13, .Height = 3, .CenterX = 20, .CenterY = -3, .Pixels = rw::Bytes(39, R)},
                   {.Width = 1, .Height = 1, .CenterX = 30, .CenterY = 30, .Pixels = {77}},
                   {.Width = 5, .Height = 4, .CenterX = 2, .CenterY = 1, .Pixels = rw::Bytes(20, 9)},
-                  {.Width = 3, .Height = 2, .CenterX = 0, .CenterY = 0, .Pixels = {1, 2, 3, 4, 5, 6}}};
-    // The last cycle's 5 x 4 canvas cuts the first frame on all four sides.
-    bam.Cycles = {{.Frames = {0, 1}}, {.Frames = {2}}, {.Frames = {3, 0}}, {.Frames = {4, 5}}};
+                  {.Width = 3, .Height = 2, .CenterX = 0, .CenterY = 0, .Pixels = {1, 2, 3, 4, 5, 6}},
+                  {.Width = 200, .Height = 3, .CenterX = 150, .CenterY = 1}};
+    // Rows wide enough to be put many pixels a step, with every index.
+    for (int i = 0; i < 600; ++i) bam.Frames[6].Pixels.push_back(uint8_t(i * 7 + i / 200 * 3));
+    // The fourth cycle's 5 x 4 canvas cuts the first frame on all four sides.
+    bam.Cycles = {{.Frames = {0, 1}}, {.Frames = {2}}, {.Frames = {3, 0}}, {.Frames = {4, 5}}, {.Frames = {6, 0}}};
     TFixture f(bam);
     for (int32_t c = 0; c < int32_t(bam.Cycles.size()); ++c)
         for (int32_t i = 0; i < int32_t(bam.Frames.size()); ++i) {

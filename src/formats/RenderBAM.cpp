@@ -1,5 +1,7 @@
 #include "formats/RenderBAM.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -122,6 +124,82 @@ __attribute__((optimize("no-tree-vectorize"))) void MapToColors(const uint8_t* I
     for (size_t x = 0; x < Count; ++x) Out[x] = Colors[In[x]];
 }
 
+// A palette as 3-byte BMP pixels (blue, green, red), for putting rows of indexes.
+class TPixelPalette {
+public:
+    explicit TPixelPalette(const TPalette256& Palette) {
+        for (int i = 0; i < 256; ++i) {
+            const TRGBQuad q = Palette[i];
+            FColors[i] = q.Blue | q.Green << 8 | q.Red << 16;
+            FChannels[0][i] = q.Blue;
+            FChannels[1][i] = q.Green;
+            FChannels[2][i] = q.Red;
+        }
+    }
+
+    // The colours of Count indexes as 3-byte pixels at Out; Scratch holds Count words.
+    void Put(const uint8_t* In, uint8_t* Out, size_t Count, uint32_t* Scratch) const {
+        const size_t x = HasVbmi ? PutVbmi(In, Out, Count) : 0;
+        MapToColors(In + x, Scratch, Count - x, FColors);
+        PackBgrRow(Scratch, Out + 3 * x, int(Count - x));
+    }
+
+private:
+    static inline const bool HasVbmi = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+
+    // Output byte j of a 64-pixel step is channel j % 3 of pixel j / 3: blue and green
+    // come from one permute of the two (green at 64 + pixel), red is put over it by mask.
+    struct TWeave {
+        alignas(64) uint8_t BlueGreen[3][64];
+        alignas(64) uint8_t Red[3][64];
+        __mmask64 IsRed[3] = {};
+        TWeave() {
+            for (int j = 0; j < 192; ++j) {
+                const int v = j / 64, b = j % 64, pixel = j / 3, channel = j % 3;
+                BlueGreen[v][b] = uint8_t(channel == 1 ? 64 + pixel : pixel);
+                Red[v][b] = uint8_t(pixel);
+                if (channel == 2) IsRed[v] |= __mmask64(1) << b;
+            }
+        }
+    };
+
+    // One channel of 64 indexes: two 128-entry byte permutes over the channel's 256-byte
+    // table, chosen between by each index's top bit.
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static __m512i Channel(const __m512i* Table, __m512i Indexes,
+                                                                                  __mmask64 High) {
+        return _mm512_mask_blend_epi8(High, _mm512_permutex2var_epi8(Table[0], Indexes, Table[1]),
+                                      _mm512_permutex2var_epi8(Table[2], Indexes, Table[3]));
+    }
+
+    // Put, 64 pixels a step, with whole-register byte permutes (AVX-512 VBMI): the three
+    // channels are looked up, then woven into 192 bytes of pixels. Returns the pixels put.
+    __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t PutVbmi(const uint8_t* In, uint8_t* Out,
+                                                                          size_t Count) const {
+        if (Count < 64) return 0;
+        __m512i tables[3][4];
+        for (int c = 0; c < 3; ++c)
+            for (int q = 0; q < 4; ++q) tables[c][q] = _mm512_loadu_si512(FChannels[c] + 64 * q);
+        static const TWeave weave;
+        const auto& [blueGreen, red, isRed] = weave;
+        size_t x = 0;
+        for (; x + 64 <= Count; x += 64) {
+            const __m512i indexes = _mm512_loadu_si512(In + x);
+            const __mmask64 high = _mm512_movepi8_mask(indexes);
+            const __m512i blue = Channel(tables[0], indexes, high), green = Channel(tables[1], indexes, high),
+                          reds = Channel(tables[2], indexes, high);
+            for (int v = 0; v < 3; ++v) {
+                const __m512i woven = _mm512_permutex2var_epi8(blue, _mm512_load_si512(blueGreen[v]), green);
+                _mm512_storeu_si512(Out + 3 * x + 64 * v,
+                                    _mm512_mask_permutexvar_epi8(woven, isRed[v], _mm512_load_si512(red[v]), reds));
+            }
+        }
+        return x;
+    }
+
+    uint32_t FColors[256];
+    uint8_t FChannels[3][256];
+};
+
 // The canvas rows, bottom row first, Stride bytes apart: each a copy of FillRow (padding
 // included), with the frame's rows put over it at (Left, Top) by
 // PutRow(indexes, first byte, count), clipped at the canvas edges.
@@ -153,13 +231,10 @@ void WriteColorCanvas(TMemoryStream& Dest, const TBAMImage& Image, const TBAMCyc
         fillRow[3 * x + 1] = GetGValue(FillColor);
         fillRow[3 * x + 2] = GetRValue(FillColor);
     }
-    uint32_t colors[256];
-    for (int i = 0; i < 256; ++i)
-        colors[i] = Image.Palette[i].Blue | Image.Palette[i].Green << 8 | Image.Palette[i].Red << 16;
-    std::vector<uint32_t> frameRow(Frame.Width);
+    const TPixelPalette palette(Image.Palette);
+    std::vector<uint32_t> scratch(Frame.Width);
     DrawCanvasRows(rows, Cycle, fillRow, 3, Frame, Indexes, Left, Top, [&](const uint8_t* In, uint8_t* Out, int Count) {
-        MapToColors(In, frameRow.data(), size_t(Count), colors);
-        PackBgrRow(frameRow.data(), Out, Count);
+        palette.Put(In, Out, size_t(Count), scratch.data());
     });
 }
 
