@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Bitmap.h"
 
@@ -33,10 +34,13 @@ const TBitmap& Picture() {
     return picture;
 }
 
+// Into a picture made beforehand, as the conversion works on a copy made beforehand:
+// neither side pays for faulting in fresh memory.
 void BM_PlainCopy(benchmark::State& state) {
     const TBitmap& src = Picture();
+    TBitmap copy = src;
     for (auto _ : state) {
-        TBitmap copy = src;
+        std::memcpy(copy.ScanLine(0), src.ScanLine(0), size_t(Side) * Side * sizeof(uint32_t));
         benchmark::DoNotOptimize(copy.ScanLine(0));
     }
 }
