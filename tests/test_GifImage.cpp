@@ -257,6 +257,23 @@ TEST(GifImage, LogicalSizeCoversEveryFrame) {
     EXPECT_EQ(image.LogicalWidth, (70000 + 8) & 0xFFFF);
 }
 
+// A frame encoded and then rid of its bitmap (as a cycle's export does, to hold one
+// picture at a time) keeps its encoded size, also when the screen is computed again.
+TEST(GifImage, FrameWithOnlyEncodedDataHasItsEncodedSize) {
+    TGIFImage image;
+    image.AppendFrame(Picture(20, 30));
+    image.AppendFrame(Picture(8, 50));
+    for (int i = 0; i < 2; ++i) {
+        image.FrameAt(i).EncodeFrame();
+        image.FrameAt(i).FrameBitmap.reset();
+    }
+    EXPECT_EQ(image.FrameAt(0).FrameWidth(), 20);
+    EXPECT_EQ(image.FrameAt(1).FrameHeight(), 50);
+    image.UpdateLogicalSize();
+    EXPECT_EQ(image.LogicalWidth, 20);
+    EXPECT_EQ(image.LogicalHeight, 50);
+}
+
 TEST(GifImage, FrameCommentIsTheLastCommentExtension) {
     TGIFImage image;
     image.AppendFrame(Picture());

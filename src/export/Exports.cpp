@@ -135,6 +135,10 @@ void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& 
         frame.SetDelayMs(delay);
         if (transparent) frame.SetTransparentColor(image.BackColor);
         frame.SetDisposalCode(2);
+        // Encoded as it comes, in the order EncodeFrames would take, and its picture let
+        // go: the export needs memory for one frame's picture, not the whole cycle's.
+        frame.EncodeFrame();
+        frame.FrameBitmap.reset();
     }
     gif.SetLooped(Settings.Loop != 0);
     gif.SetLoopCount(0);

@@ -100,9 +100,17 @@ TBitmap& TGIFFrame::ObtainBitmap() {
     return *FrameBitmap;
 }
 
-int32_t TGIFFrame::FrameWidth() { return FrameBitmap || EncodedItem->LzwData ? ObtainBitmap().Width() : 0; }
+// With no decoder, a frame whose bitmap was let go once encoded has the size it was
+// encoded at, which is what decoding it would give.
+int32_t TGIFFrame::FrameWidth() {
+    if (!FrameBitmap && EncodedItem->HasData()) return EncodedItem->EncodedWidth;
+    return FrameBitmap || EncodedItem->LzwData ? ObtainBitmap().Width() : 0;
+}
 
-int32_t TGIFFrame::FrameHeight() { return FrameBitmap || EncodedItem->LzwData ? ObtainBitmap().Height() : 0; }
+int32_t TGIFFrame::FrameHeight() {
+    if (!FrameBitmap && EncodedItem->HasData()) return EncodedItem->EncodedHeight;
+    return FrameBitmap || EncodedItem->LzwData ? ObtainBitmap().Height() : 0;
+}
 
 TStringList* TGIFFrame::FrameComment(bool Create) {
     TExtension* comment = LastExtensionOfType(ExtensionList, ekComment);

@@ -114,7 +114,8 @@ public:
     // The frame's bitmap; an empty one replaces a missing or empty bitmap (there is no
     // decoder to rebuild it from encoded data).
     TBitmap& ObtainBitmap();
-    // 0 when the frame has neither a bitmap nor encoded data.
+    // 0 when the frame has neither a bitmap nor encoded data; the encoded size when it
+    // has only encoded data.
     int32_t FrameWidth();
     int32_t FrameHeight();
 
