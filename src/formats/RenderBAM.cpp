@@ -200,9 +200,9 @@ private:
     uint8_t FChannels[3][256];
 };
 
-// The canvas rows, bottom row first, Stride bytes apart: each a copy of FillRow (padding
-// included), with the frame's rows put over it at (Left, Top) by
-// PutRow(indexes, first byte, count), clipped at the canvas edges.
+// The canvas rows, bottom row first, each a copy of FillRow (padding included), with the
+// frame's rows put over them at (Left, Top) by PutRow(indexes, first byte, count),
+// clipped at the canvas edges.
 template <typename TPutRow>
 void DrawCanvasRows(uint8_t* Rows, const TBAMCycle& Cycle, const std::vector<uint8_t>& FillRow, int BytesPerPixel,
                     const TBAMFrame& Frame, const uint8_t* Indexes, int Left, int Top, TPutRow PutRow) {
