@@ -117,13 +117,6 @@ TIndexes DecodeFrameIndexes(const TBAMImage& Image, const TBAMFrame& Frame, TStr
     return indexes;
 }
 
-// Out[x] = Colors[In[x]]. The vectoriser's emulated gathers are slower here than plain
-// loads.
-__attribute__((optimize("no-tree-vectorize"))) void MapToColors(const uint8_t* In, uint32_t* Out, size_t Count,
-                                                               const uint32_t* Colors) {
-    for (size_t x = 0; x < Count; ++x) Out[x] = Colors[In[x]];
-}
-
 // A palette as 3-byte BMP pixels (blue, green, red), for putting rows of indexes.
 class TPixelPalette {
 public:
@@ -140,7 +133,7 @@ public:
     // The colours of Count indexes as 3-byte pixels at Out; Scratch holds Count words.
     void Put(const uint8_t* In, uint8_t* Out, size_t Count, uint32_t* Scratch) const {
         const size_t x = HasVbmi ? PutVbmi(In, Out, Count) : 0;
-        MapToColors(In + x, Scratch, Count - x, FColors);
+        MapIndexes(In + x, Scratch, Count - x, FColors);
         PackBgrRow(Scratch, Out + 3 * x, int(Count - x));
     }
 

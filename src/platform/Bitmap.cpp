@@ -110,11 +110,17 @@ __attribute__((target("ssse3"))) int PackBgrRowSsse3(const uint32_t* In, uint8_t
 
 const bool HasSsse3 = __builtin_cpu_supports("ssse3");
 
-// Out[x] = Table[In[x] & 0xFF]. The vectoriser's emulated gathers are slower here than
-// plain loads.
-__attribute__((optimize("no-tree-vectorize"))) void MapIndexes(const uint32_t* In, uint32_t* Out, int Count,
-                                                              const uint32_t* Table) {
-    for (int x = 0; x < Count; ++x) Out[x] = Table[In[x] & 0xFF];
+// GCC's vectoriser would turn the look-ups into emulated gathers, slower than plain
+// loads; clang knows no such attribute and leaves these loops scalar.
+#if defined(__clang__)
+#define KADROGRAF_SCALAR_LOOKUPS
+#else
+#define KADROGRAF_SCALAR_LOOKUPS __attribute__((optimize("no-tree-vectorize")))
+#endif
+
+template <typename T>
+KADROGRAF_SCALAR_LOOKUPS void MapThroughTable(const T* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
+    for (size_t x = 0; x < Count; ++x) Out[x] = Table[In[x] & 0xFF];
 }
 
 [[noreturn]] void NotABitmap() { throw EInvalidGraphic("Bitmap image is not valid"); }
@@ -288,7 +294,7 @@ void TBitmap::CopyRect(int DestX, int DestY, const TBitmap& Source, const TRect&
         const uint32_t* in = Source.ScanLine(sy + y) + sx;
         uint32_t* out = ScanLine(DestY + y) + DestX;
         if (fromPalette) {
-            MapIndexes(in, out, w, lut);
+            MapIndexes(in, out, size_t(w), lut);
         } else if (toPalette) {
             for (int x = 0; x < w; ++x) out[x] = RawOf(ColorFromRaw(in[x] & 0xFFFFFF));
         } else if (FPixelFormat == Source.FPixelFormat) {
@@ -466,6 +472,14 @@ void PutBmpHeaders(uint8_t* P, const TBmpLayout& Layout, int Width, int Height, 
 }
 
 }  // namespace
+
+void MapIndexes(const uint8_t* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
+    MapThroughTable(In, Out, Count, Table);
+}
+
+void MapIndexes(const uint32_t* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
+    MapThroughTable(In, Out, Count, Table);
+}
 
 void PackBgrRow(const uint32_t* In, uint8_t* Out, int Width) {
     int x = HasSsse3 ? PackBgrRowSsse3(In, Out, Width) : 0;

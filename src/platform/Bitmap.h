@@ -97,6 +97,11 @@ private:
     std::vector<uint32_t, TUninitializedAllocator<uint32_t>> FPixels;
 };
 
+// Out[x] = Table[In[x] & 0xFF]: palette indexes, as bytes or as pixel values, to the
+// table's values.
+void MapIndexes(const uint8_t* In, uint32_t* Out, size_t Count, const uint32_t* Table);
+void MapIndexes(const uint32_t* In, uint32_t* Out, size_t Count, const uint32_t* Table);
+
 // Packs Width pixels 0xXXRRGGBB into 3-byte BMP pixels, blue first.
 void PackBgrRow(const uint32_t* In, uint8_t* Out, int Width);
 
