@@ -140,6 +140,14 @@ struct TChannel {
 
 }  // namespace
 
+void MapIndexes(const uint8_t* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
+    MapThroughTable(In, Out, Count, Table);
+}
+
+void MapIndexes(const uint32_t* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
+    MapThroughTable(In, Out, Count, Table);
+}
+
 const std::vector<TRGBQuad>& StandardPalette16() {
     static const std::vector<TRGBQuad> palette = [] {
         const TColor colors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
@@ -472,14 +480,6 @@ void PutBmpHeaders(uint8_t* P, const TBmpLayout& Layout, int Width, int Height, 
 }
 
 }  // namespace
-
-void MapIndexes(const uint8_t* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
-    MapThroughTable(In, Out, Count, Table);
-}
-
-void MapIndexes(const uint32_t* In, uint32_t* Out, size_t Count, const uint32_t* Table) {
-    MapThroughTable(In, Out, Count, Table);
-}
 
 void PackBgrRow(const uint32_t* In, uint8_t* Out, int Width) {
     int x = HasSsse3 ? PackBgrRowSsse3(In, Out, Width) : 0;
