@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libcli11-dev
+  zlib1g-dev libdeflate-dev libsquish-dev libspng-dev libpng-dev
+  python3-pil
   clang-14 libclang-rt-14-dev
   xvfb xauth
 )

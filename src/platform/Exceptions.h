@@ -25,6 +25,8 @@ KADROGRAF_EXCEPTION(EInvalidGraphicOperation);
 KADROGRAF_EXCEPTION(EListError);
 KADROGRAF_EXCEPTION(EOutOfMemory);
 KADROGRAF_EXCEPTION(EConvertError);
+// Bytes a format does not allow: a corrupt compressed stream, a version not supported.
+KADROGRAF_EXCEPTION(EFormatError);
 
 #undef KADROGRAF_EXCEPTION
 
