@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "KadrografVersion.h"
 #include "cli/Batch.h"
 #include "cli/Convert.h"
 #include "cli/Failures.h"
-#include "cli/HugePages.h"
 #include "cli/Inspect.h"
 
 namespace {
@@ -47,7 +47,7 @@ int Run(const std::string& Source, const std::string& Output, const std::functio
 }
 
 int ParseFailure(const CLI::App& App, const CLI::ParseError& Error) {
-    if (Error.get_exit_code() == 0) return App.exit(Error);  // --help
+    if (Error.get_exit_code() == 0) return App.exit(Error);  // --help, --version
     std::cerr << "kadrograf-cli: " << Error.what() << "\nRun with --help for more information.\n";
     return ExitUsage;
 }
@@ -241,11 +241,11 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePages(argv);
     CLI::App app("Inspects and converts BAM animations and MOS pictures, loose or inside BIF archives. "
                  "A SOURCE is a .bam or .mos file, or ARCHIVE.bif:INDEX with the entry index `list` shows.",
                  "kadrograf-cli");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("kadrograf-cli ") + ProgramVersion, "Print the version and exit");
     TCommand command;
     DefineList(app, command);
     DefineInfo(app, command);
