@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then builds the core and its
-# tests again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them there,
-# and runs each fuzz target for a short time.
+# Installs what is missing, builds, runs every test and checks the package; then builds
+# the core and its tests again with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs them there, and runs each fuzz target for a short time.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +9,9 @@ jobs=$(nproc)
 
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j"$jobs")
+# The .deb and the installed tree of that build: lintian, the programs run from the
+# package, the desktop files validated.
+bash scripts/package-check.sh build
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DKADROGRAF_CORE_ONLY=ON -DKADROGRAF_SANITIZE=ON >/dev/null

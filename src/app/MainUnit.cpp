@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "KadrografVersion.h"
 #include "app/About.h"
 #include "app/Animation.h"
 #include "export/ExportSettings.h"
@@ -36,10 +37,11 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The About box's fixed texts.
+// The About box's fixed texts. The project has no e-mail address or web site of its
+// own yet: a dash says so rather than a made-up contact.
 const char* const ProgramAuthor = "Kadrograf maintainers";
-const char* const ProgramEMail = "maintainers@users.noreply.c-seed-8c0ac1f4.example";
-const char* const ProgramWeb = "-";
+const char* const ProgramEMail = "—";
+const char* const ProgramWeb = "—";
 
 QString Pair(int A, int B) { return QStringLiteral("%1x%2").arg(A).arg(B); }
 
@@ -111,8 +113,9 @@ void TForm1::GIF1Click() { Form4->exec(); }
 void TForm1::N2Click() { close(); }
 
 void TForm1::N3Click() {
-    ShowAbout(QStringLiteral("Kadrograf"), QStringLiteral("v1.0 Alpha"), QStringLiteral("03.08.2001"),
-              QString::fromUtf8(ProgramAuthor), QString::fromUtf8(ProgramEMail), QString::fromUtf8(ProgramWeb));
+    ShowAbout(QStringLiteral("Kadrograf"), QStringLiteral("v%1").arg(QLatin1String(ProgramVersion)),
+              QStringLiteral("03.08.2001"), QString::fromUtf8(ProgramAuthor), QString::fromUtf8(ProgramEMail),
+              QString::fromUtf8(ProgramWeb));
 }
 
 // ---- browser and loading ----

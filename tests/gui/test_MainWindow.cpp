@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "KadrografVersion.h"
 #include "MainWindowFixture.h"
 #include "app/About.h"
 #include "app/Animation.h"
@@ -174,17 +175,20 @@ TEST_F(StartUp, SetPanelSwitchesWidthVisibilityAndPageAndIgnoresOtherKinds) {
 
 // ---- menu and About ----
 
+// The version is the build's; the e-mail and web rows hold a dash, no made-up contact.
 TEST_F(StartUp, AboutShowsTheProgramsDataAndOkClosesIt) {
     QStringList texts;
     WithModal([] { Form1->N3->trigger(); },
               [&] {
                   ASSERT_EQ(QApplication::activeModalWidget(), AboutForm);
-                  for (TStaticText* t : {AboutForm->StaticText1, AboutForm->StaticText2, AboutForm->StaticText3}) texts << t->text();
-                  EXPECT_FALSE(AboutForm->StaticText4->text().isEmpty());
+                  for (TStaticText* t : {AboutForm->StaticText1, AboutForm->StaticText2, AboutForm->StaticText3,
+                                         AboutForm->StaticText4, AboutForm->StaticText5, AboutForm->StaticText6})
+                      texts << t->text();
                   EXPECT_EQ(AboutForm->Button1->text(), "Ok");
                   AboutForm->Button1->click();
               });
-    EXPECT_EQ(texts, (QStringList{"Kadrograf", "v1.0 Alpha", "03.08.2001"}));
+    EXPECT_EQ(texts, (QStringList{"Kadrograf", "v" + QLatin1String(ProgramVersion), "03.08.2001",
+                                  "Kadrograf maintainers", "—", "—"}));
     EXPECT_FALSE(AboutForm->isVisible());
     EXPECT_EQ(AboutForm->size(), QSize(285, 189));
 }
