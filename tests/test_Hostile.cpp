@@ -187,12 +187,14 @@ TEST(Limits, HugeFrameFailsBeforeDecoding) {
                   "A BAM frame of 65535 x 65535 pixels is too large");
 }
 
-// One small frame listed 65535 times on a 100 x 100 canvas would hold 655 million pixels.
-TEST(Limits, GifOfTooManyPixelsFailsBeforeRendering) {
+// A GIF's limits are those of one frame and its canvas, whatever the number of frames:
+// a canvas too large fails at the first frame, before anything is written.
+TEST(Limits, GifOfATooLargeCanvasFailsBeforeWriting) {
     TempDir dir;
     rw::Bam bam;
-    bam.Frames.push_back({.Width = 100, .Height = 100, .Pixels = rw::Bytes(10000, 5)});
-    bam.Cycles.push_back({.Frames = std::vector<uint16_t>(65535, 0)});
+    bam.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {1}});
+    bam.Frames.push_back({.Width = 1, .Height = 1, .CenterX = 5000, .CenterY = 5000, .Pixels = {2}});
+    bam.Cycles.push_back({.Frames = {0, 1}});
     const rw::Bytes bytes = rw::WriteBam(bam);
     TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size());
     TBAMImage image(src, 0);
@@ -203,8 +205,8 @@ TEST(Limits, GifOfTooManyPixelsFailsBeforeRendering) {
                   ExportCycleGIF({image, src, 0}, 0, settings, (dir.Path / "out.gif").string(), TGifColors::Halftone,
                                  [&](int, int) { ++rendered; });
               }),
-              "A GIF of 65535 frames of 100 x 100 pixels is too large");
-    EXPECT_EQ(rendered, 0);
+              "A BAM cycle canvas of 5001 x 5001 pixels is too large");
+    EXPECT_EQ(rendered, 1);
     EXPECT_TRUE(fs::is_empty(dir.Path));
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "formats/MOS.h"
-#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 #include "formats/RenderBAM.h"
 #include "gif/GifImage.h"
@@ -107,10 +106,6 @@ void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& 
     TBAMImage& image = Source.Image;
     const int count = int(CycleList(image, Cycle).size());
     if (count == 0) throw EInvalidGraphicOperation(sGIFNoData);
-    const TBAMCycle& canvas = image.Cycles[size_t(Cycle)];
-    if (uint64_t(count) * canvas.Width * canvas.Height > MaxGifPixels)
-        throw EOutOfMemory("A GIF of " + std::to_string(count) + " frames of " + std::to_string(canvas.Width) + " x " +
-                           std::to_string(canvas.Height) + " pixels is too large");
 
     const bool transparent = Settings.Transparent != 0;
     const bool custom = !transparent && Settings.CustomBackground != 0;

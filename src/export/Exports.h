@@ -62,8 +62,10 @@ using TFrameProgress = std::function<void(int Index, int Count)>;
 // when CustomBackground (and not Transparent), looping with count 0 when Loop.
 // Palette entry RleIndex takes the background colour of the export and keeps it
 // afterwards (the custom colour, if in force).
+// Each frame is encoded as it is drawn and its picture let go, so the limits are those
+// of one frame and its canvas (the renderer's), whatever the number of frames.
 // Raises EInvalidGraphicOperation "No GIF Data to write" for a cycle without frames or
-// a frame of zero size, EOutOfMemory when the frames together pass MaxGifPixels.
+// a frame of zero size.
 void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
                     TGifColors Colors = TGifColors::Halftone, const TFrameProgress& OnFrame = {});
 

@@ -23,10 +23,10 @@ constexpr uint64_t MaxBAMPixels = uint64_t(1) << 24;
 // past this it fails instead of taking gigabytes to show a white picture.
 constexpr uint64_t MaxMOSPixels = uint64_t(1) << 26;
 
-// The pixels of all frames of one exported GIF, which are held together until it is
-// written: 2^26 (256 MiB as bitmaps), a hundred frames of 800 x 600 with room to spare.
-// A cycle may list one frame 65535 times, so a small file can ask for far more.
-constexpr uint64_t MaxGifPixels = uint64_t(1) << 26;
+// The widest and tallest sprite sheet atlas: 16384 pixels, the largest texture today's
+// graphics cards load, so that an engine can take the sheet as it is; 2^28 pixels at
+// most, MaxBitmapPixels.
+constexpr uint32_t MaxSheetSide = 16384;
 
 // a * b, raising EOutOfMemory with the given description when it overflows 64 bits.
 inline uint64_t CheckedProduct(uint64_t a, uint64_t b, const char* What) {

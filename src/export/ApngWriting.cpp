@@ -1,0 +1,146 @@
+#include "export/ApngWriting.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "export/PngChunks.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, IDAT = {'I', 'D', 'A', 'T'}, IEND = {'I', 'E', 'N', 'D'},
+                        acTL = {'a', 'c', 'T', 'L'}, fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
+
+// fcTL: the frame replaces its rectangle of the canvas (blend "source", so that
+// transparent pixels clear what was there) and leaves it in place for the next
+// (dispose "none"), which then only needs to store what changes.
+constexpr uint8_t DisposeNone = 0, BlendSource = 0;
+
+struct TPart {
+    uint32_t Left = 0, Top = 0, Width = 1, Height = 1;
+};
+
+// The smallest rectangle outside which Now equals Before (same size and layout); a
+// single pixel at the origin when they are equal, since a frame cannot be empty.
+TPart ChangedPart(const TPngImage& Before, const TPngImage& Now) {
+    const size_t stride = Now.Stride();
+    uint32_t top = 0, bottom = Now.Height;
+    while (top < bottom && std::memcmp(Before.Row(top), Now.Row(top), stride) == 0) ++top;
+    if (top == bottom) return {};
+    while (std::memcmp(Before.Row(bottom - 1), Now.Row(bottom - 1), stride) == 0) --bottom;
+    // In bytes: the first that differs in any row, and one past the last.
+    size_t left = stride, right = 0;
+    for (uint32_t y = top; y < bottom; ++y) {
+        const uint8_t* a = Before.Row(y);
+        const uint8_t* b = Now.Row(y);
+        size_t l = 0;
+        while (l < left && a[l] == b[l]) ++l;
+        left = l;
+        size_t r = stride;
+        while (r > right && a[r - 1] == b[r - 1]) --r;
+        right = r;
+    }
+    const size_t pixel = PngPixelBytes(Now.Layout);
+    const auto first = uint32_t(left / pixel), last = uint32_t((right + pixel - 1) / pixel);
+    return {first, top, last - first, bottom - top};
+}
+
+// What a later frame must share with the first: the canvas and its colours.
+void CheckSameCanvas(const TPngImage& First, const TPngImage& Frame) {
+    std::string what;
+    if (Frame.Width != First.Width || Frame.Height != First.Height)
+        what = "size " + std::to_string(Frame.Width) + " x " + std::to_string(Frame.Height) + " instead of " +
+               std::to_string(First.Width) + " x " + std::to_string(First.Height);
+    else if (Frame.Layout != First.Layout)
+        what = "pixel layout";
+    else if (Frame.Palette != First.Palette)
+        what = "palette";
+    else if (Frame.TransparentIndex != First.TransparentIndex)
+        what = "transparent index";
+    if (!what.empty()) throw EInvalidGraphicOperation("An APNG frame differs from the first in its " + what);
+}
+
+}  // namespace
+
+TApngWriter::TApngWriter(TStream& Dest, uint32_t FrameCount, uint32_t Plays, const TPngOptions& Options)
+    : FDest(Dest), FFrameCount(FrameCount), FPlays(Plays), FOptions(Options) {
+    if (FrameCount == 0) throw EInvalidGraphicOperation("An APNG needs at least one frame");
+}
+
+void TApngWriter::AddFrame(const TPngImage& Frame, TApngDelay Delay) {
+    if (FAdded == FFrameCount)
+        throw EInvalidGraphicOperation("An APNG of " + std::to_string(FFrameCount) + " frames was given more");
+    if (FAdded == 0) {
+        WriteFrame(Frame, 0, 0, Delay);
+        FShown = Frame;
+    } else {
+        CheckSameCanvas(FShown, Frame);
+        const TPart part = ChangedPart(FShown, Frame);
+        WriteFrame(CropPngImage(Frame, part.Left, part.Top, part.Width, part.Height), part.Left, part.Top, Delay);
+        const size_t pixel = PngPixelBytes(Frame.Layout);
+        for (uint32_t y = part.Top; y < part.Top + part.Height; ++y)
+            std::memcpy(FShown.Row(y) + part.Left * pixel, Frame.Row(y) + part.Left * pixel, part.Width * pixel);
+    }
+    ++FAdded;
+}
+
+void TApngWriter::WriteFrame(const TPngImage& Part, uint32_t Left, uint32_t Top, TApngDelay Delay) {
+    TMemoryStream png;
+    WritePng(png, Part, FOptions);
+
+    uint8_t control[26];
+    PutU32BE(control, FSequence++);
+    PutU32BE(control + 4, Part.Width);
+    PutU32BE(control + 8, Part.Height);
+    PutU32BE(control + 12, Left);
+    PutU32BE(control + 16, Top);
+    PutU16BE(control + 20, Delay.Numerator);
+    PutU16BE(control + 22, Delay.Denominator);
+    control[24] = DisposeNone;
+    control[25] = BlendSource;
+
+    // The frame's chunks are gathered here and reach the stream in one write.
+    TMemoryStream out;
+    if (FAdded == 0) {
+        // The first frame is the PNG as written, with the animation's control after its
+        // header and the frame's control before its image data; a viewer without APNG
+        // shows it as a still picture.
+        out.WriteBuffer(PngSignature, sizeof PngSignature);
+        bool controlled = false;
+        for (const TPngChunk& chunk : PngChunksOf(png.View())) {
+            if (chunk.Type == IEND) continue;
+            if (chunk.Type == IDAT && !controlled) {
+                WritePngChunk(out, fcTL, control);
+                controlled = true;
+            }
+            out.WriteBuffer(chunk.Whole.data(), chunk.Whole.size());
+            if (chunk.Type == IHDR) {
+                uint8_t animation[8];
+                PutU32BE(animation, FFrameCount);
+                PutU32BE(animation + 4, FPlays);
+                WritePngChunk(out, acTL, animation);
+            }
+        }
+    } else {
+        WritePngChunk(out, fcTL, control);
+        for (const TPngChunk& chunk : PngChunksOf(png.View())) {
+            if (chunk.Type != IDAT) continue;
+            uint8_t sequence[4];
+            PutU32BE(sequence, FSequence++);
+            WritePngChunk(out, fdAT, sequence, chunk.Data);
+        }
+    }
+    out.SaveToStream(FDest);
+}
+
+void TApngWriter::Finish() {
+    if (FAdded != FFrameCount)
+        throw EInvalidGraphicOperation("An APNG of " + std::to_string(FFrameCount) + " frames was given " +
+                                       std::to_string(FAdded));
+    WritePngChunk(FDest, IEND, {});
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,44 @@
+// PNG chunks as they lie in a file: length, type, data, CRC. The animation chunks (acTL,
+// fcTL, fdAT) are written here, since neither PNG library in Debian writes them; the
+// image data inside them is what libspng compressed for each frame, taken out of the
+// PNG it wrote.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+using TPngChunkType = std::array<char, 4>;
+
+// The 8 bytes every PNG file starts with.
+inline constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Writes one chunk whose data is Prefix followed by Data (fdAT: the sequence number,
+// then compressed bytes), so that neither is copied to join them.
+void WritePngChunk(TStream& Dest, TPngChunkType Type, std::span<const uint8_t> Prefix, std::span<const uint8_t> Data);
+inline void WritePngChunk(TStream& Dest, TPngChunkType Type, std::span<const uint8_t> Data) {
+    WritePngChunk(Dest, Type, {}, Data);
+}
+
+struct TPngChunk {
+    TPngChunkType Type{};
+    std::span<const uint8_t> Data;   // the chunk's data
+    std::span<const uint8_t> Whole;  // length, type, data and CRC, as they lie in the file
+};
+
+// The chunks of a whole PNG in memory, in file order. Only for PNGs we wrote ourselves;
+// still, bytes that do not split into chunks raise EInvalidGraphic instead of being
+// read past.
+std::vector<TPngChunk> PngChunksOf(std::span<const uint8_t> Png);
+
+// Big-endian numbers, as PNG stores them.
+void PutU32BE(uint8_t* At, uint32_t Value);
+void PutU16BE(uint8_t* At, uint16_t Value);
+
+}  // namespace kadrograf

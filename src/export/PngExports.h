@@ -1,0 +1,64 @@
+// The lossless export commands: a BAM frame on its cycle canvas and a MOS picture to
+// PNG, a whole BAM cycle to an animated PNG. Plain core functions, like those of
+// Exports.h, for the windows and the command-line converter alike; every file is written
+// atomically (on failure an existing file of that name stays as it was, and nothing
+// partial is left behind).
+//
+// Colours follow the options as the GIF export with the BAM's own palette does: the
+// pictures are palettised with the BAM's palette exactly; index RleIndex is the
+// background, transparent (tRNS) when Transparent, else of the custom colour when
+// CustomBackground, else of the BAM's own colour for it (BackColor). The BAM's tables
+// are not changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "export/ExportSettings.h"
+#include "export/Exports.h"
+#include "export/PngImage.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+inline constexpr char sNoCycleFrames[] = "The cycle has no frames: nothing to write";
+
+// Frame Position (0-based) of cycle Cycle on the cycle's canvas, palettised as above.
+// Raises EListError for a cycle or position that does not exist, and
+// EInvalidGraphicOperation sNoPicture for a frame of zero width or height (as
+// ExportFrameBMP), writing nothing.
+void ExportFramePNG(const TBAMSource& Source, int Cycle, int Position, const TExportSettings& Settings,
+                    const std::string& FileName);
+
+// The MOS whose first byte is at Offset in Src, assembled: palettised when the picture
+// holds at most 256 colours, else RGB. Raises as AssembleMOS, and sNoPicture for a
+// picture without pixels.
+void ExportMOSPNG(TStream& Src, int32_t Offset, const std::string& FileName);
+
+// The whole of cycle Cycle to an animated PNG under Settings: one frame per frame of the
+// cycle on the cycle's canvas, each shown 1 / FramesPerSecond s (the rate in force,
+// EffectiveFramesPerSecond), played forever when Loop, else once. A frame of zero size
+// shows the bare canvas. Raises EListError for a cycle that does not exist,
+// EInvalidGraphicOperation sNoCycleFrames for a cycle without frames and sNoPicture for
+// one whose canvas is empty, EOutOfMemory for a canvas past MaxBAMPixels, all before
+// anything is written. Frames are rendered, compressed and let go one at a time.
+void ExportCycleAPNG(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
+                     const TFrameProgress& OnFrame = {});
+
+// ---- shared with the sprite sheet ----
+
+// The palette of a BAM's pictures under Settings, as described above.
+struct TBAMColours {
+    std::vector<TRGBQuad> Palette;  // 256 entries
+    std::optional<uint8_t> TransparentIndex;
+};
+TBAMColours BAMColours(const TBAMImage& Image, const TExportSettings& Settings);
+
+// How long a frame shows under Settings in whole milliseconds, as the GIF export
+// counts it: 1000 div the rate in force.
+uint32_t FrameDurationMs(const TExportSettings& Settings);
+
+// The frame list of cycle Cycle; raises EListError for a cycle that does not exist.
+const std::vector<uint16_t>& CycleFrameList(const TBAMImage& Image, int Cycle);
+
+}  // namespace kadrograf

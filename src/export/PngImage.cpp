@@ -1,0 +1,134 @@
+#include "export/PngImage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "platform/CheckedSize.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+TPngImage MakePngImage(uint32_t Width, uint32_t Height, TPngLayout Layout) {
+    if (CheckedProduct(Width, Height, "A picture") > MaxBitmapPixels)
+        throw EOutOfMemory("A picture of " + std::to_string(Width) + " x " + std::to_string(Height) +
+                           " pixels is too large");
+    TPngImage image;
+    image.Width = Width;
+    image.Height = Height;
+    image.Layout = Layout;
+    image.Pixels.resize(image.Stride() * Height);
+    return image;
+}
+
+TPngImage PngImageOf(const TBitmap& Picture) {
+    if (Picture.Empty()) return {};
+    const TPngLayout layout = Picture.IsPaletted()             ? TPngLayout::Indexed
+                              : Picture.PixelFormat() == pf32bit ? TPngLayout::RGBA
+                                                                 : TPngLayout::RGB;
+    TPngImage image = MakePngImage(uint32_t(Picture.Width()), uint32_t(Picture.Height()), layout);
+    if (layout == TPngLayout::Indexed) image.Palette = Picture.Palette();
+    for (uint32_t y = 0; y < image.Height; ++y) {
+        const uint32_t* in = Picture.ScanLine(int(y));
+        uint8_t* out = image.Row(y);
+        switch (layout) {
+            case TPngLayout::Indexed:
+                for (uint32_t x = 0; x < image.Width; ++x) out[x] = uint8_t(in[x]);
+                break;
+            case TPngLayout::RGB:
+                for (uint32_t x = 0; x < image.Width; ++x, out += 3) {
+                    out[0] = uint8_t(in[x] >> 16);
+                    out[1] = uint8_t(in[x] >> 8);
+                    out[2] = uint8_t(in[x]);
+                }
+                break;
+            case TPngLayout::RGBA:
+                for (uint32_t x = 0; x < image.Width; ++x, out += 4) {
+                    out[0] = uint8_t(in[x] >> 16);
+                    out[1] = uint8_t(in[x] >> 8);
+                    out[2] = uint8_t(in[x]);
+                    out[3] = uint8_t(in[x] >> 24);
+                }
+                break;
+        }
+    }
+    return image;
+}
+
+TPngImage PngImageOfBmp(TMemoryStream& Stream) {
+    Stream.SetPosition(0);
+    TBitmap picture;
+    picture.LoadFromStream(Stream);
+    return PngImageOf(picture);
+}
+
+namespace {
+
+// The distinct colours of a picture, up to 256 of them, each with its palette index:
+// open addressing over a table four times that size, so that probes stay short.
+class TColourIndex {
+public:
+    // The index of Rgb (0xRRGGBB), added when new; -1 once a 257th colour turns up.
+    int IndexOf(uint32_t Rgb) {
+        const uint32_t key = Rgb | Used;
+        for (uint32_t slot = Hash(Rgb);; slot = (slot + 1) % Slots) {
+            if (FKeys[slot] == key) return FIndexes[slot];
+            if (FKeys[slot] != 0) continue;
+            if (FColours.size() == 256) return -1;
+            FKeys[slot] = key;
+            FIndexes[slot] = uint8_t(FColours.size());
+            FColours.push_back(Rgb);
+            return FIndexes[slot];
+        }
+    }
+    const std::vector<uint32_t>& Colours() const { return FColours; }
+
+private:
+    static constexpr uint32_t Slots = 1024;
+    static constexpr uint32_t Used = 1u << 24;  // marks a taken slot; black is a colour too
+    static uint32_t Hash(uint32_t Rgb) { return (Rgb * 2654435761u) >> 22; }
+
+    std::array<uint32_t, Slots> FKeys{};
+    std::array<uint8_t, Slots> FIndexes{};
+    std::vector<uint32_t> FColours;
+};
+
+}  // namespace
+
+std::optional<TPngImage> PalettisedIfFewColours(const TPngImage& Picture) {
+    if (Picture.Layout != TPngLayout::RGB || Picture.Empty()) return std::nullopt;
+    TColourIndex colours;
+    TPngImage indexed = MakePngImage(Picture.Width, Picture.Height, TPngLayout::Indexed);
+    for (uint32_t y = 0; y < Picture.Height; ++y) {
+        const uint8_t* in = Picture.Row(y);
+        uint8_t* out = indexed.Row(y);
+        // Runs of one colour are common; they cost one look-up each.
+        uint32_t last = 0xFFFFFFFF;
+        int lastIndex = 0;
+        for (uint32_t x = 0; x < Picture.Width; ++x, in += 3) {
+            const uint32_t rgb = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+            if (rgb != last) {
+                lastIndex = colours.IndexOf(rgb);
+                if (lastIndex < 0) return std::nullopt;
+                last = rgb;
+            }
+            out[x] = uint8_t(lastIndex);
+        }
+    }
+    for (const uint32_t rgb : colours.Colours())
+        indexed.Palette.push_back({uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 0});
+    return indexed;
+}
+
+TPngImage CropPngImage(const TPngImage& Picture, uint32_t Left, uint32_t Top, uint32_t Width, uint32_t Height) {
+    TPngImage part = MakePngImage(Width, Height, Picture.Layout);
+    part.Palette = Picture.Palette;
+    part.TransparentIndex = Picture.TransparentIndex;
+    const size_t pixel = PngPixelBytes(Picture.Layout);
+    for (uint32_t y = 0; y < Height; ++y)
+        std::memcpy(part.Row(y), Picture.Row(Top + y) + size_t(Left) * pixel, part.Stride());
+    return part;
+}
+
+}  // namespace kadrograf

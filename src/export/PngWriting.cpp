@@ -1,0 +1,160 @@
+#include "export/PngWriting.h"
+
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/Exports.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+struct TSpngFree {
+    void operator()(spng_ctx* Context) const { spng_ctx_free(Context); }
+};
+using TSpngContext = std::unique_ptr<spng_ctx, TSpngFree>;
+
+// What spng writes, gathered into large pieces before it goes to the stream: spng hands
+// over a chunk at a time, and a file stream makes a system call for each write. An
+// exception from the stream must not cross spng's C frames: it is kept, spng is told
+// the write failed, and the exception is raised again once spng has returned.
+class TSpngSink {
+public:
+    explicit TSpngSink(TStream& Dest) : FDest(Dest) { FBuffer.reserve(Capacity); }
+
+    static int Write(spng_ctx*, void* User, void* Data, size_t Length) {
+        auto* self = static_cast<TSpngSink*>(User);
+        try {
+            self->Put(static_cast<const uint8_t*>(Data), Length);
+            return 0;
+        } catch (...) {
+            self->FError = std::current_exception();
+            return SPNG_IO_ERROR;
+        }
+    }
+
+    void Flush() {
+        FDest.WriteBuffer(FBuffer.data(), FBuffer.size());
+        FBuffer.clear();
+    }
+
+    // After a failed spng call: the stream's own exception, if that was the cause.
+    void RaiseStreamError() const {
+        if (FError) std::rethrow_exception(FError);
+    }
+
+private:
+    void Put(const uint8_t* Data, size_t Length) {
+        if (FBuffer.size() + Length > Capacity) Flush();
+        if (Length >= Capacity)
+            FDest.WriteBuffer(Data, Length);
+        else
+            FBuffer.insert(FBuffer.end(), Data, Data + Length);
+    }
+
+    static constexpr size_t Capacity = size_t(1) << 20;
+    TStream& FDest;
+    std::vector<uint8_t> FBuffer;
+    std::exception_ptr FError;
+};
+
+[[noreturn]] void Refuse(const std::string& Why) { throw EInvalidGraphicOperation("Cannot write the PNG: " + Why); }
+
+// The model's rules, checked before spng sees the pixels; spng's own checks would only
+// say "invalid argument".
+void CheckImage(const TPngImage& Image) {
+    if (Image.Empty()) throw EInvalidGraphicOperation(sNoPicture);
+    if (Image.Pixels.size() != Image.Stride() * Image.Height)
+        Refuse("its pixel store holds " + std::to_string(Image.Pixels.size()) + " bytes, not the " +
+               std::to_string(Image.Stride() * Image.Height) + " of " + std::to_string(Image.Width) + " x " +
+               std::to_string(Image.Height) + " pixels");
+    if (Image.Layout != TPngLayout::Indexed) return;
+    const size_t entries = Image.Palette.size();
+    if (entries == 0 || entries > 256) Refuse("a palette of " + std::to_string(entries) + " entries");
+    if (Image.TransparentIndex && *Image.TransparentIndex >= entries)
+        Refuse("transparent index " + std::to_string(*Image.TransparentIndex) + " is outside the palette");
+    // Every index must name an entry; decoders treat the others as errors.
+    if (entries < 256) {
+        const uint8_t top = *std::max_element(Image.Pixels.begin(), Image.Pixels.end());
+        if (top >= entries)
+            Refuse("pixel index " + std::to_string(top) + " is outside the palette of " + std::to_string(entries) +
+                   " entries");
+    }
+}
+
+uint8_t ColourType(TPngLayout Layout) {
+    switch (Layout) {
+        case TPngLayout::Indexed: return SPNG_COLOR_TYPE_INDEXED;
+        case TPngLayout::RGB: return SPNG_COLOR_TYPE_TRUECOLOR;
+        case TPngLayout::RGBA: return SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    }
+    return SPNG_COLOR_TYPE_TRUECOLOR;
+}
+
+void Check(int Result, const TSpngSink& Sink) {
+    if (Result == 0) return;
+    Sink.RaiseStreamError();
+    throw EInvalidGraphicOperation(std::string("PNG encoding failed: ") + spng_strerror(Result));
+}
+
+}  // namespace
+
+void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options) {
+    CheckImage(Image);
+    TSpngSink sink(Dest);
+    const TSpngContext context(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!context) throw EOutOfMemory("Out of memory");
+    spng_ctx* ctx = context.get();
+    Check(spng_set_png_stream(ctx, &TSpngSink::Write, &sink), sink);
+
+    spng_ihdr header{};
+    header.width = Image.Width;
+    header.height = Image.Height;
+    header.bit_depth = 8;
+    header.color_type = ColourType(Image.Layout);
+    Check(spng_set_ihdr(ctx, &header), sink);
+
+    if (Image.Layout == TPngLayout::Indexed) {
+        spng_plte palette{};
+        palette.n_entries = uint32_t(Image.Palette.size());
+        for (size_t i = 0; i < Image.Palette.size(); ++i)
+            palette.entries[i] = {Image.Palette[i].Red, Image.Palette[i].Green, Image.Palette[i].Blue, 255};
+        Check(spng_set_plte(ctx, &palette), sink);
+        if (Image.TransparentIndex) {
+            // Entries up to the transparent one: those after it stay opaque without one.
+            spng_trns transparency{};
+            transparency.n_type3_entries = uint32_t(*Image.TransparentIndex) + 1;
+            std::fill_n(transparency.type3_alpha, transparency.n_type3_entries, uint8_t(255));
+            transparency.type3_alpha[*Image.TransparentIndex] = 0;
+            Check(spng_set_trns(ctx, &transparency), sink);
+        }
+    }
+
+    const bool predict = Image.Layout != TPngLayout::Indexed && Options.Filter == TPngFilter::Adaptive;
+    // The average filter is left out: on our pictures it made files larger and slower.
+    const int filters = predict ? SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP |
+                                      SPNG_FILTER_CHOICE_PAETH
+                                : SPNG_DISABLE_FILTERING;
+    Check(spng_set_option(ctx, SPNG_FILTER_CHOICE, filters), sink);
+    Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, std::clamp(Options.Level, 0, 9)), sink);
+    Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, predict ? Z_FILTERED : Z_DEFAULT_STRATEGY), sink);
+
+    Check(spng_encode_image(ctx, Image.Pixels.data(), Image.Pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+          sink);
+    sink.Flush();
+}
+
+void SavePng(const TPngImage& Image, const std::string& FileName, const TPngOptions& Options) {
+    // Refused before the target is touched, not halfway through writing it.
+    CheckImage(Image);
+    WriteFileAtomic(FileName, [&](TStream& Stream) { WritePng(Stream, Image, Options); });
+}
+
+}  // namespace kadrograf

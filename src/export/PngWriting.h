@@ -1,0 +1,40 @@
+// Writing one TPngImage as a PNG through libspng: 8-bit palette images with PLTE (and
+// tRNS for a transparent index), RGB and RGBA. The writer puts the bytes into a stream;
+// SavePng is the thin file wrapper around it that writes atomically.
+#pragma once
+
+#include <string>
+
+#include "export/PngImage.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+// How the rows of an RGB or RGBA picture are predicted before compression. Palette
+// indexes are never predicted: their differences mean nothing.
+enum class TPngFilter : uint8_t {
+    // Per row the filter (none, sub, up, Paeth) whose output is smallest: for pictures
+    // drawn in true colour, such as second-generation frames.
+    Adaptive,
+    // No prediction: for true-colour pictures made of a few palettes (a MOS), whose
+    // colours repeat exactly and compress better as they stand.
+    None,
+};
+
+struct TPngOptions {
+    // zlib's compression level, 0 to 9; 6 is zlib's own default.
+    int Level = 6;
+    TPngFilter Filter = TPngFilter::Adaptive;
+};
+
+// Writes Image as a PNG at Dest's position. Raises EInvalidGraphicOperation sNoPicture
+// (Exports.h) for an empty image and, naming the fault, for an image the model does not
+// allow (a pixel store of the wrong size, a palette of no or more than 256 entries, a
+// transparent index outside it); EWriteError when Dest takes less than it is given.
+void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options = {});
+
+// WritePng into the named file through the atomic writer: on any failure an existing
+// file of that name stays as it was.
+void SavePng(const TPngImage& Image, const std::string& FileName, const TPngOptions& Options = {});
+
+}  // namespace kadrograf

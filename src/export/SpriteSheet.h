@@ -1,0 +1,41 @@
+// Sprite sheets of BAM cycles: the frames of one cycle, or of every cycle, packed into
+// one palettised PNG atlas, and OUT.json beside OUT.png describing it (the layout is
+// in SheetPacking.h).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "export/ExportSettings.h"
+#include "export/Exports.h"
+
+namespace kadrograf {
+
+// The name of the JSON beside the atlas FileName: its extension replaced by ".json"
+// (OUT.png gives OUT.json; a name without one gets ".json" added).
+std::string SheetJsonName(const std::string& FileName);
+
+// Cycle Cycle (0-based), or every cycle when nullopt, as a sprite sheet written to
+// FileName (the atlas) and SheetJsonName(FileName) (the JSON).
+//
+// Each frame of the BAM that the cycles list is drawn once in the atlas, as its own
+// pixels (its width and height, not the canvas), palettised with the BAM's palette and
+// the background as ExportFramePNG sets it (PngExports.h); the space around the frames
+// is the background. The JSON lists every position of every cycle as a frame named
+// "STEM-cycleCC-FFF" (STEM the atlas's file name without its extension, CC and FFF the
+// cycle and position counted from 1, as the viewer shows them) with its rectangle in the
+// atlas, its place on the cycle's canvas (MaxCenterX - CenterX, MaxCenterY - CenterY),
+// the canvas size, the hot spot (MaxCenterX, MaxCenterY) as "pivot", and
+// FrameDurationMs; each cycle is a tag "cycleCC" over its frames. Frames of zero size
+// are listed with empty rectangles.
+//
+// Everything that can fail before writing does so first: EListError for a cycle that
+// does not exist, EInvalidGraphicOperation sNoCycleFrames (PngExports.h) when the
+// chosen cycles list no frame and sNoPicture when no listed frame has pixels,
+// EOutOfMemory for an atlas past MaxSheetSide, the renderer's errors for a frame it
+// cannot draw. The JSON is put in place once the atlas's bytes are all written, and the
+// atlas right after it; a failure before that leaves both files as they were.
+void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const TExportSettings& Settings,
+                       const std::string& FileName);
+
+}  // namespace kadrograf

@@ -1,0 +1,248 @@
+// Sprite sheets: the packing, and the atlas with its JSON read back by independent
+// readers (QImage for the atlas, QJsonDocument for the JSON): every rectangle inside the
+// atlas and apart from the others, cutting out exactly its frame, and the frames, hot
+// spots, durations and cycles as the BAM has them.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PngTesting.h"
+#include "export/PngExports.h"
+#include "export/SheetPacking.h"
+#include "export/SpriteSheet.h"
+#include "platform/CheckedSize.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+using namespace pngtest;
+
+// ---- packing ----
+
+// Rectangles of the sizes given, inside the atlas, the atlas no larger than they need,
+// and at least SheetSpacing apart; the same sizes give the same places.
+void ExpectPacked(const std::vector<TSheetSize>& Sizes, const TSheetPacking& P) {
+    ASSERT_EQ(P.Places.size(), Sizes.size());
+    uint32_t right = 0, bottom = 0;
+    for (size_t i = 0; i < Sizes.size(); ++i) {
+        const TSheetRect& r = P.Places[i];
+        if (Sizes[i].Width == 0 || Sizes[i].Height == 0) {
+            EXPECT_EQ(std::vector<uint32_t>({r.X, r.Y, r.Width, r.Height}), std::vector<uint32_t>(4, 0)) << i;
+            continue;
+        }
+        EXPECT_EQ(r.Width, Sizes[i].Width) << i;
+        EXPECT_EQ(r.Height, Sizes[i].Height) << i;
+        EXPECT_LE(r.X + r.Width, P.Width) << i;
+        EXPECT_LE(r.Y + r.Height, P.Height) << i;
+        right = std::max(right, r.X + r.Width);
+        bottom = std::max(bottom, r.Y + r.Height);
+        for (size_t j = 0; j < i; ++j) {
+            const TSheetRect& s = P.Places[j];
+            if (s.Width == 0) continue;
+            const bool apart = r.X >= s.X + s.Width + SheetSpacing || s.X >= r.X + r.Width + SheetSpacing ||
+                               r.Y >= s.Y + s.Height + SheetSpacing || s.Y >= r.Y + r.Height + SheetSpacing;
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+    EXPECT_EQ(P.Width, right);
+    EXPECT_EQ(P.Height, bottom);
+    EXPECT_LE(P.Width, MaxSheetSide);
+    EXPECT_LE(P.Height, MaxSheetSide);
+}
+
+TEST(SheetPacking, RectanglesLieInsideTheAtlasApartFromEachOther) {
+    std::mt19937 random(15);
+    std::vector<TSheetSize> assorted;
+    for (int i = 0; i < 60; ++i) assorted.push_back({uint32_t(random() % 90), uint32_t(random() % 70)});
+    const std::vector<TSheetSize> cases[] = {
+        {},
+        {{5, 3}},
+        {{0, 4}, {4, 0}, {3, 3}},
+        {{1, 200}, {300, 1}, {17, 17}, {17, 17}, {2, 2}},
+        assorted,
+        // Too tall on shelves as wide as the square root of the area; side by side at
+        // the widest an atlas may be, they fit.
+        {{8000, 9000}, {8000, 9000}},
+    };
+    for (const auto& sizes : cases) {
+        SCOPED_TRACE(sizes.size());
+        const TSheetPacking packing = PackSheet(sizes);
+        ExpectPacked(sizes, packing);
+        const TSheetPacking again = PackSheet(sizes);
+        EXPECT_EQ(again.Width, packing.Width);
+        EXPECT_EQ(again.Height, packing.Height);
+        for (size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_EQ(std::vector<uint32_t>({again.Places[i].X, again.Places[i].Y}),
+                      std::vector<uint32_t>({packing.Places[i].X, packing.Places[i].Y}));
+    }
+}
+
+TEST(SheetPacking, AtlasPastTheLimitFailsNamingItsSize) {
+    EXPECT_EQ(MessageOf<EOutOfMemory>([] { PackSheet({{16385, 1}}); }),
+              "A sprite sheet of 16385 x 1 pixels is too large (at most 16384 x 16384)");
+    EXPECT_EQ(MessageOf<EOutOfMemory>([] { PackSheet({{9000, 9000}, {9000, 9000}}); }),
+              "A sprite sheet of 9000 x 18001 pixels is too large (at most 16384 x 16384)");
+}
+
+// ---- the sheet of a BAM ----
+
+QJsonObject ReadJson(const fs::path& File) {
+    const std::string text = ReadAll(File);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size())), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << text;
+    return document.object();
+}
+
+int Int(const QJsonValue& Object, const char* Key) { return Object.toObject()[Key].toInt(-99999); }
+
+// The sheet of the sample, of every cycle or of one: every position of the chosen cycles
+// listed in order, cut exactly out of the atlas, placed on its canvas with the hot spot
+// where the renderer puts it; the cycles as tags and animations; the atlas palettised
+// with the BAM's palette and the background transparent.
+TEST(SpriteSheet, FramesCutFromTheAtlasAreTheBamsFrames) {
+    TTempDir dir;
+    const rw::Bam bam = SampleBam();
+    TOpenBam open(bam);
+    TExportSettings settings = BuiltInDefaults();
+    settings.FramesPerSecond = 8;
+    for (const std::optional<int> cycle : {std::optional<int>(), std::optional<int>(4)}) {
+        SCOPED_TRACE(cycle ? "cycle 4" : "every cycle");
+        const fs::path file = dir.Path / "hero.png";
+        ExportSpriteSheet(open.Source(), cycle, settings, file.string());
+        const QImage atlas = ReadPng(file);
+        const QJsonObject json = ReadJson(dir.Path / "hero.json");
+        const QJsonObject meta = json["meta"].toObject();
+        EXPECT_EQ(meta["image"].toString(), "hero.png");
+        EXPECT_EQ(meta["app"].toString(), "Kadrograf");
+        EXPECT_EQ(QSize(meta["size"].toObject()["w"].toInt(), meta["size"].toObject()["h"].toInt()), atlas.size());
+        ASSERT_EQ(atlas.format(), QImage::Format_Indexed8);
+        const std::vector<TColor> colours = ColoursOf(bam.Pal, BackColor);
+        for (int i = 0; i < 256; ++i) {
+            EXPECT_EQ(ColorOf(atlas.color(i)), colours[size_t(i)]);
+            EXPECT_EQ(qAlpha(atlas.color(i)), i == Back ? 0 : 255);
+        }
+
+        const QJsonObject frames = json["frames"].toObject();
+        const QStringList names = frames.keys();  // sorted; the file's own order is checked below
+        const std::string text = ReadAll(dir.Path / "hero.json");
+        size_t lastAt = 0;
+        const QJsonArray tags = meta["frameTags"].toArray();
+        const QJsonObject animations = json["animations"].toObject();
+        std::vector<int> cycles;
+        if (cycle)
+            cycles = {*cycle};
+        else
+            for (int c = 0; c < int(bam.Cycles.size()); ++c) cycles.push_back(c);
+        size_t listed = 0, tagged = 0;
+        int from = 0;
+        for (const int c : cycles) {
+            SCOPED_TRACE("cycle " + std::to_string(c));
+            const std::vector<uint16_t>& list = bam.Cycles[size_t(c)].Frames;
+            const TIndexCanvases canvas = CanvasesOf(bam, c);
+            const QString tag = QString::asprintf("cycle%02d", c + 1);
+            const QJsonArray animation = animations[tag].toArray();
+            ASSERT_EQ(size_t(animation.size()), list.size());
+            if (!list.empty()) {
+                const QJsonObject t = tags[qsizetype(tagged++)].toObject();
+                EXPECT_EQ(t["name"].toString(), tag);
+                EXPECT_EQ(t["from"].toInt(), from);
+                EXPECT_EQ(t["to"].toInt(), from + int(list.size()) - 1);
+                EXPECT_EQ(t["direction"].toString(), "forward");
+            }
+            for (size_t p = 0; p < list.size(); ++p) {
+                SCOPED_TRACE("position " + std::to_string(p));
+                const rw::BamFrame& bamFrame = bam.Frames[list[p]];
+                const QString name = QString::asprintf("hero-cycle%02d-%03zu", c + 1, p + 1);
+                EXPECT_EQ(animation[qsizetype(p)].toString(), name);
+                const QJsonObject f = frames[name].toObject();
+                ASSERT_FALSE(f.isEmpty());
+                // Tags count frames in the file's order: the frames of the cycles in turn.
+                const size_t at = text.find(QString("\"%1\":").arg(name).toStdString());
+                EXPECT_TRUE(at != std::string::npos && at >= lastAt);
+                lastAt = at;
+                const QJsonObject rect = f["frame"].toObject();
+                const int x = rect["x"].toInt(), y = rect["y"].toInt(), w = rect["w"].toInt(), h = rect["h"].toInt();
+                EXPECT_EQ(w, bamFrame.Width);
+                EXPECT_EQ(h, bamFrame.Height);
+                EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= atlas.width() && y + h <= atlas.height());
+                for (int yy = 0; yy < h; ++yy)
+                    for (int xx = 0; xx < w; ++xx)
+                        EXPECT_EQ(atlas.pixelIndex(x + xx, y + yy), bamFrame.Pixels[size_t(yy * w + xx)]) << xx << "," << yy;
+                // Its place on the canvas: drawn there, the frame gives the canvas the
+                // renderer gives.
+                const int left = Int(f["spriteSourceSize"], "x"), top = Int(f["spriteSourceSize"], "y");
+                EXPECT_EQ(Int(f["spriteSourceSize"], "w"), w);
+                EXPECT_EQ(Int(f["spriteSourceSize"], "h"), h);
+                EXPECT_EQ(Int(f["sourceSize"], "w"), canvas.Width);
+                EXPECT_EQ(Int(f["sourceSize"], "h"), canvas.Height);
+                std::vector<uint8_t> drawn(size_t(canvas.Width * canvas.Height), Back);
+                for (int yy = 0; yy < h; ++yy)
+                    for (int xx = 0; xx < w; ++xx)
+                        drawn[size_t((top + yy) * canvas.Width + left + xx)] = uint8_t(atlas.pixelIndex(x + xx, y + yy));
+                EXPECT_EQ(drawn, canvas.Frames[p]);
+                EXPECT_EQ(f["trimmed"].toBool(), w != canvas.Width || h != canvas.Height);
+                EXPECT_FALSE(f["rotated"].toBool(true));
+                for (const char* key : {"pivot", "anchor"}) {
+                    EXPECT_DOUBLE_EQ(f[key].toObject()["x"].toDouble() * canvas.Width, canvas.HotX) << key;
+                    EXPECT_DOUBLE_EQ(f[key].toObject()["y"].toDouble() * canvas.Height, canvas.HotY) << key;
+                }
+                EXPECT_EQ(f["duration"].toInt(), 125);
+                ++listed;
+            }
+            from += int(list.size());
+        }
+        EXPECT_EQ(size_t(names.size()), listed);
+        EXPECT_EQ(size_t(tags.size()), tagged);
+    }
+}
+
+// Names that JSON must escape, and bytes that are not UTF-8, still give valid JSON.
+TEST(SpriteSheet, AnyFileNameGivesValidJson) {
+    TTempDir dir;
+    TOpenBam open(SampleBam());
+    const std::string stem = "a \"b\\c\x01\xff\xc3\xa9";  // ends in a well-formed "é"
+    ExportSpriteSheet(open.Source(), 1, BuiltInDefaults(), (dir.Path / (stem + ".png")).string());
+    const QJsonObject json = ReadJson(dir.Path / (stem + ".json"));
+    const QString readable = QString::fromUtf8("a \"b\\c\x01\xef\xbf\xbd\xc3\xa9");
+    EXPECT_EQ(json["meta"].toObject()["image"].toString(), readable + ".png");
+    EXPECT_TRUE(json["frames"].toObject().contains(readable + "-cycle02-001"));
+}
+
+// What cannot be made fails before either file is touched.
+TEST(SpriteSheet, SheetThatCannotBeMadeLeavesBothFiles) {
+    TTempDir dir;
+    TOpenBam open(SampleBam());
+    rw::Bam wide;  // one frame wider than an atlas may be
+    wide.Frames.push_back({.Width = 16385, .Height = 1, .Pixels = rw::Bytes(16385, 1)});
+    wide.Frames.push_back({.Width = 0, .Height = 0});
+    wide.Cycles = {{.Frames = {0}}, {.Frames = {1, 1}}};
+    TOpenBam tooWide(wide);
+    const fs::path png = dir.Path / "keep.png", json = dir.Path / "keep.json";
+    std::ofstream(png) << "old";
+    std::ofstream(json) << "old json";
+    auto sheet = [&](TOpenBam& Open, std::optional<int> Cycle, const fs::path& File = {}) {
+        return [&Open, Cycle, File, &png] {
+            ExportSpriteSheet(Open.Source(), Cycle, BuiltInDefaults(), (File.empty() ? png : File).string());
+        };
+    };
+    EXPECT_EQ(MessageOf<EOutOfMemory>(sheet(tooWide, std::nullopt)),
+              "A sprite sheet of 16385 x 1 pixels is too large (at most 16384 x 16384)");
+    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(sheet(tooWide, 1)), sNoPicture);
+    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(sheet(open, 2)), sNoCycleFrames);
+    EXPECT_EQ(MessageOf<EListError>(sheet(open, 5)), "List index out of bounds (5)");
+    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(sheet(open, 0, json)),
+              "The sprite sheet and its JSON would both be written to " + json.string());
+    EXPECT_EQ(ReadAll(png), "old");
+    EXPECT_EQ(ReadAll(json), "old json");
+    EXPECT_EQ(dir.Count(), 2u);
+}
+
+}  // namespace
+}  // namespace kadrograf
