@@ -123,13 +123,21 @@ int main(int argc, char** argv) {
             ConsoleReporter::ReportRuns(runs);
             for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
         }
-        void Print(const char* Name, double Goal) {
-            const double copy = Times[std::string(Name) + "_Copy"];
-            if (Times.count(Name) && copy > 0)
-                std::printf("%s / copy of its output = %.2f (goal: at most %g)\n", Name, Times[Name] / copy, Goal);
+        // Name against Name_Copy, or against the copy of another benchmark's output; a
+        // part of a measure has no goal of its own (Goal 0).
+        void Print(const char* Name, double Goal, const char* CopyOf = nullptr) {
+            const double copy = Times[std::string(CopyOf ? CopyOf : Name) + "_Copy"];
+            if (!Times.count(Name) || copy <= 0) return;
+            std::printf("%s / copy of its output = %.2f", Name, Times[Name] / copy);
+            if (Goal > 0) std::printf(" (goal: at most %g)", Goal);
+            std::printf("\n");
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.Print("BM_RenderBAMFrame", 10);
     reporter.Print("BM_AssembleMOS", 6);
+    reporter.Print("BM_DecodePvrzPage", 10);
+    reporter.Print("BM_DecodePvrzPage_DxtOnly", 10, "BM_DecodePvrzPage");
+    reporter.Print("BM_DecodePvrzPage_InflateOnly", 0, "BM_DecodePvrzPage");
+    reporter.Print("BM_DecodePvrzPage_Libsquish", 10, "BM_DecodePvrzPage");
 }

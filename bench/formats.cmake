@@ -1,2 +1,2 @@
-kadrograf_bench(bench_formats bench_Formats.cpp)
+kadrograf_bench(bench_formats bench_Formats.cpp bench_Pvrz.cpp)
 target_link_libraries(bench_formats PRIVATE kadrograf_writer)

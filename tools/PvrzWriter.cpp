@@ -20,7 +20,10 @@ Bytes WritePvr(const Pvr& P) {
     if (P.Rgba.size() != size_t(P.Width) * P.Height * 4)
         throw std::invalid_argument("PVR texture: " + std::to_string(P.Rgba.size()) + " bytes of pixels given, " +
                                     std::to_string(size_t(P.Width) * P.Height * 4) + " expected");
-    const int flags = P.Format == Dxt::Dxt1 ? squish::kDxt1 : squish::kDxt5;
+    // Range fit: a block's end colours are its extreme ones, so a block of two colours
+    // (5-6-5 exact) decodes exactly; the cluster fit can put one of them between the ends
+    // in DXT1.
+    const int flags = (P.Format == Dxt::Dxt1 ? squish::kDxt1 : squish::kDxt5) | squish::kColourRangeFit;
 
     Bytes out;
     AppendU32(out, 0x03525650);  // version: "PVR" 3

@@ -1,6 +1,7 @@
 // Writer of PVRZ texture pages, for test fixtures, benchmarks, fuzz seeds and the demo:
-// RGBA pixels compressed to DXT1 or DXT5 with libsquish, in a PVR version 3 texture,
-// deflated with zlib behind its inflated size. It knows nothing of the readers in the core.
+// RGBA pixels compressed to DXT1 or DXT5 with libsquish (its range fit, which keeps a
+// block of two 5-6-5 colours exact), in a PVR version 3 texture, deflated with zlib
+// behind its inflated size. It knows nothing of the readers in the core.
 //
 // A page in a few lines:
 //

@@ -1,11 +1,12 @@
 #include "formats/v2/Pvrz.h"
 
-#include <squish.h>
-
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "formats/Inflate.h"
+#include "formats/v2/Dxt.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -18,7 +19,7 @@ std::string Hex(uint32_t Value) {
     return text;
 }
 
-uint32_t BlockBytes(uint64_t PixelFormat) { return PixelFormat == PvrFormatDxt1 ? 8 : 16; }
+size_t BlockBytes(uint64_t PixelFormat) { return PixelFormat == PvrFormatDxt1 ? Dxt1BlockBytes : Dxt5BlockBytes; }
 
 // The header's faults, the first found: what the texture is, then its size, then where
 // its data lies.
@@ -26,7 +27,7 @@ void CheckHeader(const TPvrHeader& H, size_t TextureSize, uint32_t MaxSide) {
     if (H.Version != PvrVersion3)
         throw EFormatError("not a PVR version 3 texture (version word " + Hex(H.Version) + ")");
     if (H.PixelFormat != PvrFormatDxt1 && H.PixelFormat != PvrFormatDxt5)
-        throw EFormatError("texture format " + std::to_string(H.PixelFormat) + " is not supported (only 7, DXT1, and 11, DXT5)");
+        throw EFormatError("texture format " + std::to_string(H.PixelFormat) + " is not supported (DXT1 and DXT5 are)");
     const std::string size = std::to_string(H.Width) + " x " + std::to_string(H.Height);
     if (H.Width == 0 || H.Height == 0) throw EFormatError("texture size " + size + " is empty");
     if (H.Width % 4 != 0 || H.Height % 4 != 0)
@@ -70,8 +71,10 @@ TTexturePage DecodePvr(std::span<const uint8_t> Texture, uint32_t MaxSide) {
     page.Height = header.Height;
     page.Pixels.resize(size_t(header.Width) * header.Height * 4);
     const uint8_t* blocks = Texture.data() + sizeof header + header.MetadataSize;
-    squish::DecompressImage(page.Pixels.data(), int(header.Width), int(header.Height), blocks,
-                            header.PixelFormat == PvrFormatDxt1 ? squish::kDxt1 : squish::kDxt5);
+    if (header.PixelFormat == PvrFormatDxt1)
+        DecodeDxt1(blocks, header.Width, header.Height, page.Pixels.data());
+    else
+        DecodeDxt5(blocks, header.Width, header.Height, page.Pixels.data());
     if (header.Flags & PvrFlagPremultiplied) Unpremultiply(page.Pixels);
     return page;
 }
