@@ -80,7 +80,8 @@ TEST_F(FileBIFF, OpeningReadsOnlyTheHeaderAndTheTable) {
     std::vector<rw::BifEntry> entries(10000, rw::BifEntry{rw::ResTypeBam, rw::Bytes(50, 1)});
     TFileBIFF bif(Save(rw::WriteBif(entries)));
     ASSERT_EQ(bif.FileCount, 10000u);
-    EXPECT_EQ(bif.Stream->BytesRead(), 4u + 16u * 10000u);  // FileCount, then the entries
+    // The signature, FileCount, then the entries
+    EXPECT_EQ(dynamic_cast<TFileStream&>(*bif.Stream).BytesRead(), 8u + 4u + 16u * 10000u);
     EXPECT_EQ(bif.Entries.back().Offset, 20u + 16u * 10000u + 50u * 9999u);
 }
 
@@ -101,10 +102,10 @@ TEST_F(FileBIFF, MissingFileCannotBeOpened) {
     }
 }
 
-TEST_F(FileBIFF, DetectImageTypeLooksAtTheFirstFourBytesOnly) {
+TEST_F(FileBIFF, DetectImageTypeLooksAtTheFirstFourBytesOnlyAndKnowsCompressedResources) {
     const struct { std::string Content; uint16_t Kind; } cases[] = {
         {"BAM V1  rest", KindBAM}, {"MOS V1  rest", KindMOS}, {"BAM ", KindBAM}, {"MOS Z", KindMOS},
-        {"BAMCV1  ", KindNone},    {"bam V1  ", KindNone},    {"mos V1", KindNone}, {"BAM", KindNone},
+        {"BAMCV1  ", KindBAM},     {"MOSC", KindMOS},         {"BIFC", KindNone}, {"bam V1  ", KindNone},    {"mos V1", KindNone}, {"BAM", KindNone},
         {"", KindNone},            {"BIFFV1  ", KindNone},
     };
     for (const auto& c : cases) {

@@ -25,6 +25,7 @@
 #include "formats/FileBIFF.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
+#include "formats/Resource.h"
 #include "gif/GifImage.h"
 
 namespace kadrograf {
@@ -121,17 +122,19 @@ TEST(OtherVersions, BamVersion2IsReadAsItsBytesSay) {
     fuzz::FuzzBam(v2.data(), v2.size());
 }
 
-// A compressed BAM ("BAMC", then the unpacked size and deflated data) is no kind we show
-// as a loose file; inside an archive its type still says BAM, and it is read as one.
-TEST(OtherVersions, CompressedBamIsNotShownLooseAndSurvivesInAnArchive) {
+// A compressed BAM ("BAMC", then the unpacked size and deflated data) is a BAM loose
+// and in an archive; with garbage in place of its stream it fails clearly either way.
+TEST(OtherVersions, CompressedBamWithGarbageForItsStreamFailsClearly) {
     rw::Bytes bamc = {'B', 'A', 'M', 'C', 'V', '1', ' ', ' '};
     const rw::Bytes inner = samples::Bam();
     bamc.insert(bamc.end(), {uint8_t(inner.size()), uint8_t(inner.size() >> 8), 0, 0, 0x78, 0x9C});
     for (size_t i = 0; i < 300; ++i) bamc.push_back(uint8_t(inner[i] * 31 + i));  // stands in for deflated data
-    EXPECT_EQ(DetectImageType(fuzz::ScratchFile("c.bam", bamc.data(), bamc.size())), KindNone);
-    fuzz::FuzzBam(bamc.data(), bamc.size());
+    const std::string loose = fuzz::ScratchFile("c.bam", bamc.data(), bamc.size());
+    EXPECT_EQ(DetectImageType(loose), KindBAM);
+    EXPECT_THAT(MessageOf<EFormatError>([&] { OpenResourceFile(loose); }), HasSubstr("corrupt"));
     const rw::Bytes bif = rw::WriteBif({{rw::ResTypeBam, bamc}});
-    fuzz::FuzzBif(bif.data(), bif.size());
+    const TFileBIFF archive(fuzz::ScratchFile("c.bif", bif.data(), bif.size()));
+    EXPECT_THAT(MessageOf<EFormatError>([&] { OpenArchiveEntry(archive, 0); }), HasSubstr("corrupt"));
 }
 
 // ---- random bytes ----

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <zlib.h>
+
 namespace rw {
 
 namespace {
@@ -166,6 +168,49 @@ Bytes WriteBif(const std::vector<BifEntry>& Entries) {
         offset += size;
     }
     for (const BifEntry& entry : Entries) Append(out, entry.Data.data(), entry.Data.size());
+    return out;
+}
+
+Bytes Deflate(const Bytes& Data) {
+    uLongf size = compressBound(uLong(Data.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, Data.data(), uLong(Data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib could not compress");
+    out.resize(size);
+    return out;
+}
+
+Bytes WriteCompressedResource(const char (&Signature)[5], const Bytes& Inner) {
+    Bytes out(Signature, Signature + 4);
+    out.insert(out.end(), {'V', '1', ' ', ' '});
+    AppendU32(out, uint32_t(Inner.size()));
+    const Bytes stream = Deflate(Inner);
+    Append(out, stream.data(), stream.size());
+    return out;
+}
+
+Bytes WriteBifc(const Bytes& Bif, uint32_t BlockSize) {
+    Bytes out = {'B', 'I', 'F', 'C', 'V', '1', '.', '0'};
+    AppendU32(out, uint32_t(Bif.size()));
+    for (size_t at = 0; at < Bif.size(); at += BlockSize) {
+        const Bytes block(Bif.begin() + long(at), Bif.begin() + long(std::min(Bif.size(), at + BlockSize)));
+        const Bytes stream = Deflate(block);
+        AppendU32(out, uint32_t(block.size()));
+        AppendU32(out, uint32_t(stream.size()));
+        Append(out, stream.data(), stream.size());
+    }
+    return out;
+}
+
+Bytes WriteCbf(const Bytes& Bif, const std::string& Name) {
+    Bytes out = {'B', 'I', 'F', ' ', 'V', '1', '.', '0'};
+    AppendU32(out, uint32_t(Name.size() + 1));
+    out.insert(out.end(), Name.begin(), Name.end());
+    out.push_back(0);
+    const Bytes stream = Deflate(Bif);
+    AppendU32(out, uint32_t(Bif.size()));
+    AppendU32(out, uint32_t(stream.size()));
+    Append(out, stream.data(), stream.size());
     return out;
 }
 

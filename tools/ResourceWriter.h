@@ -107,6 +107,24 @@ struct BifEntry {
 constexpr uint32_t BifEntriesOffset = 20;
 Bytes WriteBif(const std::vector<BifEntry>& Entries);
 
+// ---- compressed containers (zlib) ----
+
+// "BAMC" or "MOSC", "V1  ", the size of Inner, then Inner as one zlib stream.
+Bytes WriteCompressedResource(const char (&Signature)[5], const Bytes& Inner);
+inline Bytes WriteBamc(const Bytes& Bam) { return WriteCompressedResource("BAMC", Bam); }
+inline Bytes WriteMosc(const Bytes& Mos) { return WriteCompressedResource("MOSC", Mos); }
+
+// "BIFC", "V1.0", the size of Bif, then Bif cut into blocks of BlockSize bytes (the last
+// may be shorter), each: inflated size, compressed size, one zlib stream.
+Bytes WriteBifc(const Bytes& Bif, uint32_t BlockSize = 8192);
+
+// "BIF ", "V1.0", the length of Name with its zero, Name, the size of Bif, the size of
+// the stream, then Bif as one zlib stream (a ".cbf" archive).
+Bytes WriteCbf(const Bytes& Bif, const std::string& Name = "data.bif");
+
+// One zlib stream of Data at the best compression.
+Bytes Deflate(const Bytes& Data);
+
 // ---- helpers ----
 
 void PutU16(Bytes& Data, size_t Position, uint16_t Value);

@@ -204,7 +204,7 @@ void TForm1::BuildPictureArea() {
     setCentralWidget(central);
 
     OpenDialog1 = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenDialog1");
-    OpenDialog1->SetFilter(QStringLiteral("Архивы BIF (*.bif)|*.bif"));
+    OpenDialog1->SetFilter(QStringLiteral("Архивы BIF (*.bif)|*.bif|Сжатые архивы BIF (*.cbf)|*.cbf"));
     OpenDialog1->SetDefaultExt(QStringLiteral("bif"));
     SaveDialog1 = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveDialog1");
     Timer1 = Named(new QTimer(this), "Timer1");

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -20,6 +21,8 @@
 #include "formats/BmpHeader.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
+#include "formats/Resource.h"
+#include "platform/Exceptions.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -31,7 +34,7 @@ namespace kadrograf {
 
 std::shared_ptr<TFileBIFF> CurrentBIF;
 std::unique_ptr<TBAMImage> CurrentBAM;
-std::unique_ptr<TFileStream> CurrentFile;
+std::unique_ptr<TStream> CurrentFile;
 int32_t SourceMode = 0;
 TForm1* Form1 = nullptr;
 
@@ -123,7 +126,12 @@ void TForm1::N3Click() {
 void TForm1::Button2Click() {
     if (!OpenDialog1->Execute()) return;
     CurrentBIF.reset();
-    CurrentBIF = std::make_shared<TFileBIFF>(SystemPath(OpenDialog1->FileName()));
+    const std::string path = SystemPath(OpenDialog1->FileName());
+    try {
+        CurrentBIF = std::make_shared<TFileBIFF>(path);
+    } catch (const EFormatError& e) {
+        throw EFormatError(path + ": " + e.Message());
+    }
     ListBox1->clear();
     QStringList lines;
     for (uint32_t i = 0; i < CurrentBIF->FileCount; ++i) {
@@ -149,50 +157,46 @@ void TForm1::FileListBox1Click() {
     LoadImage(2);
 }
 
+// A load that fails clears what was on show, so that nothing of the last resource is
+// taken for this one, and reports the error with the file's name.
 void TForm1::LoadImage(int32_t Mode) {
     SourceMode = Mode;
     CurrentBAM.reset();
-    FBamArchive.reset();
-    if (SourceMode == 1) {
-        const auto index = uint32_t(ListBox1->ItemIndex());
-        const auto offset = int32_t(CurrentBIF->Entries[index].Offset);
-        switch (CurrentBIF->EntryKind(index)) {
-            case KindBAM:
-                ResetScrollPositions();
-                SetPanel(1);
-                FBamArchive = CurrentBIF;
-                FBamOffset = offset;
-                CurrentBAM = std::make_unique<TBAMImage>(*CurrentBIF->Stream, offset);
-                SetUpBamControls();
-                break;
-            case KindMOS:
-                SetPanel(2);
-                Image1->SetTransparent(false);
-                ShowMos(*CurrentBIF->Stream, offset);
-                break;
-            default:
-                ClearPicture();
-        }
-        return;
-    }
-
     CurrentFile.reset();
-    const std::string path = SystemPath(FileListBox1->FileName());
-    switch (DetectImageType(path)) {
+    const std::string name = SourceMode == 1 ? SystemPath(Edit1->text()) + ':' + std::to_string(ListBox1->ItemIndex())
+                                             : SystemPath(FileListBox1->FileName());
+    try {
+        TOpenedResource resource = SourceMode == 1 ? OpenArchiveEntry(*CurrentBIF, uint32_t(ListBox1->ItemIndex()))
+                                                   : OpenResourceFile(name);
+        ShowResource(resource);
+    } catch (const Exception& e) {
+        CurrentBAM.reset();
+        CurrentFile.reset();
+        ClearPicture();
+        throw Exception(name + ": " + e.Message());
+    }
+}
+
+void TForm1::ShowResource(TOpenedResource& Resource) {
+    // Titles of the detail pages say when what is on show was inflated first.
+    const QString packed =
+        Resource.Container.empty() ? QString() : QStringLiteral("(сжат, %1) ").arg(QString::fromStdString(Resource.Container));
+    switch (Resource.Kind) {
         case KindBAM:
             ResetScrollPositions();
             SetPanel(1);
-            CurrentFile = std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
-            CurrentBAM = std::make_unique<TBAMImage>(*CurrentFile, 0);
+            GroupBox1->setTitle(QStringLiteral(" Изображение BAM ") + packed);
+            CurrentFile = std::move(Resource.Stream);
+            FBamOffset = Resource.Offset;
+            CurrentBAM = std::make_unique<TBAMImage>(*CurrentFile, FBamOffset);
             SetUpBamControls();
             break;
-        case KindMOS: {
+        case KindMOS:
             SetPanel(2);
+            GroupBox4->setTitle(QStringLiteral(" Изображение MOS ") + packed);
             Image1->SetTransparent(false);
-            TFileStream source(path, TFileMode::fmOpenRead);  // closed again right after
-            ShowMos(source, 0);
+            ShowMos(*Resource.Stream, Resource.Offset);
             break;
-        }
         default:
             ClearPicture();
     }
@@ -255,10 +259,7 @@ void TForm1::SetColor(TColor Color) {
     ScrollBox1->viewport()->setPalette(palette);
 }
 
-TForm1::TBamSource TForm1::BamSource() const {
-    if (SourceMode == 1) return {FBamArchive ? FBamArchive->Stream.get() : nullptr, FBamOffset};
-    return {CurrentFile.get(), 0};
-}
+TForm1::TBamSource TForm1::BamSource() const { return {CurrentFile.get(), FBamOffset}; }
 
 // The BAM page stays on show after a load that failed part-way; with no BAM behind it
 // the viewer has nothing to draw.

@@ -10,6 +10,7 @@
 
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
+#include "formats/Resource.h"
 #include "platform/Colors.h"
 #include "platform/Streams.h"
 
@@ -133,9 +134,10 @@ public:
     // The window's colour, which the picture area shows around its picture.
     void SetColor(TColor Color);
 
-    // Where the frames of the BAM on show are decoded from: the archive it was loaded
-    // from and its entry's offset (SourceMode 1), or the loose file at 0. The archive
-    // stays open for the BAM on show even when another archive has been opened since.
+    // Where the frames of the BAM on show are decoded from: a reader of the archive it
+    // was loaded from at its entry's offset (SourceMode 1), the loose file at 0, or its
+    // inflated bytes at 0. It stays open for the BAM on show even when another archive
+    // has been opened since.
     struct TBamSource {
         TStream* Stream = nullptr;
         int32_t Offset = 0;
@@ -156,13 +158,13 @@ private:
 
     void ResetScrollPositions();
     void SetUpBamControls();
+    void ShowResource(TOpenedResource& Resource);
     void ShowMos(TStream& Src, int32_t Offset);
     void ClearPicture();
     // FrameCount of cycle Index, 0 for a cycle the BAM does not have.
     uint16_t CycleFrameCount(int Index) const;
     void ShowFramePosition();
 
-    std::shared_ptr<TFileBIFF> FBamArchive;
     int32_t FBamOffset = 0;
 };
 
@@ -171,8 +173,9 @@ private:
 // of the BAM on show open until the next load.
 extern std::shared_ptr<TFileBIFF> CurrentBIF;
 extern std::unique_ptr<TBAMImage> CurrentBAM;
-// The loose BAM file on show; its frames are decoded from it on demand.
-extern std::unique_ptr<TFileStream> CurrentFile;
+// The stream the BAM on show is read from (the loose file, a reader of its archive, or
+// its inflated bytes); its frames are decoded from it on demand.
+extern std::unique_ptr<TStream> CurrentFile;
 // Where the resource on show came from: 1 an archive entry, 2 a loose file.
 extern int32_t SourceMode;
 

@@ -21,25 +21,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A loose file or an archive that resources are taken from.
-struct TInput {
-    std::string Path;
-    std::string Stem;  // output names begin with it
-};
-
-// One resource to export: a loose file, or an archive entry whose place and kind the
-// archive's table gave. A few bytes each, so a huge archive costs little to list.
-struct TBatchJob {
-    uint32_t Input = 0;
-    std::optional<uint32_t> Entry;
-    uint32_t Offset = 0;
-    uint16_t Kind = KindNone;
-};
-
 std::string LowerExtension(const fs::path& Path) {
     std::string ext = Path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
+}
+
+// A loose file or an archive that resources are taken from. An archive stays open for
+// its jobs, which read it through readers of their own: a compressed one is inflated
+// once for all of them, and let go when its last job is done.
+struct TInput {
+    std::string Path;
+    std::string Stem;  // output names begin with it
+    std::shared_ptr<const TFileBIFF> Archive;
+    size_t Jobs = 0;
+};
+
+// One resource to export: a loose file, or an archive entry. A few bytes each, so a
+// huge archive costs little to list.
+struct TBatchJob {
+    uint32_t Input = 0;
+    std::optional<uint32_t> Entry;
+};
+
+bool IsArchiveName(const fs::path& Path) {
+    const std::string ext = LowerExtension(Path);
+    return ext == ".bif" || ext == ".cbf";
 }
 
 std::string Numbered(const std::string& Stem, const char* Format, unsigned Number) {
@@ -58,7 +65,7 @@ public:
         std::error_code error;
         if (fs::is_directory(Text, error)) return AddFolder(Text);
         const TSourceName name = ParseSourceName(Text);
-        if (name.Entry || LowerExtension(name.Path) == ".bif")
+        if (name.Entry || IsArchiveName(name.Path))
             AddArchive(name);
         else
             AddLoose(name.Path);
@@ -68,19 +75,20 @@ public:
     std::vector<TBatchJob> Jobs;
 
 private:
-    // The folder's .bif, .bam and .mos files, in name order; subfolders are not entered.
+    // The folder's archives (.bif, .cbf), .bam and .mos files, in name order; subfolders
+    // are not entered.
     void AddFolder(const fs::path& Folder) {
         std::vector<fs::path> files;
         std::error_code error;
         for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
             const std::string ext = LowerExtension(it->path());
-            if ((ext == ".bif" || ext == ".bam" || ext == ".mos") && it->is_regular_file(error))
+            if ((IsArchiveName(it->path()) || ext == ".bam" || ext == ".mos") && it->is_regular_file(error))
                 files.push_back(it->path());
         }
         if (error) FProgress.Failed(Folder.string() + ": cannot read the folder: " + error.message());
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
-            if (LowerExtension(file) == ".bif")
+            if (IsArchiveName(file))
                 AddArchive({file.string(), std::nullopt});
             else
                 AddLoose(file.string());
@@ -90,17 +98,19 @@ private:
     // The BAM and MOS entries of a whole archive, or the one entry named.
     void AddArchive(const TSourceName& Name) {
         try {
-            const TFileBIFF archive(Name.Path);
-            if (Name.Entry) CheckEntry(archive, *Name.Entry);
+            auto archive = std::make_shared<const TFileBIFF>(Name.Path);
+            if (Name.Entry) CheckEntry(*archive, *Name.Entry);
             const auto input = AddInput(Name, fs::path(Name.Path).filename().string());
             if (!input) return;
+            const size_t before = Jobs.size();
             const uint32_t first = Name.Entry.value_or(0);
-            const uint32_t last = Name.Entry ? first + 1 : archive.FileCount;
+            const uint32_t last = Name.Entry ? first + 1 : archive->FileCount;
             for (uint32_t i = first; i < last; ++i) {
-                const uint16_t kind = archive.EntryKind(i);
                 // An entry named alone is tried whatever it is, so that its failure is told.
-                if (kind != KindNone || Name.Entry) Jobs.push_back({*input, i, archive.Entries[i].Offset, kind});
+                if (archive->EntryKind(i) != KindNone || Name.Entry) Jobs.push_back({*input, i});
             }
+            Inputs[*input].Archive = std::move(archive);
+            Inputs[*input].Jobs = Jobs.size() - before;
         } catch (const std::exception& e) {
             FProgress.Failed(DescribeFailure(e, Name.Text(), ""));
         }
@@ -108,7 +118,7 @@ private:
 
     void AddLoose(const std::string& Path) {
         const auto input = AddInput({Path, std::nullopt}, fs::path(Path).stem().string());
-        if (input) Jobs.push_back({*input, std::nullopt, 0, KindNone});
+        if (input) Jobs.push_back({*input, std::nullopt});
     }
 
     // Registers a file under its output stem, unless another file already claimed the
@@ -125,7 +135,7 @@ private:
                              "; not exported");
             return std::nullopt;
         }
-        Inputs.push_back({Name.Path, Stem});
+        Inputs.push_back({Name.Path, Stem, nullptr, 0});
         return uint32_t(Inputs.size() - 1);
     }
 
@@ -136,9 +146,9 @@ private:
 
 // Every cycle with frames to its own GIF; cycles without frames are skipped, and a BAM
 // with none at all is a failure, since nothing of it can be written.
-void ExportCycles(const TSourceName& Name, TResource& Resource, const fs::path& Stem, TBatchProgress& Progress) {
-    TBAMImage image(*Resource.File, Resource.Offset);
-    const TBAMSource source{image, *Resource.File, Resource.Offset};
+void ExportCycles(const TSourceName& Name, TOpenedResource& Resource, const fs::path& Stem, TBatchProgress& Progress) {
+    TBAMImage image(*Resource.Stream, Resource.Offset);
+    const TBAMSource source{image, *Resource.Stream, Resource.Offset};
     const TExportSettings settings = BuiltInDefaults();
     bool anyFrames = false;
     for (size_t c = 0; c < image.CycleFrames.size(); ++c) {
@@ -158,19 +168,17 @@ void ExportCycles(const TSourceName& Name, TResource& Resource, const fs::path& 
     if (!anyFrames) throw EResourceError("no cycle has frames: nothing to write");
 }
 
-// Opens its own stream, so that jobs on different threads share nothing.
+// Reads through its own stream, so that jobs on different threads share no position.
 void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchProgress& Progress) {
     const TSourceName name{Input.Path, Job.Entry};
     const fs::path stem = OutDir / (Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry) : Input.Stem);
     std::string output;
     try {
-        TResource resource =
-            Job.Entry ? TResource{std::make_unique<TFileStream>(Input.Path, TFileMode::fmOpenRead),
-                                  ResourceOffset(Job.Offset), Job.Kind}
-                      : OpenResource(name);
+        TOpenedResource resource =
+            Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry) : OpenResourceFile(Input.Path);
         if (resource.Kind == KindMOS) {
             output = stem.string() + ".bmp";
-            ExportMOSBMP(*resource.File, resource.Offset, std::nullopt, output);
+            ExportMOSBMP(*resource.Stream, resource.Offset, std::nullopt, output);
             Progress.Written(output);
         } else {
             CheckKind(name, resource, KindBAM);
@@ -195,9 +203,15 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
 
     Progress.Start(list.Jobs.size());
     std::atomic<size_t> next = 0;
+    std::vector<std::atomic<size_t>> pending(list.Inputs.size());
+    for (size_t i = 0; i < list.Inputs.size(); ++i) pending[i] = list.Inputs[i].Jobs;
     auto work = [&] {
-        for (size_t i = next++; i < list.Jobs.size(); i = next++)
-            RunJob(list.Jobs[i], list.Inputs[list.Jobs[i].Input], Request.OutDir, Progress);
+        for (size_t i = next++; i < list.Jobs.size(); i = next++) {
+            TInput& input = list.Inputs[list.Jobs[i].Input];
+            RunJob(list.Jobs[i], input, Request.OutDir, Progress);
+            // The last job of an archive lets it go: the others are done with it.
+            if (input.Archive && --pending[list.Jobs[i].Input] == 0) input.Archive.reset();
+        }
     };
     {
         std::vector<std::jthread> workers;

@@ -23,8 +23,8 @@ int CycleIndex(const TBAMImage& Image, int Cycle) {
 }  // namespace
 
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat Depth, const std::string& Output) {
-    TResource resource = OpenResourceOfKind(Source, KindBAM);
-    TBAMImage image(*resource.File, resource.Offset);
+    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
+    TBAMImage image(*resource.Stream, resource.Offset);
     const int cycle = CycleIndex(image, Cycle);
     const std::vector<uint16_t>& frames = image.CycleFrames[size_t(cycle)];
     if (Frame < 1 || size_t(Frame) > frames.size())
@@ -34,22 +34,22 @@ void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat 
     if (frame.Width == 0 || frame.Height == 0)
         throw EResourceError("frame " + std::to_string(Frame) + " of cycle " + std::to_string(Cycle) +
                              " is empty (zero width or height): nothing to write");
-    ExportFrameBMP({image, *resource.File, resource.Offset}, cycle, Frame - 1, Depth, Output);
+    ExportFrameBMP({image, *resource.Stream, resource.Offset}, cycle, Frame - 1, Depth, Output);
 }
 
 void ConvertMOS(const TSourceName& Source, std::optional<TPixelFormat> Depth, const std::string& Output) {
-    TResource resource = OpenResourceOfKind(Source, KindMOS);
-    ExportMOSBMP(*resource.File, resource.Offset, Depth, Output);
+    TOpenedResource resource = OpenResourceOfKind(Source, KindMOS);
+    ExportMOSBMP(*resource.Stream, resource.Offset, Depth, Output);
 }
 
 void ConvertCycle(const TSourceName& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors,
                   const std::string& Output) {
-    TResource resource = OpenResourceOfKind(Source, KindBAM);
-    TBAMImage image(*resource.File, resource.Offset);
+    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
+    TBAMImage image(*resource.Stream, resource.Offset);
     const int cycle = CycleIndex(image, Cycle);
     if (image.CycleFrames[size_t(cycle)].empty())
         throw EResourceError("cycle " + std::to_string(Cycle) + " has no frames: nothing to write");
-    ExportCycleGIF({image, *resource.File, resource.Offset}, cycle, Settings, Output, Colors);
+    ExportCycleGIF({image, *resource.Stream, resource.Offset}, cycle, Settings, Output, Colors);
 }
 
 }  // namespace kadrograf::cli

@@ -42,10 +42,23 @@ std::string Joined(const std::vector<T>& Values, const char* Separator) {
     return out;
 }
 
+// " (BAMC V1, N bytes inflated)" for a compressed resource, nothing for a plain one.
+std::string ContainerText(const TOpenedResource& Resource) {
+    if (Resource.Container.empty()) return {};
+    return " (" + Resource.Container + ", " + std::to_string(Resource.InflatedSize) + " bytes inflated)";
+}
+
+std::string ContainerJson(const TOpenedResource& Resource) {
+    if (Resource.Container.empty()) return {};
+    return ", \"container\": " + JsonString(Resource.Container) +
+           ", \"inflatedSize\": " + std::to_string(Resource.InflatedSize);
+}
+
 // ---- BAM ----
 
-void DescribeBAMText(const std::string& Name, const TBAMImage& Image, std::ostream& Out) {
-    Out << Name << ": BAM, " << Image.Frames.size() << " frames, " << Image.Cycles.size()
+void DescribeBAMText(const std::string& Name, const TOpenedResource& Resource, const TBAMImage& Image,
+                     std::ostream& Out) {
+    Out << Name << ": BAM" << ContainerText(Resource) << ", " << Image.Frames.size() << " frames, " << Image.Cycles.size()
         << " cycles, background index " << int(Image.RleIndex) << " (" << HexColor(Image.BackColor) << ")\n";
     Out << "frames (table index: size, centre, data)\n";
     for (size_t i = 0; i < Image.Frames.size(); ++i) {
@@ -65,8 +78,9 @@ void DescribeBAMText(const std::string& Name, const TBAMImage& Image, std::ostre
     }
 }
 
-void DescribeBAMJson(const std::string& Name, const TBAMImage& Image, std::ostream& Out) {
-    Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\", \"rleIndex\": " << int(Image.RleIndex)
+void DescribeBAMJson(const std::string& Name, const TOpenedResource& Resource, const TBAMImage& Image,
+                     std::ostream& Out) {
+    Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\"" << ContainerJson(Resource) << ", \"rleIndex\": " << int(Image.RleIndex)
         << ", \"background\": \"" << HexColor(Image.BackColor) << "\",\n \"frames\": [";
     for (size_t i = 0; i < Image.Frames.size(); ++i) {
         const TBAMFrame& f = Image.Frames[i];
@@ -87,20 +101,21 @@ void DescribeBAMJson(const std::string& Name, const TBAMImage& Image, std::ostre
 // ---- MOS ----
 
 // The header alone, read as the assembly reads it: what the file lacks stays zero.
-TMosHeader ReadMosHeader(TResource& Resource) {
+TMosHeader ReadMosHeader(TOpenedResource& Resource) {
     TMosHeader header{};
-    Resource.File->Seek(Resource.Offset, TSeekOrigin::soBeginning);
-    Resource.File->Read(&header, sizeof header);
+    Resource.Stream->Seek(Resource.Offset, TSeekOrigin::soBeginning);
+    Resource.Stream->Read(&header, sizeof header);
     return header;
 }
 
-void DescribeMOS(const std::string& Name, const TMosHeader& Header, bool Json, std::ostream& Out) {
+void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const TMosHeader& Header, bool Json,
+                 std::ostream& Out) {
     if (Json)
-        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\", \"width\": " << Header.Width
+        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\"" << ContainerJson(Resource) << ", \"width\": " << Header.Width
             << ", \"height\": " << Header.Height << ", \"columns\": " << Header.Columns << ", \"rows\": " << Header.Rows
             << ", \"tileSize\": " << Header.BlockSize << "}\n";
     else
-        Out << Name << ": MOS, " << Header.Width << 'x' << Header.Height << " pixels, " << Header.Columns << 'x'
+        Out << Name << ": MOS" << ContainerText(Resource) << ", " << Header.Width << 'x' << Header.Height << " pixels, " << Header.Columns << 'x'
             << Header.Rows << " tiles of " << Header.BlockSize << 'x' << Header.BlockSize << " pixels\n";
 }
 
@@ -108,7 +123,12 @@ void DescribeMOS(const std::string& Name, const TMosHeader& Header, bool Json, s
 
 void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
     const TFileBIFF archive(Path);
-    if (Json) Out << "{\"archive\": " << JsonString(Path) << ", \"entries\": [";
+    const std::string container = archive.Container();
+    if (Json)
+        Out << "{\"archive\": " << JsonString(Path)
+            << (container.empty() ? "" : ", \"container\": " + JsonString(container)) << ", \"entries\": [";
+    else if (!container.empty())
+        Out << "# " << container << ", " << archive.Stream->Size() << " bytes inflated\n";
     for (uint32_t i = 0; i < archive.FileCount; ++i) {
         const TBIFFEntry& e = archive.Entries[i];
         const char* kind = KindName(archive.EntryKind(i));
@@ -125,16 +145,16 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
 }
 
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out) {
-    TResource resource = OpenResource(Name);
+    TOpenedResource resource = OpenResource(Name);
     if (resource.Kind == KindMOS) {
-        DescribeMOS(Name.Text(), ReadMosHeader(resource), Json, Out);
+        DescribeMOS(Name.Text(), resource, ReadMosHeader(resource), Json, Out);
     } else {
         CheckKind(Name, resource, KindBAM);
-        const TBAMImage image(*resource.File, resource.Offset);
+        const TBAMImage image(*resource.Stream, resource.Offset);
         if (Json)
-            DescribeBAMJson(Name.Text(), image, Out);
+            DescribeBAMJson(Name.Text(), resource, image, Out);
         else
-            DescribeBAMText(Name.Text(), image, Out);
+            DescribeBAMText(Name.Text(), resource, image, Out);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <filesystem>
-#include <limits>
 
 #include "cli/Failures.h"
 
@@ -36,34 +35,24 @@ void CheckEntry(const TFileBIFF& Archive, uint32_t Index) {
                              std::to_string(Archive.FileCount) + " entries, counted from 0");
 }
 
-int32_t ResourceOffset(uint32_t EntryOffset) {
-    if (EntryOffset > uint32_t(std::numeric_limits<int32_t>::max()))
-        throw EResourceError("the entry starts at byte " + std::to_string(EntryOffset) + ", beyond the first 2 GiB");
-    return int32_t(EntryOffset);
+TOpenedResource OpenResource(const TSourceName& Name) {
+    if (!Name.Entry) return OpenResourceFile(Name.Path);
+    const TFileBIFF archive(Name.Path);
+    CheckEntry(archive, *Name.Entry);
+    return OpenArchiveEntry(archive, *Name.Entry);
 }
 
-TResource OpenResource(const TSourceName& Name) {
-    if (!Name.Entry) {
-        const uint16_t kind = DetectImageType(Name.Path);
-        return {std::make_unique<TFileStream>(Name.Path, TFileMode::fmOpenRead), 0, kind};
-    }
-    TFileBIFF archive(Name.Path);
-    const uint32_t index = *Name.Entry;
-    CheckEntry(archive, index);
-    const int32_t offset = ResourceOffset(archive.Entries[index].Offset);
-    return {std::move(archive.Stream), offset, archive.EntryKind(index)};
-}
-
-void CheckKind(const TSourceName& Name, const TResource& Resource, uint16_t Kind) {
+void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind) {
     if (Resource.Kind == KindNone)
         throw EResourceError(Name.Entry ? "the entry is neither a BAM nor a MOS resource"
-                                        : "neither a BAM nor a MOS file (it does not begin with \"BAM \" or \"MOS \")");
+                                        : "neither a BAM nor a MOS file (it does not begin with \"BAM \", \"BAMC\", "
+                                          "\"MOS \" or \"MOSC\")");
     if (Resource.Kind != Kind)
         throw EResourceError(std::string("a ") + KindName(Resource.Kind) + ", not a " + KindName(Kind));
 }
 
-TResource OpenResourceOfKind(const TSourceName& Name, uint16_t Kind) {
-    TResource resource = OpenResource(Name);
+TOpenedResource OpenResourceOfKind(const TSourceName& Name, uint16_t Kind) {
+    TOpenedResource resource = OpenResource(Name);
     CheckKind(Name, resource, Kind);
     return resource;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/FileBIFF.h"
+#include "formats/Resource.h"
 #include "platform/Streams.h"
 
 namespace kadrograf::cli {
@@ -30,26 +31,15 @@ const char* KindName(uint16_t Kind);
 // Raises EResourceError when the archive has no entry Index.
 void CheckEntry(const TFileBIFF& Archive, uint32_t Index);
 
-// An archive entry's Offset as the readers take it (32-bit signed); raises
-// EResourceError for an entry beyond the first 2 GiB.
-int32_t ResourceOffset(uint32_t EntryOffset);
-
-// An open resource: the stream holding it, where its first byte is, what it is.
-struct TResource {
-    std::unique_ptr<TFileStream> File;
-    int32_t Offset = 0;
-    uint16_t Kind = 0;  // KindBAM, KindMOS or KindNone
-};
-
-// Opens a loose file (its kind from its first four bytes) or an archive entry (its
-// kind from the entry's type). Raises EFOpenError, or EResourceError for an entry the
-// archive does not have.
-TResource OpenResource(const TSourceName& Name);
+// Opens a loose file (its kind from its first bytes) or an archive entry (its kind
+// from the entry's type), inflating it when compressed. Raises EFOpenError,
+// EFormatError, or EResourceError for an entry the archive does not have.
+TOpenedResource OpenResource(const TSourceName& Name);
 
 // Raises EResourceError, saying what the resource is, unless it is of kind Kind.
-void CheckKind(const TSourceName& Name, const TResource& Resource, uint16_t Kind);
+void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind);
 
 // Opens the resource and checks it is of kind Kind.
-TResource OpenResourceOfKind(const TSourceName& Name, uint16_t Kind);
+TOpenedResource OpenResourceOfKind(const TSourceName& Name, uint16_t Kind);
 
 }  // namespace kadrograf::cli

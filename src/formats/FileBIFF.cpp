@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/Compressed.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -27,8 +28,15 @@ uint64_t EntriesInFile(int64_t FileSize) {
 
 }  // namespace
 
-TFileBIFF::TFileBIFF(const std::string& FileName)
-    : Stream(std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead)) {
+TFileBIFF::TFileBIFF(const std::string& FileName) : FFileName(FileName) {
+    auto file = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
+    const TSignature signature = ReadSignature(*file, 0);
+    if ((signature.Type() == "BIFC" || signature.Type() == "BIF ") && signature.Version() == "V1.0") {
+        FInflated = std::make_shared<TInflatedArchive>(std::move(file));
+        Stream = std::make_unique<TInflatedArchiveStream>(FInflated);
+    } else {
+        Stream = std::move(file);
+    }
     Stream->Seek(BiffCountOffset, TSeekOrigin::soBeginning);
     Stream->ReadValue(FileCount);
 
@@ -42,6 +50,15 @@ TFileBIFF::TFileBIFF(const std::string& FileName)
     Stream->Read(Entries.data(), Entries.size() * sizeof(TBIFFEntry));
 }
 
+TFileBIFF::~TFileBIFF() = default;
+
+std::unique_ptr<TStream> TFileBIFF::NewReader() const {
+    if (FInflated) return std::make_unique<TInflatedArchiveStream>(FInflated);
+    return std::make_unique<TFileStream>(FFileName, TFileMode::fmOpenRead);
+}
+
+std::string TFileBIFF::Container() const { return FInflated ? FInflated->Container() : std::string(); }
+
 uint16_t TFileBIFF::EntryKind(uint32_t Index) const {
     if (Index >= Entries.size()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     switch (Entries[Index].ResType) {
@@ -53,10 +70,13 @@ uint16_t TFileBIFF::EntryKind(uint32_t Index) const {
 
 uint16_t DetectImageType(const std::string& FileName) {
     TFileStream file(FileName, TFileMode::fmOpenRead);
-    char signature[4] = {};
-    if (file.Read(signature, sizeof signature) != sizeof signature) return KindNone;
-    const std::string_view text(signature, sizeof signature);
-    return text == "BAM " ? KindBAM : text == "MOS " ? KindMOS : KindNone;
+    return KindOfSignature(ReadSignature(file, 0).Type());
+}
+
+uint16_t KindOfSignature(std::string_view Type) {
+    if (Type == "BAM " || Type == "BAMC") return KindBAM;
+    if (Type == "MOS " || Type == "MOSC") return KindMOS;
+    return KindNone;
 }
 
 }  // namespace kadrograf

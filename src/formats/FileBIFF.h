@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Streams.h"
@@ -29,23 +30,41 @@ struct TBIFFEntry {
 };
 static_assert(sizeof(TBIFFEntry) == 16);
 
+class TInflatedArchive;
+
 class TFileBIFF {
 public:
-    // Opens the archive read-only and reads its entry table; the file stays open.
-    // Raises EFOpenError when the file cannot be opened, EOutOfMemory when the table
-    // it announces runs far past the end of the file.
+    // Opens the archive read-only and reads its entry table; the file stays open. A
+    // compressed archive (BIFC, or "BIF V1.0" of one stream) is read through its inflated
+    // content, of which only what the table needs is inflated now. Raises EFOpenError
+    // when the file cannot be opened, EOutOfMemory when the table it announces runs far
+    // past the end of the file, EFormatError for a compressed archive that is damaged.
     explicit TFileBIFF(const std::string& FileName);
+    ~TFileBIFF();
 
     // KindBAM, KindMOS or KindNone for entry Index (below FileCount); reads nothing.
     uint16_t EntryKind(uint32_t Index) const;
 
-    std::unique_ptr<TFileStream> Stream;
+    // Another reader of the archive's (inflated) bytes, with a position of its own: for
+    // another thread, or to keep reading an entry after the archive is closed.
+    std::unique_ptr<TStream> NewReader() const;
+    // "BIFC V1.0" or "BIF V1.0" for a compressed archive, empty for a plain one.
+    std::string Container() const;
+
+    std::unique_ptr<TStream> Stream;
     uint32_t FileCount = 0;
     std::vector<TBIFFEntry> Entries;  // FileCount entries; those past the end of the file are zero
+
+private:
+    std::string FFileName;
+    std::shared_ptr<TInflatedArchive> FInflated;  // none for a plain archive
 };
 
-// The kind of a loose file from its first four bytes ("BAM ", "MOS "); the file is
-// opened only for that read. Raises EFOpenError when it cannot be opened.
+// The kind of a loose file from its first four bytes ("BAM " or "BAMC", "MOS " or
+// "MOSC"); the file is opened only for that read. Raises EFOpenError when it cannot be
+// opened.
 uint16_t DetectImageType(const std::string& FileName);
+// The kind the first four bytes of a resource say, compressed or not.
+uint16_t KindOfSignature(std::string_view Type);
 
 }  // namespace kadrograf

@@ -14,18 +14,13 @@
 
 namespace kadrograf {
 
-namespace {
-
-// The new position for a seek; never overflows whatever the caller passes.
-int64_t SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin) {
+int64_t TStream::SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin) {
     const int64_t base = Origin == TSeekOrigin::soBeginning ? 0 : Origin == TSeekOrigin::soCurrent ? Position : Size;
     int64_t result = 0;
     if (__builtin_add_overflow(base, Offset, &result))
         result = Offset < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
     return result;
 }
-
-}  // namespace
 
 void TStream::ReadBuffer(void* Buffer, size_t Count) {
     if (Count != 0 && Read(Buffer, Count) != Count) throw EReadError();

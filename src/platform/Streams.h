@@ -45,6 +45,9 @@ public:
     void WriteValue(const T& Value) { WriteBuffer(&Value, sizeof(T)); }
 
 protected:
+    // The new position for a seek; never overflows whatever the caller passes.
+    static int64_t SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin);
+
     int64_t FPosition = 0;
 };
 

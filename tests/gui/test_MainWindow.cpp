@@ -2,6 +2,7 @@
 // the resource browser and loading.
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 
 #include <filesystem>
+
+#include <gmock/gmock.h>
 
 #include "KadrografVersion.h"
 #include "MainWindowFixture.h"
@@ -256,7 +259,7 @@ TEST_F(Browser, CancellingTheOpenDialogChangesNothing) {
                   folder = dialog->directory().absolutePath();
                   dialog->reject();
               });
-    EXPECT_EQ(filters, QStringList{"Архивы BIF (*.bif)"});
+    EXPECT_EQ(filters, (QStringList{"Архивы BIF (*.bif)", "Сжатые архивы BIF (*.cbf)"}));
     EXPECT_EQ(suffix, "bif");
     EXPECT_EQ(folder.toStdString(), Dir.string());
     EXPECT_EQ(CurrentBIF.get(), before);
@@ -378,12 +381,61 @@ TEST_F(Browser, ALooseBamKeepsItsFileOpenUntilTheNextLooseLoad) {
     Save("one.bam", rw::WriteBam(SampleBam()));
     Save("two.bam", rw::WriteBam(SampleBam()));
     ClickFile(QStringLiteral("one.bam"));
-    ASSERT_NE(CurrentFile, nullptr);
-    EXPECT_EQ(CurrentFile->FileName(), (Dir / "one.bam").string());
+    ASSERT_NE(dynamic_cast<TFileStream*>(CurrentFile.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TFileStream&>(*CurrentFile).FileName(), (Dir / "one.bam").string());
     EXPECT_EQ(Form1->StaticText2->text(), "1/3");
     EXPECT_EQ(Form1->BamSource().Stream, CurrentFile.get());
     ClickFile(QStringLiteral("two.bam"));
-    EXPECT_EQ(CurrentFile->FileName(), (Dir / "two.bam").string());
+    EXPECT_EQ(dynamic_cast<TFileStream&>(*CurrentFile).FileName(), (Dir / "two.bam").string());
+}
+
+TEST_F(Browser, CompressedResourcesShowAsTheirPlainFilesAndSaySo) {
+    Save("plain.bam", rw::WriteBam(SampleBam()));
+    Save("packed.bam", rw::WriteBamc(rw::WriteBam(SampleBam())));
+    ClickFile(QStringLiteral("plain.bam"));
+    const QImage plain = Form1->Image1->Picture();
+    EXPECT_EQ(Form1->GroupBox1->title(), " Изображение BAM ");
+    ClickFile(QStringLiteral("packed.bam"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->Image1->Picture(), plain);
+    EXPECT_EQ(Form1->StaticText2->text(), "1/3");
+    EXPECT_EQ(Form1->GroupBox1->title(), " Изображение BAM (сжат, BAMC V1) ");
+
+    OpenArchive(Save("packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeMos, rw::WriteMosc(rw::WriteMos(SampleMos()))}}))));
+    ClickLine(Form1->ListBox1, 0);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->StaticText8->text(), "5x3");
+    EXPECT_EQ(Form1->Image1->Bitmap().Pixel(4, 2), 0x323232u);
+    EXPECT_EQ(Form1->GroupBox4->title(), " Изображение MOS (сжат, MOSC V1) ");
+}
+
+// Nothing of the last resource stays on show after a load that failed.
+TEST_F(Browser, AFailedLoadClearsThePictureAndTheDetails) {
+    Save("good.bam", rw::WriteBam(SampleBam()));
+    rw::Bytes v2 = rw::WriteBam(SampleBam());
+    v2[5] = '2';
+    Save("v2.bam", v2);
+    rw::Bytes broken = rw::WriteBamc(rw::WriteBam(SampleBam()));
+    broken.resize(broken.size() - 5);
+    Save("broken.bam", broken);
+    for (const char* name : {"v2.bam", "broken.bam"}) {
+        SCOPED_TRACE(name);
+        ClickFile(QStringLiteral("good.bam"));
+        ASSERT_FALSE(Form1->Image1->Bitmap().Empty());
+        Errors.clear();
+        ClickFile(QString::fromUtf8(name));
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_TRUE(Errors.front().startsWith(QString::fromStdString((Dir / name).string()) + ": "));
+        EXPECT_TRUE(Form1->Image1->Bitmap().Empty());
+        EXPECT_EQ(Panel(), (PanelState{139, false, Form1->TabNone}));
+        EXPECT_EQ(CurrentBAM, nullptr);
+        Form1->Button3->click();  // no cycle to save: nothing asked, nothing shown
+        EXPECT_EQ(Errors.size(), 1u);
+    }
+    EXPECT_THAT(Errors.front().toStdString(), ::testing::HasSubstr("corrupt or cut short"));
+    Errors.clear();
+    ClickFile(QStringLiteral("v2.bam"));
+    EXPECT_THAT(Errors.front().toStdString(), ::testing::HasSubstr("BAM V2 is not supported"));
 }
 
 TEST_F(Browser, AMosAfterATransparentBamIsOpaqueOnTheBamsBackground) {

@@ -1,0 +1,82 @@
+// Compressed containers: BAMC / MOSC resources (one zlib stream holding a whole BAM or
+// MOS file), BIFC archives (a chain of zlib blocks) and single-stream "BIF V1.0"
+// archives, each given to the readers as a stream of the inflated bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+// The 8 bytes a resource or archive begins with, read without raising (zeros past the end).
+struct TSignature {
+    char Bytes[8] = {};
+    std::string_view Type() const { return {Bytes, 4}; }
+    std::string_view Version() const { return {Bytes + 4, 4}; }
+};
+TSignature ReadSignature(TStream& Src, int64_t Offset);
+
+// "BAMC" or "MOSC": a resource that must be inflated before it is read.
+bool IsCompressedResource(const TSignature& Signature);
+
+// The BAMC / MOSC resource of Size bytes at Offset in Src, inflated into memory (position
+// 0). Raises EFormatError for a version other than "V1  ", an announced size past what
+// the data can hold (before allocating), a corrupt stream or one of another size, and a
+// compressed container inside.
+std::unique_ptr<TMemoryStream> InflateResource(TStream& Src, int64_t Offset, int64_t Size);
+
+// A compressed archive's content, inflated front to back as far as reads need it and
+// kept, so that reading an archive's entry table inflates only the blocks it lies in.
+// Shared by the streams that read it, on any thread.
+class TInflatedArchive {
+public:
+    // Reads the header of the BIFC or "BIF V1.0" archive in File; raises EFormatError for
+    // an announced size past what the file can hold.
+    explicit TInflatedArchive(std::unique_ptr<TFileStream> File);
+    ~TInflatedArchive();
+
+    // "BIFC V1.0" or "BIF V1.0".
+    const std::string& Container() const { return FContainer; }
+    uint64_t Size() const { return FSize; }
+    // Copies up to Count bytes from Position (inflating what is still missing); returns
+    // the count copied. Raises EFormatError when the compressed data is bad, again on
+    // every later read of what lies past the fault.
+    size_t ReadAt(uint64_t Position, void* Buffer, size_t Count);
+
+private:
+    void ReadHeader();
+    void InflateUpTo(uint64_t End);
+    void InflateNextBlock();
+    void InflateNextPiece();
+
+    std::unique_ptr<TFileStream> FFile;
+    std::string FContainer;
+    bool FBlocks = false;  // BIFC: a chain of blocks; otherwise one stream
+    uint64_t FSize = 0;
+    std::unique_ptr<uint8_t[]> FData;  // pages are touched only as content arrives
+    std::mutex FLock;
+    uint64_t FDone = 0;       // bytes of FData inflated
+    std::string FFailure;     // the error that stopped inflating, if any
+    struct TStreamState;
+    std::unique_ptr<TStreamState> FStream;  // single-stream archives
+};
+
+// A reader of a compressed archive's inflated content with a position of its own.
+class TInflatedArchiveStream : public TStream {
+public:
+    explicit TInflatedArchiveStream(std::shared_ptr<TInflatedArchive> Archive) : FArchive(std::move(Archive)) {}
+    size_t Read(void* Buffer, size_t Count) override;
+    size_t Write(const void* Buffer, size_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    int64_t Size() const override { return int64_t(FArchive->Size()); }
+
+private:
+    std::shared_ptr<TInflatedArchive> FArchive;
+};
+
+}  // namespace kadrograf

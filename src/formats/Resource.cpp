@@ -1,0 +1,51 @@
+#include "formats/Resource.h"
+
+#include <limits>
+
+#include "formats/Compressed.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+// Inflates a compressed resource in place of its stream; rejects versions the readers
+// do not know.
+void Unwrap(TOpenedResource& Resource, int64_t Size) {
+    TSignature signature = ReadSignature(*Resource.Stream, Resource.Offset);
+    if (IsCompressedResource(signature)) {
+        std::unique_ptr<TMemoryStream> inflated = InflateResource(*Resource.Stream, Resource.Offset, Size);
+        Resource.Container = std::string(signature.Type()) + ' ' + std::string(signature.Version().substr(0, 2));
+        Resource.InflatedSize = uint32_t(inflated->Size());
+        Resource.Kind = KindOfSignature(signature.Type());
+        Resource.Stream = std::move(inflated);
+        Resource.Offset = 0;
+        signature = ReadSignature(*Resource.Stream, 0);
+    }
+    if (KindOfSignature(signature.Type()) != KindNone && signature.Version() == "V2  ")
+        throw EFormatError(std::string(signature.Type().substr(0, 3)) + " V2 is not supported");
+}
+
+}  // namespace
+
+TOpenedResource OpenResourceFile(const std::string& FileName) {
+    TOpenedResource resource;
+    resource.Stream = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
+    resource.Kind = KindOfSignature(ReadSignature(*resource.Stream, 0).Type());
+    if (resource.Kind != KindNone) Unwrap(resource, resource.Stream->Size());
+    return resource;
+}
+
+TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index) {
+    TOpenedResource resource;
+    resource.Kind = Archive.EntryKind(Index);
+    const TBIFFEntry& entry = Archive.Entries[Index];
+    if (entry.Offset > uint32_t(std::numeric_limits<int32_t>::max()))
+        throw EFormatError("the entry starts at byte " + std::to_string(entry.Offset) + ", beyond the first 2 GiB");
+    resource.Offset = int32_t(entry.Offset);
+    resource.Stream = Archive.NewReader();
+    if (resource.Kind != KindNone) Unwrap(resource, entry.Size);
+    return resource;
+}
+
+}  // namespace kadrograf

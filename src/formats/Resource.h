@@ -1,0 +1,33 @@
+// The one way resources are opened, by the viewer and the converter alike: a loose file
+// or an archive entry, recognised by its first bytes, compressed or not, handed to the
+// readers as a stream of its (inflated) bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "formats/FileBIFF.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+struct TOpenedResource {
+    std::unique_ptr<TStream> Stream;  // the file, an archive reader, or inflated bytes
+    int32_t Offset = 0;               // the resource's first byte in Stream
+    uint16_t Kind = KindNone;         // KindBAM, KindMOS or KindNone
+    std::string Container;            // "BAMC V1" / "MOSC V1" when it was inflated, else empty
+    uint32_t InflatedSize = 0;        // of an inflated resource
+};
+
+// A loose file: a BAM or MOS (plain or compressed) by its first bytes, anything else of
+// KindNone. Raises EFOpenError when it cannot be opened, EFormatError for compressed
+// data that is damaged or a version that is not supported.
+TOpenedResource OpenResourceFile(const std::string& FileName);
+
+// Entry Index of Archive, its kind from the entry's type; a BAM or MOS entry whose data
+// is compressed is inflated. Raises EListError for an index past the table, EFormatError
+// for an entry beyond the first 2 GiB and as OpenResourceFile does.
+TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index);
+
+}  // namespace kadrograf

@@ -1,0 +1,233 @@
+// Compressed resources and archives through the opener: what they hold reads exactly as
+// the plain files they were made from, and every kind of damage fails with its message.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormatsTesting.h"
+#include "Samples.h"
+#include "formats/Compressed.h"
+#include "formats/MOS.h"
+#include "formats/RenderBAM.h"
+#include "formats/Resource.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+std::string Save(const rw::Bytes& Bytes, const std::string& Name) {
+    const std::string path = ::testing::TempDir() + "kadrograf_compressed_" + Name;
+    rw::SaveFile(path, Bytes);
+    return path;
+}
+
+std::vector<uint8_t> AllOf(TStream& Stream, int64_t Offset, size_t Size) {
+    std::vector<uint8_t> bytes(Size);
+    Stream.Seek(Offset, TSeekOrigin::soBeginning);
+    bytes.resize(Stream.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+// Every frame of every cycle of the BAM in Resource, as canvases, one after another.
+std::vector<uint8_t> RenderedFrames(TOpenedResource& Resource) {
+    const TBAMImage image(*Resource.Stream, Resource.Offset);
+    std::vector<uint8_t> out;
+    for (size_t c = 0; c < image.Cycles.size(); ++c) {
+        for (const uint16_t frame : image.CycleFrames[c]) {
+            TMemoryStream canvas;
+            RenderBAMFrame(image, *Resource.Stream, canvas, frame, int32_t(c), Resource.Offset, image.BackColor);
+            out.insert(out.end(), canvas.View().begin(), canvas.View().end());
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> AssembledPicture(TOpenedResource& Resource) {
+    TMemoryStream picture;
+    AssembleMOS(*Resource.Stream, picture, Resource.Offset);
+    return picture.Bytes();
+}
+
+// A BAM big enough for several blocks: 40 frames of 30 x 20 in two cycles.
+rw::Bytes LargerBam() {
+    rw::Bam bam;
+    for (int f = 0; f < 40; ++f) {
+        rw::BamFrame frame{.Width = 30, .Height = 20, .CenterX = int16_t(f), .CenterY = 3};
+        for (int i = 0; i < 600; ++i) frame.Pixels.push_back(uint8_t((i * 7 + f * 13) % 251));
+        bam.Frames.push_back(frame);
+    }
+    bam.Cycles.push_back({.Frames = {0, 1, 2, 3, 4, 5, 6, 7}});
+    bam.Cycles.push_back({.Frames = {39, 20, 10}});
+    return rw::WriteBam(bam);
+}
+
+// ---- what compressed files hold reads as the plain files ----
+
+TEST(Compressed, LooseBamcAndMoscRenderAsTheirPlainFiles) {
+    const rw::Bytes bam = LargerBam();
+    const rw::Bytes mos = samples::Mos();
+    TOpenedResource plainBam = OpenResourceFile(Save(bam, "plain.bam"));
+    TOpenedResource packedBam = OpenResourceFile(Save(rw::WriteBamc(bam), "packed.bam"));
+    EXPECT_EQ(plainBam.Container, "");
+    EXPECT_EQ(packedBam.Kind, KindBAM);
+    EXPECT_EQ(packedBam.Container, "BAMC V1");
+    EXPECT_EQ(packedBam.InflatedSize, bam.size());
+    EXPECT_EQ(AllOf(*packedBam.Stream, 0, bam.size() + 1), bam);
+    EXPECT_EQ(RenderedFrames(packedBam), RenderedFrames(plainBam));
+
+    TOpenedResource plainMos = OpenResourceFile(Save(mos, "plain.mos"));
+    TOpenedResource packedMos = OpenResourceFile(Save(rw::WriteMosc(mos), "packed.mos"));
+    EXPECT_EQ(packedMos.Kind, KindMOS);
+    EXPECT_EQ(packedMos.Container, "MOSC V1");
+    EXPECT_EQ(AssembledPicture(packedMos), AssembledPicture(plainMos));
+}
+
+// The same entries in a plain archive, a BIFC of small blocks (entries span block
+// boundaries) and a single-stream one; compressed and plain resources in each.
+TEST(Compressed, ArchivesOfEveryKindListAndOpenTheSameEntries) {
+    const rw::Bytes bam = LargerBam();
+    const rw::Bytes mos = samples::Mos();
+    const rw::Bytes plain = rw::WriteBif({{rw::ResTypeBam, bam},
+                                          {rw::ResTypeText, {'t', 'x', 't'}},
+                                          {rw::ResTypeMos, rw::WriteMosc(mos)},
+                                          {rw::ResTypeBam, rw::WriteBamc(bam)},
+                                          {rw::ResTypeMos, mos}});
+    ASSERT_GT(plain.size(), 3 * 1000u);
+    const struct {
+        std::string Name;
+        rw::Bytes Bytes;
+        std::string Container;
+    } archives[] = {
+        {"plain.bif", plain, ""},
+        {"blocks.bif", rw::WriteBifc(plain, 1000), "BIFC V1.0"},
+        {"one.cbf", rw::WriteCbf(plain), "BIF V1.0"},
+    };
+    const TFileBIFF reference(Save(plain, "reference.bif"));
+    for (const auto& a : archives) {
+        SCOPED_TRACE(a.Name);
+        const TFileBIFF archive(Save(a.Bytes, a.Name));
+        EXPECT_EQ(archive.Container(), a.Container);
+        ASSERT_EQ(archive.FileCount, reference.FileCount);
+        for (uint32_t i = 0; i < archive.FileCount; ++i) {
+            EXPECT_EQ(archive.EntryKind(i), reference.EntryKind(i));
+            EXPECT_EQ(archive.Entries[i].Offset, reference.Entries[i].Offset);
+            EXPECT_EQ(archive.Entries[i].Size, reference.Entries[i].Size);
+        }
+        TOpenedResource bams[] = {OpenArchiveEntry(archive, 0), OpenArchiveEntry(archive, 3)};
+        EXPECT_EQ(bams[1].Container, "BAMC V1");
+        const std::vector<uint8_t> frames = RenderedFrames(bams[0]);
+        EXPECT_EQ(RenderedFrames(bams[1]), frames);
+        TOpenedResource moses[] = {OpenArchiveEntry(archive, 2), OpenArchiveEntry(archive, 4)};
+        EXPECT_EQ(moses[0].Container, "MOSC V1");
+        EXPECT_EQ(AssembledPicture(moses[0]), AssembledPicture(moses[1]));
+        EXPECT_EQ(OpenArchiveEntry(archive, 1).Kind, KindNone);
+    }
+}
+
+// Reading the entry table inflates only the blocks it lies in: an archive whose later
+// blocks are damaged still lists, and only reading an entry there fails.
+TEST(Compressed, ListingABifcInflatesOnlyTheBlocksOfItsTable) {
+    const rw::Bytes bam = LargerBam();
+    rw::Bytes bifc = rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, bam}}), 256);
+    for (size_t i = bifc.size() - 200; i < bifc.size(); ++i) bifc[i] ^= 0x5A;
+    const TFileBIFF archive(Save(bifc, "late-damage.bif"));
+    ASSERT_EQ(archive.FileCount, 1u);
+    EXPECT_EQ(archive.Entries[0].Size, bam.size());
+    TOpenedResource entry = OpenArchiveEntry(archive, 0);
+    EXPECT_THROW(RenderedFrames(entry), EFormatError);
+}
+
+// ---- damage ----
+
+rw::Bytes Patched(rw::Bytes Bytes, size_t Position, uint32_t Value) {
+    rw::PutU32(Bytes, Position, Value);
+    return Bytes;
+}
+
+rw::Bytes Cut(const rw::Bytes& Bytes, size_t Size) { return rw::Bytes(Bytes.begin(), Bytes.begin() + long(Size)); }
+
+TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
+    const rw::Bytes bam = samples::Bam();
+    const rw::Bytes bamc = rw::WriteBamc(bam);
+    rw::Bytes corrupt = bamc;
+    for (size_t i = 14; i < corrupt.size(); i += 3) corrupt[i] ^= 0xA5;
+    rw::Bytes tiny = rw::WriteBamc({'B', 'A', 'M', ' '});
+    tiny.resize(1024, 0);
+    rw::Bytes v2 = bam;
+    v2[5] = '2';
+    const struct {
+        const char* Case;
+        rw::Bytes Bytes;
+        const char* Message;
+    } cases[] = {
+        {"announces more than it holds", Patched(bamc, 8, uint32_t(bam.size() + 1)), "not the"},
+        {"announces less than it holds", Patched(bamc, 8, uint32_t(bam.size() - 1)), "inflates to more than"},
+        {"1 KB claiming 4 GB", Patched(tiny, 8, 0xFFFFFFF0u), "more than the 2147483648 we take"},
+        {"1 KB claiming 100 MB", Patched(tiny, 8, 100u << 20), "more than 1012 compressed bytes can hold"},
+        {"stream cut short", Cut(bamc, bamc.size() - 10), "corrupt or cut short"},
+        {"stream corrupt", corrupt, "corrupt or cut short"},
+        {"header cut short", Cut(bamc, 10), "header is cut short"},
+        {"another version", [&] { rw::Bytes b = bamc; b[5] = '2'; return b; }(), "BAMC version \"V2  \""},
+        {"container inside", rw::WriteBamc(bamc), "another compressed container (BAMC)"},
+        {"another kind inside", rw::WriteBamc(samples::Mos()), "does not begin with \"BAM \""},
+        {"second generation", v2, "BAM V2 is not supported"},
+        {"second generation inside", rw::WriteBamc(v2), "BAM V2 is not supported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::string path = Save(c.Bytes, "damaged.bam");
+        EXPECT_THAT([&] { OpenResourceFile(path); }, ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+        // The same bytes inside an archive fail alike.
+        const TFileBIFF archive(Save(rw::WriteBif({{rw::ResTypeBam, c.Bytes}}), "damaged.bif"));
+        EXPECT_THAT([&] { OpenArchiveEntry(archive, 0); },
+                    ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+    }
+}
+
+TEST(Compressed, DamagedArchivesFailWithTheirMessage) {
+    const rw::Bytes plain = rw::WriteBif({{rw::ResTypeBam, LargerBam()}});
+    const rw::Bytes bifc = rw::WriteBifc(plain, 4096);
+    const size_t firstBlockEnd = 12 + 8 + (bifc[16] | bifc[17] << 8);
+    const rw::Bytes cbf = rw::WriteCbf(plain, "x.bif");  // stream at 8 + 4 + 6 + 8 = 26
+    rw::Bytes bigBlock = bifc;
+    rw::PutU32(bigBlock, 12, uint32_t(plain.size() + 1));
+    rw::Bytes tiny = rw::WriteBifc(rw::WriteBif({}));
+    tiny.resize(1024, 0);
+    const struct {
+        const char* Case;
+        rw::Bytes Bytes;
+        const char* Message;
+    } cases[] = {
+        {"BIFC cut in its last block", Cut(bifc, bifc.size() - 1), "past the end of the file"},
+        {"BIFC cut after its first block", Cut(bifc, firstBlockEnd), "blocks stop at 4096 of the"},
+        {"BIFC cut in its header", Cut(bifc, 10), "BIFC V1.0 header is cut short"},
+        {"BIFC announcing more", Patched(bifc, 8, uint32_t(plain.size() + 4096)), "blocks stop at"},
+        {"BIFC block past the archive", bigBlock, "past the archive's"},
+        {"BIFC block of absurd compressed size", Patched(bifc, 16, 0x7FFFFFFF), "past the end of the file"},
+        {"BIFC of 1 KB claiming 4 GB", Patched(tiny, 8, 0xFFFFFFF0u), "more than the 2147483648 we take"},
+        {"BIF V1.0 cut short", Cut(cbf, cbf.size() - 20), "stream stops at"},
+        {"BIF V1.0 announcing more", Patched(cbf, 18, uint32_t(plain.size() + 1)), "not the"},
+        {"BIF V1.0 announcing less", Patched(cbf, 18, uint32_t(plain.size() - 1)), "inflates to more than"},
+        {"BIF V1.0 name past the end", Patched(cbf, 8, 0x7FFFFFFF), "BIF V1.0 header is cut short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::string path = Save(c.Bytes, "damaged-archive.bif");
+        // The fault shows when the archive opens or when its entry is read, never later.
+        EXPECT_THAT(
+            [&] {
+                const TFileBIFF archive(path);
+                TOpenedResource entry = OpenArchiveEntry(archive, 0);
+                AllOf(*entry.Stream, 0, size_t(entry.Stream->Size()));
+            },
+            ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+    }
+}
+
+}  // namespace
+}  // namespace kadrograf
