@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PvrzWriter.h"
 #include "Samples.h"
 #include "platform/Bitmap.h"
 
@@ -88,6 +89,51 @@ void GifSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "eight-bit", eight);
 }
 
+// Small pages in both formats, with alpha, metadata and premultiplied colours, and two
+// the reader refuses.
+void PvrzSeeds(const std::filesystem::path& Dir) {
+    rw::Bytes rgba;
+    for (int i = 0; i < 64; ++i) rgba.insert(rgba.end(), {uint8_t(i * 4), uint8_t(255 - i * 3), 90, uint8_t(i * 4 + 3)});
+    Seed(Dir, "dxt5-alpha", rw::WritePvrz({.Width = 8, .Height = 8, .Rgba = rgba}));
+    Seed(Dir, "dxt1-transparent", rw::WritePvrz({.Width = 8, .Height = 8, .Rgba = rgba, .Format = rw::Dxt::Dxt1}));
+    const rw::Bytes small(rgba.begin(), rgba.begin() + 64);
+    Seed(Dir, "metadata", rw::WritePvrz({.Width = 4, .Height = 4, .Rgba = small, .Metadata = rw::Bytes(12, 7)}));
+    Seed(Dir, "premultiplied", rw::WritePvrz({.Width = 4, .Height = 4, .Rgba = small, .Flags = 2}));
+    const rw::Bytes texture = rw::WritePvr({.Width = 4, .Height = 4, .Rgba = small});
+    Seed(Dir, "cut-texture", rw::ZlibPage(Truncated(texture, texture.size() - 5)));
+    rw::Bytes dxt3 = texture;
+    rw::PutU32(dxt3, rw::PvrFormatOffset, 9);
+    Seed(Dir, "dxt3", rw::ZlibPage(dxt3));
+}
+
+void CompressedSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "bamc", rw::WriteBamc(samples::Bam()));
+    Seed(Dir, "mosc", rw::WriteMosc(samples::Mos()));
+    Seed(Dir, "cut-stream", Truncated(rw::WriteBamc(samples::Bam()), 40));
+    Seed(Dir, "plain", samples::Bam());
+}
+
+// An archive of a plain and a compressed BAM and a MOS, for the compressed archive
+// targets: what follows the 8-byte signature, which the targets put back.
+rw::Bytes ArchiveOfEveryKind() {
+    return rw::WriteBif({{rw::ResTypeBam, samples::Bam()},
+                         {rw::ResTypeMos, rw::WriteMosc(samples::Mos())},
+                         {rw::ResTypeBam, rw::WriteBamc(samples::Bam())}});
+}
+
+rw::Bytes WithoutSignature(const rw::Bytes& Bytes) { return rw::Bytes(Bytes.begin() + 8, Bytes.end()); }
+
+void BifcSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "blocks", WithoutSignature(rw::WriteBifc(ArchiveOfEveryKind(), 200)));
+    Seed(Dir, "one-block", WithoutSignature(rw::WriteBifc(ArchiveOfEveryKind(), 1 << 16)));
+    Seed(Dir, "empty", WithoutSignature(rw::WriteBifc(rw::WriteBif({}))));
+}
+
+void CbfSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "sample", WithoutSignature(rw::WriteCbf(ArchiveOfEveryKind())));
+    Seed(Dir, "empty", WithoutSignature(rw::WriteCbf(rw::WriteBif({}), "")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +148,9 @@ int main(int argc, char** argv) {
     SettingsSeeds(out / "settings");
     BmpSeeds(out / "bmp");
     GifSeeds(out / "gif");
+    PvrzSeeds(out / "pvrz");
+    CompressedSeeds(out / "compressed");
+    BifcSeeds(out / "bifc");
+    CbfSeeds(out / "cbf");
     return 0;
 }
