@@ -106,6 +106,34 @@ void PvrzSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "dxt3", rw::ZlibPage(dxt3));
 }
 
+void CompressedSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "bamc", rw::WriteBamc(samples::Bam()));
+    Seed(Dir, "mosc", rw::WriteMosc(samples::Mos()));
+    Seed(Dir, "cut-stream", Truncated(rw::WriteBamc(samples::Bam()), 40));
+    Seed(Dir, "plain", samples::Bam());
+}
+
+// An archive of a plain and a compressed BAM and a MOS, for the compressed archive
+// targets: what follows the 8-byte signature, which the targets put back.
+rw::Bytes ArchiveOfEveryKind() {
+    return rw::WriteBif({{rw::ResTypeBam, samples::Bam()},
+                         {rw::ResTypeMos, rw::WriteMosc(samples::Mos())},
+                         {rw::ResTypeBam, rw::WriteBamc(samples::Bam())}});
+}
+
+rw::Bytes WithoutSignature(const rw::Bytes& Bytes) { return rw::Bytes(Bytes.begin() + 8, Bytes.end()); }
+
+void BifcSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "blocks", WithoutSignature(rw::WriteBifc(ArchiveOfEveryKind(), 200)));
+    Seed(Dir, "one-block", WithoutSignature(rw::WriteBifc(ArchiveOfEveryKind(), 1 << 16)));
+    Seed(Dir, "empty", WithoutSignature(rw::WriteBifc(rw::WriteBif({}))));
+}
+
+void CbfSeeds(const std::filesystem::path& Dir) {
+    Seed(Dir, "sample", WithoutSignature(rw::WriteCbf(ArchiveOfEveryKind())));
+    Seed(Dir, "empty", WithoutSignature(rw::WriteCbf(rw::WriteBif({}), "")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,5 +149,8 @@ int main(int argc, char** argv) {
     BmpSeeds(out / "bmp");
     GifSeeds(out / "gif");
     PvrzSeeds(out / "pvrz");
+    CompressedSeeds(out / "compressed");
+    BifcSeeds(out / "bifc");
+    CbfSeeds(out / "cbf");
     return 0;
 }

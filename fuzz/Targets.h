@@ -16,6 +16,12 @@ void FuzzMos(const uint8_t* Data, size_t Size);       // MOS assembly
 void FuzzSettings(const uint8_t* Data, size_t Size);  // settings.dat read, saved, read back
 void FuzzBmp(const uint8_t* Data, size_t Size);       // TBitmap BMP loading and its round trip
 void FuzzGif(const uint8_t* Data, size_t Size);       // GIF encoding decoded back by giflib
+void FuzzCompressed(const uint8_t* Data, size_t Size);  // BAMC / MOSC opened, then as BAM / MOS
+void FuzzBifc(const uint8_t* Data, size_t Size);      // BIFC archive: open, read every entry
+void FuzzCbf(const uint8_t* Data, size_t Size);       // single-stream BIF V1.0 archive, likewise
+
+// The archive checks of FuzzBifc and FuzzCbf: Data after Signature, opened as an archive.
+void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decoded, checked against libsquish
 
 }  // namespace kadrograf::fuzz
