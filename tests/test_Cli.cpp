@@ -522,5 +522,87 @@ TEST_F(Cli, ExportAllRefusesAFileWhoseOutputNamesAreTaken) {
     EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"hero-cycle01.gif", "hero-cycle03.gif"}));
 }
 
+// ---- compressed resources and archives ----
+
+// Every conversion of a compressed file, loose or in a plain, block-compressed or
+// single-stream archive, writes the bytes the plain file gives.
+TEST_F(Cli, CompressedSourcesConvertExactlyAsTheirPlainFiles) {
+    const rw::Bytes plain = rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(rw::WriteBam(Walker()))},
+                                          {rw::ResTypeMos, rw::WriteMosc(rw::WriteMos(Landscape()))}});
+    const std::string bamc = P(Save("walker.bamc.bam", rw::WriteBamc(rw::WriteBam(Walker()))));
+    const std::string mosc = P(Save("land.mosc.mos", rw::WriteMosc(rw::WriteMos(Landscape()))));
+    const std::string bifc = P(Save("blocks.bif", rw::WriteBifc(plain, 300)));
+    const std::string cbf = P(Save("stream.cbf", rw::WriteCbf(plain)));
+    const std::string bif = P(Save("plain.bif", plain));
+    const auto convert = [&](std::vector<std::string> Args, const std::string& Name) {
+        Args.insert(Args.end(), {"-o", P(Dir / Name)});
+        const TRun run = Run(Args);
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        return ReadBytes(Dir / Name);
+    };
+    const auto gif = convert({"gif", P(Bam), "--cycle", "1"}, "plain.gif");
+    const auto frame = convert({"frame", P(Bam), "--cycle", "3", "--frame", "2", "--depth", "24"}, "plain.bmp");
+    const auto picture = convert({"mos", P(Mos)}, "plain-mos.bmp");
+    for (const std::string& source : {bamc, bif + ":0", bifc + ":0", cbf + ":0"}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(convert({"gif", source, "--cycle", "1"}, "packed.gif"), gif);
+        EXPECT_EQ(convert({"frame", source, "--cycle", "3", "--frame", "2", "--depth", "24"}, "packed.bmp"), frame);
+    }
+    for (const std::string& source : {mosc, bif + ":1", bifc + ":1", cbf + ":1"}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(convert({"mos", source}, "packed-mos.bmp"), picture);
+    }
+
+    // info names the container; list reads compressed archives as the plain one.
+    const TRun info = Run({"info", bamc});
+    EXPECT_NE(info.Out.find(": BAM (BAMC V1, " + std::to_string(rw::WriteBam(Walker()).size()) + " bytes inflated), 3 frames"),
+              std::string::npos)
+        << info.Out;
+    const TRun json = Run({"info", mosc, "--json"});
+    const QJsonObject mos = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out)).object();
+    EXPECT_EQ(mos["container"].toString(), "MOSC V1");
+    EXPECT_EQ(mos["inflatedSize"].toInt(), int(rw::WriteMos(Landscape()).size()));
+    const std::string listed = Run({"list", bif}).Out;
+    EXPECT_EQ(Run({"list", bifc}).Out, "# BIFC V1.0, " + std::to_string(plain.size()) + " bytes inflated\n" + listed);
+    EXPECT_EQ(Run({"list", cbf}).Out, "# BIF V1.0, " + std::to_string(plain.size()) + " bytes inflated\n" + listed);
+
+    // export-all takes .cbf archives from a folder and writes what the plain one gives.
+    const TRun all = Run({"export-all", bifc, cbf, bif, "-o", P(Dir / "all"), "--jobs", "2"});
+    EXPECT_EQ(all.Code, 0) << all.Err;
+    for (const std::string& stem : {"blocks.bif", "stream.cbf"}) {
+        EXPECT_EQ(ReadBytes(Dir / "all" / (stem + "-0000-cycle01.gif")), gif);
+        EXPECT_EQ(ReadBytes(Dir / "all" / (stem + "-0001.bmp")), ReadBytes(Dir / "all" / "plain.bif-0001.bmp"));
+    }
+}
+
+TEST_F(Cli, DamagedCompressedSourcesFailWithExitOne) {
+    rw::Bytes cut = rw::WriteBamc(rw::WriteBam(Walker()));
+    cut.resize(cut.size() - 8);
+    const std::string bam = P(Save("cut.bam", cut));
+    rw::Bytes v2 = rw::WriteBam(Walker());
+    v2[5] = '2';
+    const std::string second = P(Save("second.bam", v2));
+    const rw::Bytes bifcBytes = rw::WriteBifc(Archive(), 64);
+    // Cut inside the first block, which holds the entry table.
+    const std::string bifc = P(Save("cut.bif", rw::Bytes(bifcBytes.begin(), bifcBytes.begin() + 40)));
+    const std::string out = P(Dir / "out.gif");
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{"gif", bam, "--cycle", "1", "-o", out}, bam + ": the compressed data is corrupt or cut short"},
+        {{"info", second}, second + ": BAM V2 is not supported"},
+        {{"list", bifc}, bifc + ": the BIFC block at byte 12 announces"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find("kadrograf-cli: " + c.Message), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
 }  // namespace
 }  // namespace kadrograf
