@@ -9,6 +9,7 @@
 #include "formats/FileBIFF.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
+#include "formats/Resource.h"
 #include "platform/Bitmap.h"
 
 namespace kadrograf {
@@ -62,6 +63,29 @@ TEST_F(Demo, LooseFilesAreTheArchiveEntries) {
     AssembleMOS(looseMos, fromFile, 0);
     AssembleMOS(*bif.Stream, fromArchive, int32_t(bif.Entries[mos].Offset));
     EXPECT_EQ(fromFile.Bytes(), fromArchive.Bytes());
+}
+
+TEST_F(Demo, CompressedFilesOpenAsTheirPlainOnes) {
+    TOpenedResource torch = OpenResourceFile(Dir + "/torch.bam");
+    TOpenedResource packedTorch = OpenResourceFile(Dir + "/torch-packed.bam");
+    EXPECT_EQ(packedTorch.Container, "BAMC V1");
+    EXPECT_EQ(RenderAll(TBAMImage(*packedTorch.Stream, 0), *packedTorch.Stream, 0),
+              RenderAll(TBAMImage(*torch.Stream, 0), *torch.Stream, 0));
+
+    TOpenedResource valley = OpenResourceFile(Dir + "/valley-packed.mos");
+    EXPECT_EQ(valley.Container, "MOSC V1");
+    TMemoryStream fromPacked, fromPlain;
+    AssembleMOS(*valley.Stream, fromPacked, 0);
+    TFileStream plain(Dir + "/valley.mos", TFileMode::fmOpenRead);
+    AssembleMOS(plain, fromPlain, 0);
+    EXPECT_EQ(fromPacked.Bytes(), fromPlain.Bytes());
+
+    const TFileBIFF archive(Dir + "/demo-packed.bif");
+    EXPECT_EQ(archive.Container(), "BIFC V1.0");
+    TOpenedResource hero = OpenArchiveEntry(archive, 0);
+    EXPECT_EQ(hero.Container, "BAMC V1");
+    TFileStream looseHero(Dir + "/hero.bam", TFileMode::fmOpenRead);
+    EXPECT_EQ(RenderAll(TBAMImage(*hero.Stream, 0), *hero.Stream, 0), RenderAll(TBAMImage(looseHero, 0), looseHero, 0));
 }
 
 TEST_F(Demo, HeroShowsWhatTheViewerHandles) {

@@ -1,7 +1,8 @@
 // kadrograf-demo OUTDIR: writes the demo folder a new user opens first. demo.bif holds
 // three BAM animations (a walking hero, a torch, a bird), a MOS landscape and a text
-// resource; the BAMs and the MOS are also written as loose files. Everything is drawn
-// here, in code.
+// resource; the BAMs and the MOS are also written as loose files, the torch and the
+// landscape also compressed (BAMC, MOSC), and demo-packed.bif is a block-compressed
+// archive (BIFC) holding a compressed hero. Everything is drawn here, in code.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -297,11 +298,18 @@ int main(int argc, char** argv) {
         rw::SaveFile(dir / "torch.bam", torch);
         rw::SaveFile(dir / "bird.bam", bird);
         rw::SaveFile(dir / "valley.mos", valley);
-        rw::SaveFile(dir / "demo.bif", rw::WriteBif({{rw::ResTypeBam, hero},
-                                                     {rw::ResTypeMos, valley},
-                                                     {rw::ResTypeText, rw::Bytes(note.begin(), note.end())},
-                                                     {rw::ResTypeBam, torch},
-                                                     {rw::ResTypeBam, bird}}));
+        const rw::Bytes archive = rw::WriteBif({{rw::ResTypeBam, hero},
+                                                {rw::ResTypeMos, valley},
+                                                {rw::ResTypeText, rw::Bytes(note.begin(), note.end())},
+                                                {rw::ResTypeBam, torch},
+                                                {rw::ResTypeBam, bird}});
+        rw::SaveFile(dir / "demo.bif", archive);
+        // The same resources compressed, as the game's own files often are.
+        rw::SaveFile(dir / "torch-packed.bam", rw::WriteBamc(torch));
+        rw::SaveFile(dir / "valley-packed.mos", rw::WriteMosc(valley));
+        rw::SaveFile(dir / "demo-packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(hero)},
+                                                                           {rw::ResTypeMos, valley},
+                                                                           {rw::ResTypeBam, torch}})));
         std::printf("Demo resources written to %s\n", dir.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kadrograf-demo: %s\n", e.what());
