@@ -175,22 +175,27 @@ std::vector<TBadPage> BadPages() {
     const rw::Bytes texture = Texture();
     const rw::Bytes page = rw::ZlibPage(texture);
     rw::Bytes dxt3 = Patched(texture, rw::PvrFormatOffset, 9);
-    rw::Bytes rgba8888 = Patched(Patched(texture, rw::PvrFormatOffset, 0x61626772), rw::PvrFormatOffset + 4, 0x08080808);
+    const rw::Bytes rgba8888 =  // "rgba", 8 bits each
+        Patched(Patched(texture, rw::PvrFormatOffset, 0x61626772), rw::PvrFormatOffset + 4, 0x08080808);
     rw::Bytes corrupt = page;
     corrupt[rw::PvrzStreamOffset + 6] ^= 0x55;
     return {
         {"truncated texture", rw::ZlibPage(Cut(texture, texture.size() - 1)),
          {"truncated", "needs 32 bytes, 31 are there"}},
         {"header cut", rw::ZlibPage(Cut(texture, 40)), {"40 bytes", "fewer than a 52-byte texture header"}},
-        {"width not a multiple of 4", rw::ZlibPage(Patched(texture, rw::PvrWidthOffset, 6)), {"6 x 4", "multiple of 4"}},
-        {"height not a multiple of 4", rw::ZlibPage(Patched(texture, rw::PvrHeightOffset, 10)), {"8 x 10", "multiple of 4"}},
-        {"odd sizes as written", rw::WritePvrz({.Width = 5, .Height = 3, .Rgba = rw::Bytes(60, 9)}), {"5 x 3", "multiple of 4"}},
+        {"width not a multiple of 4", rw::ZlibPage(Patched(texture, rw::PvrWidthOffset, 6)),
+         {"6 x 4", "multiple of 4"}},
+        {"height not a multiple of 4", rw::ZlibPage(Patched(texture, rw::PvrHeightOffset, 10)),
+         {"8 x 10", "multiple of 4"}},
+        {"odd sizes as written", rw::WritePvrz({.Width = 5, .Height = 3, .Rgba = rw::Bytes(60, 9)}),
+         {"5 x 3", "multiple of 4"}},
         {"no width", rw::ZlibPage(Patched(texture, rw::PvrWidthOffset, 0)), {"0 x 4", "empty"}},
         {"wider than we take", rw::ZlibPage(Patched(texture, rw::PvrWidthOffset, 8192)), {"8192 x 4", "past the 4096"}},
         {"DXT3", rw::ZlibPage(dxt3), {"texture format 9 is not supported"}},
         {"uncompressed RGBA", rw::ZlibPage(rgba8888), {"texture format 578721384203708274 is not supported"}},
         {"not version 3", rw::ZlibPage(Patched(texture, 0, 0x50565203)), {"not a PVR version 3", "0x50565203"}},
-        {"metadata past the end", rw::ZlibPage(Patched(texture, rw::PvrMetadataSizeOffset, 33)), {"metadata of 33 bytes"}},
+        {"metadata past the end", rw::ZlibPage(Patched(texture, rw::PvrMetadataSizeOffset, 33)),
+         {"metadata of 33 bytes"}},
         {"metadata hides the blocks", rw::ZlibPage(Patched(texture, rw::PvrMetadataSizeOffset, 1)),
          {"truncated", "needs 32 bytes, 31 are there"}},
         {"corrupt zlib stream", corrupt, {"corrupt"}},
@@ -333,7 +338,9 @@ struct TTempDir {
         std::error_code ignored;
         fs::remove_all(Path, ignored);
     }
-    void Write(const std::string& Name, const rw::Bytes& Bytes = {1}) const { rw::SaveFile((Path / Name).string(), Bytes); }
+    void Write(const std::string& Name, const rw::Bytes& Bytes = {1}) const {
+        rw::SaveFile((Path / Name).string(), Bytes);
+    }
 };
 
 TEST(PageFinder, NamesPagesWithFourDigits) {

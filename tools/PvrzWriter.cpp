@@ -48,10 +48,10 @@ Bytes WritePvr(const Pvr& P) {
     return out;
 }
 
-Bytes ZlibPage(const Bytes& Texture, std::optional<uint32_t> AnnouncedSize) {
+Bytes ZlibPage(const Bytes& Texture) {
     uLongf length = compressBound(uLong(Texture.size()));
     Bytes out(PvrzStreamOffset + length);
-    PutU32(out, 0, AnnouncedSize.value_or(uint32_t(Texture.size())));
+    PutU32(out, 0, uint32_t(Texture.size()));
     if (compress2(out.data() + PvrzStreamOffset, &length, Texture.data(), uLong(Texture.size()), Z_BEST_COMPRESSION) !=
         Z_OK)
         throw std::runtime_error("zlib could not compress a PVR texture");

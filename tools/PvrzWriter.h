@@ -16,7 +16,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <string>
 
 #include "ResourceWriter.h"
 
@@ -48,9 +48,9 @@ constexpr uint32_t PvrFormatCodeDxt5 = 11;
 // The texture, not yet deflated.
 Bytes WritePvr(const Pvr& P);
 
-// A page of Texture: its size (AnnouncedSize when given), then Texture deflated by zlib.
+// A page of Texture: its size, then Texture deflated by zlib.
 constexpr size_t PvrzStreamOffset = 4;
-Bytes ZlibPage(const Bytes& Texture, std::optional<uint32_t> AnnouncedSize = {});
+Bytes ZlibPage(const Bytes& Texture);
 
 inline Bytes WritePvrz(const Pvr& P) { return ZlibPage(WritePvr(P)); }
 

@@ -90,7 +90,8 @@ void Dxt5Scalar(const uint8_t* Blocks, uint32_t Width, uint32_t Height, uint8_t*
             for (size_t y = 0; y < 4; ++y, indexes >>= 8, alphaIndexes >>= 12) {
                 uint8_t* out = Out + y * stride + size_t(bx) * 4;
                 for (size_t x = 0; x < 4; ++x)
-                    Store(out + 4 * x, colours[indexes >> 2 * x & 3] | uint32_t(alphas[alphaIndexes >> 3 * x & 7]) << 24);
+                    Store(out + 4 * x,
+                          colours[indexes >> 2 * x & 3] | uint32_t(alphas[alphaIndexes >> 3 * x & 7]) << 24);
             }
         }
 }
@@ -109,7 +110,8 @@ __attribute__((target("ssse3"))) __m128i ColourCodebook(const uint8_t* Block, bo
     const __m128i top = _mm_mullo_epi16(fields, _mm_setr_epi16(1, 32, 2048, 0, 1, 32, 2048, 0));
     // f << 3 | f >> 2 for 5 bits, f << 2 | f >> 4 for 6: the lane's top byte, then its top
     // bits again (a high multiplication by 8 or 4 shifts right by 13 or 14).
-    const __m128i ends = _mm_or_si128(_mm_srli_epi16(top, 8), _mm_mulhi_epu16(top, _mm_setr_epi16(8, 4, 8, 0, 8, 4, 8, 0)));
+    const __m128i ends =
+        _mm_or_si128(_mm_srli_epi16(top, 8), _mm_mulhi_epu16(top, _mm_setr_epi16(8, 4, 8, 0, 8, 4, 8, 0)));
     const __m128i swapped = _mm_shuffle_epi32(ends, _MM_SHUFFLE(1, 0, 3, 2));
     // (2 x one end + the other) / 3 for the third and fourth colours; the multiplication by
     // 21846 / 65536 divides sums up to 765 by 3 exactly.
@@ -173,8 +175,10 @@ __attribute__((target("ssse3"))) void Dxt1Ssse3(const uint8_t* Blocks, uint32_t 
         for (uint32_t bx = 0; bx < Width; bx += 4, Blocks += Dxt1BlockBytes) {
             const __m128i colours = ColourCodebook(Blocks, true);
             uint32_t indexes = Load32(Blocks + 4);
-            for (size_t y = 0; y < 4; ++y, indexes >>= 8)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + y * stride + size_t(bx) * 4), ColourRow(colours, indexes));
+            for (size_t y = 0; y < 4; ++y, indexes >>= 8) {
+                auto* out = reinterpret_cast<__m128i*>(Out + y * stride + size_t(bx) * 4);
+                _mm_storeu_si128(out, ColourRow(colours, indexes));
+            }
         }
 }
 
