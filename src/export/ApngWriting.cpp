@@ -1,18 +1,29 @@
 #include "export/ApngWriting.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "export/PngChunks.h"
+#include "export/PngWriting.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
 
 namespace {
 
-constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, IDAT = {'I', 'D', 'A', 'T'}, IEND = {'I', 'E', 'N', 'D'},
-                        acTL = {'a', 'c', 'T', 'L'}, fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
+constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, PLTE = {'P', 'L', 'T', 'E'}, tRNS = {'t', 'R', 'N', 'S'},
+                        IDAT = {'I', 'D', 'A', 'T'}, IEND = {'I', 'E', 'N', 'D'}, acTL = {'a', 'c', 'T', 'L'},
+                        fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
+
+// Image data is split into chunks of at most this, as PNG writers commonly do.
+constexpr size_t MaxImageChunk = size_t(1) << 20;
 
 // fcTL: the frame replaces its rectangle of the canvas (blend "source", so that
 // transparent pixels clear what was there) and leaves it in place for the next
@@ -23,25 +34,46 @@ struct TPart {
     uint32_t Left = 0, Top = 0, Width = 1, Height = 1;
 };
 
+// How many of the first Count bytes of A and B are equal; a word at a time, since a
+// canvas is compared with the one before on every frame.
+size_t CommonPrefix(const uint8_t* A, const uint8_t* B, size_t Count) {
+    size_t i = 0;
+    for (uint64_t a, b; i + 8 <= Count; i += 8) {
+        std::memcpy(&a, A + i, 8);
+        std::memcpy(&b, B + i, 8);
+        if (a != b) break;
+    }
+    while (i < Count && A[i] == B[i]) ++i;
+    return i;
+}
+
+// How many of the last Count bytes before the ends A and B are equal.
+size_t CommonSuffix(const uint8_t* AEnd, const uint8_t* BEnd, size_t Count) {
+    size_t i = 0;
+    for (uint64_t a, b; i + 8 <= Count; i += 8) {
+        std::memcpy(&a, AEnd - i - 8, 8);
+        std::memcpy(&b, BEnd - i - 8, 8);
+        if (a != b) break;
+    }
+    while (i < Count && AEnd[-1 - std::ptrdiff_t(i)] == BEnd[-1 - std::ptrdiff_t(i)]) ++i;
+    return i;
+}
+
 // The smallest rectangle outside which Now equals Before (same size and layout); a
 // single pixel at the origin when they are equal, since a frame cannot be empty.
 TPart ChangedPart(const TPngImage& Before, const TPngImage& Now) {
     const size_t stride = Now.Stride();
     uint32_t top = 0, bottom = Now.Height;
-    while (top < bottom && std::memcmp(Before.Row(top), Now.Row(top), stride) == 0) ++top;
+    while (top < bottom && CommonPrefix(Before.Row(top), Now.Row(top), stride) == stride) ++top;
     if (top == bottom) return {};
-    while (std::memcmp(Before.Row(bottom - 1), Now.Row(bottom - 1), stride) == 0) --bottom;
+    while (CommonPrefix(Before.Row(bottom - 1), Now.Row(bottom - 1), stride) == stride) --bottom;
     // In bytes: the first that differs in any row, and one past the last.
     size_t left = stride, right = 0;
     for (uint32_t y = top; y < bottom; ++y) {
         const uint8_t* a = Before.Row(y);
         const uint8_t* b = Now.Row(y);
-        size_t l = 0;
-        while (l < left && a[l] == b[l]) ++l;
-        left = l;
-        size_t r = stride;
-        while (r > right && a[r - 1] == b[r - 1]) --r;
-        right = r;
+        left = CommonPrefix(a, b, left);
+        right = stride - CommonSuffix(a + stride, b + stride, stride - right);
     }
     const size_t pixel = PngPixelBytes(Now.Layout);
     const auto first = uint32_t(left / pixel), last = uint32_t((right + pixel - 1) / pixel);
@@ -65,19 +97,71 @@ void CheckSameCanvas(const TPngImage& First, const TPngImage& Frame) {
 
 }  // namespace
 
+// ---- image data ----
+
+// The zlib stream of a frame's image data, each row after its filter byte. Palette
+// indexes are never predicted, so a palette frame's data is its rows as they stand after
+// a 0 byte each: libdeflate compresses that, which on a sprite cycle took two thirds of
+// zlib's time for a stream smaller still, an animation being many pictures. Colour
+// frames go through libspng for its prediction filters, and their data is taken out of
+// the PNG it writes.
+class TApngWriter::TFrameData {
+public:
+    explicit TFrameData(const TPngOptions& Options) : FOptions(Options) {
+        FCompressor.reset(libdeflate_alloc_compressor(std::clamp(Options.Level, 0, 9)));
+        if (!FCompressor) throw EOutOfMemory("Out of memory");
+    }
+
+    std::span<const uint8_t> Of(const TPngImage& Part) {
+        FOut.clear();
+        if (Part.Layout == TPngLayout::Indexed) {
+            const size_t stride = Part.Stride() + 1;
+            FRows.resize(stride * Part.Height);
+            for (uint32_t y = 0; y < Part.Height; ++y) {
+                FRows[y * stride] = 0;
+                std::memcpy(&FRows[y * stride + 1], Part.Row(y), Part.Stride());
+            }
+            FOut.resize(libdeflate_zlib_compress_bound(FCompressor.get(), FRows.size()));
+            FOut.resize(libdeflate_zlib_compress(FCompressor.get(), FRows.data(), FRows.size(), FOut.data(), FOut.size()));
+            return FOut;
+        }
+        TMemoryStream png;
+        WritePng(png, Part, FOptions);
+        for (const TPngChunk& chunk : PngChunksOf(png.View()))
+            if (chunk.Type == IDAT) FOut.insert(FOut.end(), chunk.Data.begin(), chunk.Data.end());
+        return FOut;
+    }
+
+private:
+    struct TFree {
+        void operator()(libdeflate_compressor* Compressor) const { libdeflate_free_compressor(Compressor); }
+    };
+    TPngOptions FOptions;
+    std::unique_ptr<libdeflate_compressor, TFree> FCompressor;
+    std::vector<uint8_t> FRows;
+    std::vector<uint8_t> FOut;
+};
+
+// ---- the writer ----
+
 TApngWriter::TApngWriter(TStream& Dest, uint32_t FrameCount, uint32_t Plays, const TPngOptions& Options)
-    : FDest(Dest), FFrameCount(FrameCount), FPlays(Plays), FOptions(Options) {
+    : FDest(Dest), FFrameCount(FrameCount), FPlays(Plays), FData(std::make_unique<TFrameData>(Options)) {
     if (FrameCount == 0) throw EInvalidGraphicOperation("An APNG needs at least one frame");
 }
+
+TApngWriter::~TApngWriter() = default;
 
 void TApngWriter::AddFrame(const TPngImage& Frame, TApngDelay Delay) {
     if (FAdded == FFrameCount)
         throw EInvalidGraphicOperation("An APNG of " + std::to_string(FFrameCount) + " frames was given more");
     if (FAdded == 0) {
+        CheckPngImage(Frame);
+        WriteHeader(Frame);
         WriteFrame(Frame, 0, 0, Delay);
         FShown = Frame;
     } else {
         CheckSameCanvas(FShown, Frame);
+        CheckPngImage(Frame);
         const TPart part = ChangedPart(FShown, Frame);
         WriteFrame(CropPngImage(Frame, part.Left, part.Top, part.Width, part.Height), part.Left, part.Top, Delay);
         const size_t pixel = PngPixelBytes(Frame.Layout);
@@ -87,9 +171,37 @@ void TApngWriter::AddFrame(const TPngImage& Frame, TApngDelay Delay) {
     ++FAdded;
 }
 
+// The signature, the picture's header, the animation's control, and the colours: what
+// a viewer without APNG needs to show the first frame as a still picture.
+void TApngWriter::WriteHeader(const TPngImage& First) {
+    TMemoryStream out;
+    out.WriteBuffer(PngSignature, sizeof PngSignature);
+    uint8_t header[13] = {};
+    PutU32BE(header, First.Width);
+    PutU32BE(header + 4, First.Height);
+    header[8] = 8;  // bits a sample; compression, filter and interlace methods stay 0
+    header[9] = First.Layout == TPngLayout::Indexed ? 3 : First.Layout == TPngLayout::RGB ? 2 : 6;
+    WritePngChunk(out, IHDR, header);
+    uint8_t animation[8];
+    PutU32BE(animation, FFrameCount);
+    PutU32BE(animation + 4, FPlays);
+    WritePngChunk(out, acTL, animation);
+    if (First.Layout == TPngLayout::Indexed) {
+        std::vector<uint8_t> palette;
+        for (const TRGBQuad q : First.Palette) palette.insert(palette.end(), {q.Red, q.Green, q.Blue});
+        WritePngChunk(out, PLTE, palette);
+        if (First.TransparentIndex) {
+            // Entries up to the transparent one: those after it stay opaque without one.
+            std::vector<uint8_t> alpha(size_t(*First.TransparentIndex) + 1, 255);
+            alpha.back() = 0;
+            WritePngChunk(out, tRNS, alpha);
+        }
+    }
+    out.SaveToStream(FDest);
+}
+
 void TApngWriter::WriteFrame(const TPngImage& Part, uint32_t Left, uint32_t Top, TApngDelay Delay) {
-    TMemoryStream png;
-    WritePng(png, Part, FOptions);
+    const std::span<const uint8_t> data = FData->Of(Part);
 
     uint8_t control[26];
     PutU32BE(control, FSequence++);
@@ -102,35 +214,19 @@ void TApngWriter::WriteFrame(const TPngImage& Part, uint32_t Left, uint32_t Top,
     control[24] = DisposeNone;
     control[25] = BlendSource;
 
-    // The frame's chunks are gathered here and reach the stream in one write.
+    // The frame's chunks are gathered here and reach the stream in one write. The first
+    // frame's data is the picture's own (IDAT), so that a viewer without APNG shows it;
+    // the others' (fdAT) carry a sequence number each.
     TMemoryStream out;
-    if (FAdded == 0) {
-        // The first frame is the PNG as written, with the animation's control after its
-        // header and the frame's control before its image data; a viewer without APNG
-        // shows it as a still picture.
-        out.WriteBuffer(PngSignature, sizeof PngSignature);
-        bool controlled = false;
-        for (const TPngChunk& chunk : PngChunksOf(png.View())) {
-            if (chunk.Type == IEND) continue;
-            if (chunk.Type == IDAT && !controlled) {
-                WritePngChunk(out, fcTL, control);
-                controlled = true;
-            }
-            out.WriteBuffer(chunk.Whole.data(), chunk.Whole.size());
-            if (chunk.Type == IHDR) {
-                uint8_t animation[8];
-                PutU32BE(animation, FFrameCount);
-                PutU32BE(animation + 4, FPlays);
-                WritePngChunk(out, acTL, animation);
-            }
-        }
-    } else {
-        WritePngChunk(out, fcTL, control);
-        for (const TPngChunk& chunk : PngChunksOf(png.View())) {
-            if (chunk.Type != IDAT) continue;
+    WritePngChunk(out, fcTL, control);
+    for (size_t at = 0; at < data.size(); at += MaxImageChunk) {
+        const std::span<const uint8_t> piece = data.subspan(at, std::min(MaxImageChunk, data.size() - at));
+        if (FAdded == 0) {
+            WritePngChunk(out, IDAT, piece);
+        } else {
             uint8_t sequence[4];
             PutU32BE(sequence, FSequence++);
-            WritePngChunk(out, fdAT, sequence, chunk.Data);
+            WritePngChunk(out, fdAT, sequence, piece);
         }
     }
     out.SaveToStream(FDest);

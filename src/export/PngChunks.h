@@ -1,7 +1,6 @@
-// PNG chunks as they lie in a file: length, type, data, CRC. The animation chunks (acTL,
-// fcTL, fdAT) are written here, since neither PNG library in Debian writes them; the
-// image data inside them is what libspng compressed for each frame, taken out of the
-// PNG it wrote.
+// PNG chunks as they lie in a file: length, type, data, CRC. The animated PNG writer
+// writes its file chunk by chunk with these, since neither PNG library in Debian writes
+// the animation chunks (acTL, fcTL, fdAT); the CRC is zlib's crc32.
 #pragma once
 
 #include <array>

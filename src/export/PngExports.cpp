@@ -13,8 +13,10 @@ namespace kadrograf {
 
 namespace {
 
-// How the frames of an animation are compressed.
-constexpr TPngOptions ApngOptions{};
+// An animation is many pictures: its frames are compressed at level 2, not 6. On a
+// 100-frame sprite cycle that took two thirds of level 6's time to compress, for a file
+// 3% larger.
+constexpr TPngOptions ApngOptions{.Level = 2};
 
 // Frame Position of cycle Cycle on the cycle's canvas in palette indexes, in Colours;
 // empty for a frame of zero size.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/BmpHeader.h"
 #include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 
@@ -56,7 +57,34 @@ TPngImage PngImageOf(const TBitmap& Picture) {
     return image;
 }
 
+namespace {
+
+// The canvas of palette indexes that RenderBAMFrameIndexes writes (the 54-byte header, 256
+// palette entries, rows bottom-up padded to whole words) is read directly: it is every
+// frame of an animation, and a bitmap would widen each pixel to 32 bits and back.
+std::optional<TPngImage> IndexCanvasOf(const TMemoryStream& Stream) {
+    const uint64_t size = uint64_t(Stream.Size());
+    if (size < BmpPixelOffset) return std::nullopt;
+    TBmpHeader h;
+    std::memcpy(&h, Stream.Memory(), sizeof h);
+    if (h.bfType != 0x4D42 || h.biSize != 40 || h.biPlanes != 1 || h.biBitCount != 8 || h.biCompression != 0 ||
+        (h.biClrUsed != 0 && h.biClrUsed != 256) || h.bfOffBits != BmpPixelOffset || h.biWidth <= 0 || h.biHeight <= 0)
+        return std::nullopt;
+    const auto width = uint32_t(h.biWidth), height = uint32_t(h.biHeight);
+    const uint64_t stride = BmpStride(width, 8);
+    if (stride * height > size - BmpPixelOffset) return std::nullopt;
+    TPngImage image = MakePngImage(width, height, TPngLayout::Indexed);
+    image.Palette.resize(256);
+    std::memcpy(image.Palette.data(), Stream.Memory() + sizeof h, 1024);
+    for (uint32_t y = 0; y < height; ++y)
+        std::memcpy(image.Row(y), Stream.Memory() + BmpPixelOffset + (height - 1 - y) * stride, width);
+    return image;
+}
+
+}  // namespace
+
 TPngImage PngImageOfBmp(TMemoryStream& Stream) {
+    if (std::optional<TPngImage> canvas = IndexCanvasOf(Stream)) return std::move(*canvas);
     Stream.SetPosition(0);
     TBitmap picture;
     picture.LoadFromStream(Stream);

@@ -27,7 +27,7 @@ using TSpngContext = std::unique_ptr<spng_ctx, TSpngFree>;
 // the write failed, and the exception is raised again once spng has returned.
 class TSpngSink {
 public:
-    explicit TSpngSink(TStream& Dest) : FDest(Dest) { FBuffer.reserve(Capacity); }
+    explicit TSpngSink(TStream& Dest) : FDest(Dest) {}
 
     static int Write(spng_ctx*, void* User, void* Data, size_t Length) {
         auto* self = static_cast<TSpngSink*>(User);
@@ -67,9 +67,11 @@ private:
 
 [[noreturn]] void Refuse(const std::string& Why) { throw EInvalidGraphicOperation("Cannot write the PNG: " + Why); }
 
+}  // namespace
+
 // The model's rules, checked before spng sees the pixels; spng's own checks would only
 // say "invalid argument".
-void CheckImage(const TPngImage& Image) {
+void CheckPngImage(const TPngImage& Image) {
     if (Image.Empty()) throw EInvalidGraphicOperation(sNoPicture);
     if (Image.Pixels.size() != Image.Stride() * Image.Height)
         Refuse("its pixel store holds " + std::to_string(Image.Pixels.size()) + " bytes, not the " +
@@ -89,6 +91,8 @@ void CheckImage(const TPngImage& Image) {
     }
 }
 
+namespace {
+
 uint8_t ColourType(TPngLayout Layout) {
     switch (Layout) {
         case TPngLayout::Indexed: return SPNG_COLOR_TYPE_INDEXED;
@@ -107,7 +111,7 @@ void Check(int Result, const TSpngSink& Sink) {
 }  // namespace
 
 void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options) {
-    CheckImage(Image);
+    CheckPngImage(Image);
     TSpngSink sink(Dest);
     const TSpngContext context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) throw EOutOfMemory("Out of memory");
@@ -153,7 +157,7 @@ void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options)
 
 void SavePng(const TPngImage& Image, const std::string& FileName, const TPngOptions& Options) {
     // Refused before the target is touched, not halfway through writing it.
-    CheckImage(Image);
+    CheckPngImage(Image);
     WriteFileAtomic(FileName, [&](TStream& Stream) { WritePng(Stream, Image, Options); });
 }
 

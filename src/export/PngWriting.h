@@ -33,6 +33,10 @@ struct TPngOptions {
 // transparent index outside it); EWriteError when Dest takes less than it is given.
 void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options = {});
 
+// The checks WritePng makes before writing anything, for writers that assemble PNG
+// chunks themselves (the animated PNG's frames): raises as WritePng does.
+void CheckPngImage(const TPngImage& Image);
+
 // WritePng into the named file through the atomic writer: on any failure an existing
 // file of that name stays as it was.
 void SavePng(const TPngImage& Image, const std::string& FileName, const TPngOptions& Options = {});
