@@ -204,6 +204,31 @@ TEST(PngImage, BitmapsGiveTheirLayout) {
         }
 }
 
+// The BMPs the renderers write are read straight from their bytes, the others through a
+// bitmap; either way the picture is the bitmap's, rows in order and padding skipped.
+TEST(PngImage, RenderedBmpsReadAsTheBitmapHoldsThem) {
+    for (const TPixelFormat depth : {pf4bit, pf8bit, pf24bit, pf32bit}) {
+        SCOPED_TRACE(int(depth));
+        TBitmap picture;
+        picture.SetPixelFormat(depth);
+        picture.SetSize(W, H);  // 7 pixels: every depth pads its rows
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x)
+                picture.ScanLine(int(y))[x] = picture.IsPaletted() ? FIndexes()[y * W + x] : 0x40102030 + (x << 16) + (y << 8);
+        TMemoryStream bmp;
+        picture.SaveToStream(bmp);
+        TBitmap loaded;
+        bmp.SetPosition(0);
+        loaded.LoadFromStream(bmp);
+        const TPngImage direct = PngImageOfBmp(bmp), viaBitmap = PngImageOf(loaded);
+        EXPECT_EQ(direct.Layout, viaBitmap.Layout);
+        EXPECT_EQ(direct.Palette, viaBitmap.Palette);
+        EXPECT_EQ(std::vector<uint8_t>(direct.Pixels.begin(), direct.Pixels.end()),
+                  std::vector<uint8_t>(viaBitmap.Pixels.begin(), viaBitmap.Pixels.end()));
+        EXPECT_EQ(direct.Row(0)[0], picture.IsPaletted() ? 1 : 0x10);
+    }
+}
+
 // 256 colours become a palette in order of first appearance with every pixel's colour
 // kept; one colour more and the picture stays RGB.
 TEST(PngImage, PalettisedUpTo256Colours) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "KadrografVersion.h"
 #include "PngTesting.h"
 #include "export/PngExports.h"
 #include "export/SheetPacking.h"
@@ -121,6 +122,7 @@ TEST(SpriteSheet, FramesCutFromTheAtlasAreTheBamsFrames) {
         const QJsonObject meta = json["meta"].toObject();
         EXPECT_EQ(meta["image"].toString(), "hero.png");
         EXPECT_EQ(meta["app"].toString(), "Kadrograf");
+        EXPECT_EQ(meta["version"].toString(), ProgramVersion);
         EXPECT_EQ(QSize(meta["size"].toObject()["w"].toInt(), meta["size"].toObject()["h"].toInt()), atlas.size());
         ASSERT_EQ(atlas.format(), QImage::Format_Indexed8);
         const std::vector<TColor> colours = ColoursOf(bam.Pal, BackColor);

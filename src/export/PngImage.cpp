@@ -59,32 +59,50 @@ TPngImage PngImageOf(const TBitmap& Picture) {
 
 namespace {
 
-// The canvas of palette indexes that RenderBAMFrameIndexes writes (the 54-byte header, 256
-// palette entries, rows bottom-up padded to whole words) is read directly: it is every
-// frame of an animation, and a bitmap would widen each pixel to 32 bits and back.
-std::optional<TPngImage> IndexCanvasOf(const TMemoryStream& Stream) {
+// The BMPs our renderers write are read directly: palette indexes with a 256-entry
+// table (RenderBAMFrameIndexes) and 24-bit colour (AssembleMOS, RenderBAMFrame), both
+// uncompressed and bottom row first. They are every frame of an animation, and pictures
+// of millions of pixels; a bitmap would widen each pixel to 32 bits and back.
+std::optional<TPngImage> RenderedBmpOf(const TMemoryStream& Stream) {
     const uint64_t size = uint64_t(Stream.Size());
-    if (size < BmpPixelOffset) return std::nullopt;
     TBmpHeader h;
+    if (size < sizeof h) return std::nullopt;
     std::memcpy(&h, Stream.Memory(), sizeof h);
-    if (h.bfType != 0x4D42 || h.biSize != 40 || h.biPlanes != 1 || h.biBitCount != 8 || h.biCompression != 0 ||
-        (h.biClrUsed != 0 && h.biClrUsed != 256) || h.bfOffBits != BmpPixelOffset || h.biWidth <= 0 || h.biHeight <= 0)
+    const bool indexed = h.biBitCount == 8 && (h.biClrUsed == 0 || h.biClrUsed == 256) && h.bfOffBits == BmpPixelOffset;
+    const bool colour = h.biBitCount == 24 && h.bfOffBits == sizeof h;
+    if (h.bfType != 0x4D42 || h.biSize != 40 || h.biPlanes != 1 || h.biCompression != 0 || !(indexed || colour) ||
+        h.biWidth <= 0 || h.biHeight <= 0)
         return std::nullopt;
     const auto width = uint32_t(h.biWidth), height = uint32_t(h.biHeight);
-    const uint64_t stride = BmpStride(width, 8);
-    if (stride * height > size - BmpPixelOffset) return std::nullopt;
-    TPngImage image = MakePngImage(width, height, TPngLayout::Indexed);
-    image.Palette.resize(256);
-    std::memcpy(image.Palette.data(), Stream.Memory() + sizeof h, 1024);
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(image.Row(y), Stream.Memory() + BmpPixelOffset + (height - 1 - y) * stride, width);
+    const uint64_t stride = BmpStride(width, h.biBitCount);
+    if (h.bfOffBits > size || stride * height > size - h.bfOffBits) return std::nullopt;
+
+    TPngImage image = MakePngImage(width, height, indexed ? TPngLayout::Indexed : TPngLayout::RGB);
+    const uint8_t* rows = Stream.Memory() + h.bfOffBits;
+    if (indexed) {
+        image.Palette.resize(256);
+        std::memcpy(image.Palette.data(), Stream.Memory() + sizeof h, 1024);
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* in = rows + (height - 1 - y) * stride;
+        uint8_t* out = image.Row(y);
+        if (indexed) {
+            std::memcpy(out, in, width);
+            continue;
+        }
+        for (uint32_t x = 0; x < width; ++x, in += 3, out += 3) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    }
     return image;
 }
 
 }  // namespace
 
 TPngImage PngImageOfBmp(TMemoryStream& Stream) {
-    if (std::optional<TPngImage> canvas = IndexCanvasOf(Stream)) return std::move(*canvas);
+    if (std::optional<TPngImage> rendered = RenderedBmpOf(Stream)) return std::move(*rendered);
     Stream.SetPosition(0);
     TBitmap picture;
     picture.LoadFromStream(Stream);

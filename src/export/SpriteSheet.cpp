@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KadrografVersion.h"
 #include "export/PngExports.h"
 #include "export/PngImage.h"
 #include "export/PngWriting.h"
@@ -17,9 +18,6 @@
 namespace kadrograf {
 
 namespace {
-
-// Not the project's version: the sheet's layout, which changes only when its JSON does.
-constexpr char SheetVersion[] = "1.0";
 
 std::string FrameName(const std::string& Stem, int Cycle, size_t Position) {
     char number[40];
@@ -136,7 +134,7 @@ void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const
 
     const std::string json =
         SheetJson(packing, content.Frames, content.Tags,
-                  {.Version = SheetVersion, .Image = path.filename().string()});
+                  {.Version = ProgramVersion, .Image = path.filename().string()});
     WriteFileAtomic(FileName, [&](TStream& Png) {
         WritePng(Png, atlas);
         WriteFileAtomic(jsonName, [&](TStream& Json) { Json.WriteBuffer(json.data(), json.size()); });
