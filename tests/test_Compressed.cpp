@@ -158,8 +158,6 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
     for (size_t i = 14; i < corrupt.size(); i += 3) corrupt[i] ^= 0xA5;
     rw::Bytes tiny = rw::WriteBamc({'B', 'A', 'M', ' '});
     tiny.resize(1024, 0);
-    rw::Bytes v2 = bam;
-    v2[5] = '2';
     const struct {
         const char* Case;
         rw::Bytes Bytes;
@@ -175,8 +173,6 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
         {"another version", [&] { rw::Bytes b = bamc; b[5] = '2'; return b; }(), "BAMC version \"V2  \""},
         {"container inside", rw::WriteBamc(bamc), "another compressed container (BAMC)"},
         {"another kind inside", rw::WriteBamc(samples::Mos()), "does not begin with \"BAM \""},
-        {"second generation", v2, "BAM V2 is not supported"},
-        {"second generation inside", rw::WriteBamc(v2), "BAM V2 is not supported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -187,6 +183,16 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
         EXPECT_THAT([&] { OpenArchiveEntry(archive, 0); },
                     ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
     }
+}
+
+// A compressed second-generation BAM is opened as one, its pages beside it.
+TEST(Compressed, ACompressedSecondGenerationBamOpensAsOne) {
+    rw::Bytes v2 = samples::Bam();
+    v2[5] = '2';
+    TOpenedResource resource = OpenResourceFile(Save(rw::WriteBamc(v2), "v2.bam"));
+    EXPECT_EQ(resource.Container, "BAMC V1");
+    EXPECT_EQ(resource.Generation, 2);
+    EXPECT_NE(resource.Pages, nullptr);
 }
 
 TEST(Compressed, DamagedArchivesFailWithTheirMessage) {

@@ -45,9 +45,9 @@ void ReadAt(TStream& Stream, int64_t Position, void* Buffer, size_t Count) {
     if (Count != 0) Stream.Read(Buffer, Count);
 }
 
-// The canvas of a cycle: every listed frame drawn at (MaxCenterX - CenterX,
-// MaxCenterY - CenterY) fits in Width x Height.
-void ComputeBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const std::vector<TBAMFrame>& Frames) {
+}  // namespace
+
+void ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const std::vector<TBAMFrame>& Frames) {
     int32_t maxX = NoCenter, maxY = NoCenter;
     for (uint16_t f : List) {
         maxX = std::max<int32_t>(maxX, Frames[f].CenterX);
@@ -64,8 +64,6 @@ void ComputeBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const st
     Cycle.Width = uint16_t(width);
     Cycle.Height = uint16_t(height);
 }
-
-}  // namespace
 
 TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {
     const int64_t base = Offset;
@@ -114,7 +112,7 @@ TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {
         next += Cycles[c].FrameCount;
         for (uint16_t& f : CycleFrames[c])
             if (f >= FrameCount) f = 0;
-        ComputeBounds(Cycles[c], CycleFrames[c], Frames);
+        ComputeCycleBounds(Cycles[c], CycleFrames[c], Frames);
     }
 }
 

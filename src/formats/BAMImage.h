@@ -37,6 +37,8 @@ public:
     // lies past the end of the stream reads as zero. The stream is not kept; frames are
     // rendered later from the same stream.
     TBAMImage(TStream& Stream, int32_t Offset);
+    // Empty tables, for a second-generation BAM to fill (v2/ImagesV2.h).
+    TBAMImage() = default;
 
     char Signature[4] = {};
     char Version[4] = {};
@@ -52,5 +54,9 @@ public:
     std::vector<std::vector<uint16_t>> CycleFrames;  // per cycle: frame numbers in playing order
     std::vector<TBAMCycle> Cycles;                   // empty when CycleCount is 0
 };
+
+// The canvas of a cycle: every frame it lists drawn at (MaxCenterX - CenterX,
+// MaxCenterY - CenterY) fits in Width x Height; a cycle without frames keeps -1000.
+void ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const std::vector<TBAMFrame>& Frames);
 
 }  // namespace kadrograf

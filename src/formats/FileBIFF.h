@@ -50,6 +50,7 @@ public:
     std::unique_ptr<TStream> NewReader() const;
     // "BIFC V1.0" or "BIF V1.0" for a compressed archive, empty for a plain one.
     std::string Container() const;
+    const std::string& FileName() const { return FFileName; }
 
     std::unique_ptr<TStream> Stream;
     uint32_t FileCount = 0;

@@ -1,5 +1,6 @@
 #include "formats/Resource.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "formats/Compressed.h"
@@ -9,9 +10,9 @@ namespace kadrograf {
 
 namespace {
 
-// Inflates a compressed resource in place of its stream; rejects versions the readers
-// do not know.
-void Unwrap(TOpenedResource& Resource, int64_t Size) {
+// Inflates a compressed resource in place of its stream; tells the second generation,
+// whose pages come from Pages or else from Folder.
+void Unwrap(TOpenedResource& Resource, int64_t Size, std::shared_ptr<TPageCache> Pages, const std::string& Folder) {
     TSignature signature = ReadSignature(*Resource.Stream, Resource.Offset);
     if (IsCompressedResource(signature)) {
         std::unique_ptr<TMemoryStream> inflated = InflateResource(*Resource.Stream, Resource.Offset, Size);
@@ -22,21 +23,29 @@ void Unwrap(TOpenedResource& Resource, int64_t Size) {
         Resource.Offset = 0;
         signature = ReadSignature(*Resource.Stream, 0);
     }
-    if (KindOfSignature(signature.Type()) != KindNone && signature.Version() == "V2  ")
-        throw EFormatError(std::string(signature.Type().substr(0, 3)) + " V2 is not supported");
+    if (KindOfSignature(signature.Type()) != KindNone && signature.Version() == "V2  ") {
+        Resource.Generation = 2;
+        Resource.Pages = Pages ? std::move(Pages) : PagesBeside(Folder);
+    }
 }
+
+std::string FolderOf(const std::string& FileName) { return std::filesystem::path(FileName).parent_path().string(); }
 
 }  // namespace
 
-TOpenedResource OpenResourceFile(const std::string& FileName) {
+std::shared_ptr<TPageCache> PagesBeside(const std::string& Folder) {
+    return std::make_shared<TPageCache>(PagesInFolder(Folder));
+}
+
+TOpenedResource OpenResourceFile(const std::string& FileName, std::shared_ptr<TPageCache> Pages) {
     TOpenedResource resource;
     resource.Stream = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
     resource.Kind = KindOfSignature(ReadSignature(*resource.Stream, 0).Type());
-    if (resource.Kind != KindNone) Unwrap(resource, resource.Stream->Size());
+    if (resource.Kind != KindNone) Unwrap(resource, resource.Stream->Size(), std::move(Pages), FolderOf(FileName));
     return resource;
 }
 
-TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index) {
+TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index, std::shared_ptr<TPageCache> Pages) {
     TOpenedResource resource;
     resource.Kind = Archive.EntryKind(Index);
     const TBIFFEntry& entry = Archive.Entries[Index];
@@ -44,7 +53,7 @@ TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index) {
         throw EFormatError("the entry starts at byte " + std::to_string(entry.Offset) + ", beyond the first 2 GiB");
     resource.Offset = int32_t(entry.Offset);
     resource.Stream = Archive.NewReader();
-    if (resource.Kind != KindNone) Unwrap(resource, entry.Size);
+    if (resource.Kind != KindNone) Unwrap(resource, entry.Size, std::move(Pages), FolderOf(Archive.FileName()));
     return resource;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/FileBIFF.h"
+#include "formats/v2/PageCache.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {
@@ -18,16 +19,25 @@ struct TOpenedResource {
     uint16_t Kind = KindNone;         // KindBAM, KindMOS or KindNone
     std::string Container;            // "BAMC V1" / "MOSC V1" when it was inflated, else empty
     uint32_t InflatedSize = 0;        // of an inflated resource
+    int Generation = 1;               // 2 for BAM V2 / MOS V2, drawn from texture pages
+    std::shared_ptr<TPageCache> Pages;  // where a second-generation resource's pages come from
 };
 
-// A loose file: a BAM or MOS (plain or compressed) by its first bytes, anything else of
-// KindNone. Raises EFOpenError when it cannot be opened, EFormatError for compressed
-// data that is damaged or a version that is not supported.
-TOpenedResource OpenResourceFile(const std::string& FileName);
+// The pages of second-generation resources in Folder ("" the current one), in a cache
+// of the default size.
+std::shared_ptr<TPageCache> PagesBeside(const std::string& Folder);
+
+// A loose file: a BAM or MOS (plain or compressed, of either generation) by its first
+// bytes, anything else of KindNone. A second-generation one draws its pages from Pages,
+// or from the file's folder when none is given. Raises EFOpenError when it cannot be
+// opened, EFormatError for compressed data that is damaged or a version not supported.
+TOpenedResource OpenResourceFile(const std::string& FileName, std::shared_ptr<TPageCache> Pages = nullptr);
 
 // Entry Index of Archive, its kind from the entry's type; a BAM or MOS entry whose data
-// is compressed is inflated. Raises EListError for an index past the table, EFormatError
+// is compressed is inflated, and a second-generation one draws its pages from Pages, or
+// from the archive's folder. Raises EListError for an index past the table, EFormatError
 // for an entry beyond the first 2 GiB and as OpenResourceFile does.
-TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index);
+TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index,
+                                 std::shared_ptr<TPageCache> Pages = nullptr);
 
 }  // namespace kadrograf

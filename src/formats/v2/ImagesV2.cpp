@@ -1,0 +1,222 @@
+#include "formats/v2/ImagesV2.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/CheckedSize.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+struct TBamV2Header {
+    char Signature[8];
+    uint32_t FrameCount;
+    uint32_t CycleCount;
+    uint32_t BlockCount;
+    uint32_t FramesOffset;
+    uint32_t CyclesOffset;
+    uint32_t BlocksOffset;
+};
+static_assert(sizeof(TBamV2Header) == 32);
+
+struct TFrameEntryV2 {
+    uint16_t Width;
+    uint16_t Height;
+    int16_t CenterX;
+    int16_t CenterY;
+    uint16_t FirstBlock;
+    uint16_t BlockCount;
+};
+static_assert(sizeof(TFrameEntryV2) == 12);
+
+struct TCycleEntryV2 {
+    uint16_t FrameCount;
+    uint16_t FirstFrame;
+};
+
+struct TMosV2Header {
+    char Signature[8];
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t BlockCount;
+    uint32_t BlocksOffset;
+};
+static_assert(sizeof(TMosV2Header) == 24);
+
+// Count records of T at Offset from the resource's first byte at Base, all within Src.
+template <typename T>
+std::vector<T> ReadTable(TStream& Src, int64_t Base, uint64_t Offset, uint64_t Count, const char* What) {
+    const uint64_t size = CheckedProduct(Count, sizeof(T), What);
+    const int64_t available = std::max<int64_t>(Src.Size() - Base, 0);
+    if (Offset > uint64_t(available) || size > uint64_t(available) - Offset)
+        throw EFormatError(std::string(What) + " (" + std::to_string(Count) + " entries at byte " +
+                           std::to_string(Offset) + ") runs past the end of the file");
+    std::vector<T> table(Count);
+    Src.Seek(Base + int64_t(Offset), TSeekOrigin::soBeginning);
+    Src.ReadBuffer(table.data(), size);
+    return table;
+}
+
+template <typename T>
+T ReadHeader(TStream& Src, int64_t Base, const char* What) {
+    return ReadTable<T>(Src, Base, 0, 1, What).front();
+}
+
+// Each block lies within a Width x Height frame or picture.
+void CheckBlocksInside(const TDataBlock* Blocks, size_t Count, uint32_t Width, uint32_t Height, const std::string& Of) {
+    for (size_t i = 0; i < Count; ++i) {
+        const TDataBlock& b = Blocks[i];
+        if (b.TargetX > Width || b.Width > Width - b.TargetX || b.TargetY > Height || b.Height > Height - b.TargetY)
+            throw EFormatError("a data block (" + std::to_string(b.Width) + " x " + std::to_string(b.Height) +
+                               " at " + std::to_string(b.TargetX) + "," + std::to_string(b.TargetY) +
+                               ") lies outside " + Of);
+    }
+}
+
+// Draws Blocks into Picture with its top-left corner at (Left, Top), copying page pixels
+// (RGBA) to the picture's pixels (0xAARRGGBB).
+void DrawBlocks(TBitmap& Picture, int Left, int Top, const TDataBlock* Blocks, size_t Count, TPageCache& Pages) {
+    for (size_t i = 0; i < Count; ++i) {
+        const TDataBlock& b = Blocks[i];
+        const std::shared_ptr<const TTexturePage> page = Pages.Page(b.Page);
+        if (b.SourceX > page->Width || b.Width > page->Width - b.SourceX || b.SourceY > page->Height ||
+            b.Height > page->Height - b.SourceY)
+            throw EFormatError("a data block (" + std::to_string(b.Width) + " x " + std::to_string(b.Height) + " at " +
+                               std::to_string(b.SourceX) + "," + std::to_string(b.SourceY) + ") lies outside page " +
+                               PageFileName(b.Page) + " (" + std::to_string(page->Width) + " x " +
+                               std::to_string(page->Height) + ")");
+        for (uint32_t y = 0; y < b.Height; ++y) {
+            const uint8_t* in = page->Row(b.SourceY + y) + size_t(b.SourceX) * 4;
+            uint32_t* out = Picture.ScanLine(Top + int(b.TargetY + y)) + Left + int(b.TargetX);
+            for (uint32_t x = 0; x < b.Width; ++x, in += 4)
+                out[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+        }
+    }
+}
+
+// A 32-bit picture of Width x Height, every pixel transparent black.
+TBitmap TransparentPicture(int Width, int Height) {
+    TBitmap picture;
+    picture.SetSize(0, 0);
+    picture.SetPixelFormat(pf32bit);
+    picture.SetSize(Width, Height);
+    for (int y = 0; y < Height; ++y) std::fill_n(picture.ScanLine(y), Width, 0u);
+    return picture;
+}
+
+void RequirePicture(const char* What, uint64_t Width, uint64_t Height, uint64_t Limit) {
+    if (Width * Height > Limit)
+        throw EOutOfMemory(std::string(What) + " of " + std::to_string(Width) + " x " + std::to_string(Height) +
+                           " pixels is too large");
+}
+
+}  // namespace
+
+TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset) {
+    const auto h = ReadHeader<TBamV2Header>(Src, Offset, "the BAM V2 header");
+    TBAMV2 image;
+    std::copy_n(h.Signature, 4, image.Tables.Signature);
+    std::copy_n(h.Signature + 4, 4, image.Tables.Version);
+    if (h.FrameCount > UINT16_MAX || h.CycleCount > UINT8_MAX)
+        throw EFormatError("the BAM V2 announces " + std::to_string(h.FrameCount) + " frames and " +
+                           std::to_string(h.CycleCount) + " cycles, more than a BAM holds");
+    const auto frames = ReadTable<TFrameEntryV2>(Src, Offset, h.FramesOffset, h.FrameCount, "the frame table");
+    const auto cycles = ReadTable<TCycleEntryV2>(Src, Offset, h.CyclesOffset, h.CycleCount, "the cycle table");
+    image.Blocks = ReadTable<TDataBlock>(Src, Offset, h.BlocksOffset, h.BlockCount, "the data block table");
+
+    TBAMImage& t = image.Tables;
+    t.FrameCount = uint16_t(h.FrameCount);
+    t.CycleCount = uint8_t(h.CycleCount);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const TFrameEntryV2& f = frames[i];
+        const std::string frame = "frame " + std::to_string(i);
+        if (uint32_t(f.FirstBlock) + f.BlockCount > image.Blocks.size())
+            throw EFormatError(frame + " uses data blocks " + std::to_string(f.FirstBlock) + " to " +
+                               std::to_string(f.FirstBlock + f.BlockCount) + ", past the table's " +
+                               std::to_string(image.Blocks.size()));
+        RequirePicture("A frame", f.Width, f.Height, MaxBAMPixels);
+        CheckBlocksInside(image.Blocks.data() + f.FirstBlock, f.BlockCount, f.Width, f.Height,
+                          frame + " (" + std::to_string(f.Width) + " x " + std::to_string(f.Height) + ")");
+        t.Frames.push_back({f.Width, f.Height, f.CenterX, f.CenterY, f.FirstBlock, false});
+        image.FrameBlockCounts.push_back(f.BlockCount);
+    }
+    t.Cycles.resize(cycles.size());
+    t.CycleFrames.resize(cycles.size());
+    for (size_t c = 0; c < cycles.size(); ++c) {
+        const TCycleEntryV2& e = cycles[c];
+        if (uint32_t(e.FirstFrame) + e.FrameCount > frames.size())
+            throw EFormatError("cycle " + std::to_string(c + 1) + " lists frames " + std::to_string(e.FirstFrame) +
+                               " to " + std::to_string(e.FirstFrame + e.FrameCount) + ", past the table's " +
+                               std::to_string(frames.size()));
+        t.Cycles[c].FrameCount = e.FrameCount;
+        t.Cycles[c].FirstIndex = e.FirstFrame;
+        for (uint16_t k = 0; k < e.FrameCount; ++k) t.CycleFrames[c].push_back(uint16_t(e.FirstFrame + k));
+        ComputeCycleBounds(t.Cycles[c], t.CycleFrames[c], t.Frames);
+    }
+    return image;
+}
+
+TMOSV2 ReadMOSV2(TStream& Src, int32_t Offset) {
+    const auto h = ReadHeader<TMosV2Header>(Src, Offset, "the MOS V2 header");
+    RequirePicture("A MOS picture", h.Width, h.Height, MaxMOSPixels);
+    TMOSV2 image{h.Width, h.Height, ReadTable<TDataBlock>(Src, Offset, h.BlocksOffset, h.BlockCount,
+                                                          "the data block table")};
+    CheckBlocksInside(image.Blocks.data(), image.Blocks.size(), h.Width, h.Height,
+                      "the picture (" + std::to_string(h.Width) + " x " + std::to_string(h.Height) + ")");
+    return image;
+}
+
+TBitmap RenderBAMV2Frame(const TBAMV2& Image, TPageCache& Pages, int Frame, int Cycle) {
+    const TBAMImage& t = Image.Tables;
+    if (Frame < 0 || size_t(Frame) >= t.Frames.size() || Cycle < 0 || size_t(Cycle) >= t.Cycles.size())
+        throw EListError("List index out of bounds (" + std::to_string(Frame < 0 ? Frame : Cycle) + ")");
+    const TBAMFrame& f = t.Frames[size_t(Frame)];
+    const TBAMCycle& c = t.Cycles[size_t(Cycle)];
+    if (f.Width == 0 || f.Height == 0) return {};
+    RequirePicture("A cycle's canvas", c.Width, c.Height, MaxBAMPixels);
+    // A frame the cycle does not list may lie partly outside its canvas: draw it on a
+    // picture of its own, then copy what the canvas holds.
+    const int left = c.MaxCenterX - f.CenterX, top = c.MaxCenterY - f.CenterY;
+    TBitmap canvas = TransparentPicture(c.Width, c.Height);
+    const TDataBlock* blocks = Image.Blocks.data() + f.DataOffset;
+    const size_t count = Image.FrameBlockCounts[size_t(Frame)];
+    if (left >= 0 && top >= 0 && left + f.Width <= c.Width && top + f.Height <= c.Height) {
+        DrawBlocks(canvas, left, top, blocks, count, Pages);
+    } else {
+        TBitmap alone = TransparentPicture(f.Width, f.Height);
+        DrawBlocks(alone, 0, 0, blocks, count, Pages);
+        canvas.CopyRect(left, top, alone, {0, 0, f.Width, f.Height});
+    }
+    return canvas;
+}
+
+TBitmap AssembleMOSV2(const TMOSV2& Image, TPageCache& Pages) {
+    TBitmap picture = TransparentPicture(int(Image.Width), int(Image.Height));
+    DrawBlocks(picture, 0, 0, Image.Blocks.data(), Image.Blocks.size(), Pages);
+    return picture;
+}
+
+TBitmap Flattened(const TBitmap& Picture, TColor Background) {
+    TBitmap out;
+    out.SetSize(Picture.Width(), Picture.Height());
+    const uint32_t back[3] = {GetBValue(Background), GetGValue(Background), GetRValue(Background)};
+    for (int y = 0; y < Picture.Height(); ++y) {
+        const uint32_t* in = Picture.ScanLine(y);
+        uint32_t* row = out.ScanLine(y);
+        for (int x = 0; x < Picture.Width(); ++x) {
+            const uint32_t p = in[x], a = p >> 24;
+            uint32_t mixed = 0;
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = (p >> (8 * k)) & 0xFF;
+                mixed |= ((v * a + back[k] * (255 - a) + 127) / 255) << (8 * k);
+            }
+            row[x] = mixed;
+        }
+    }
+    return out;
+}
+
+}  // namespace kadrograf

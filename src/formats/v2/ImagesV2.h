@@ -1,0 +1,67 @@
+// Second-generation BAM and MOS: each frame or picture is a set of rectangles cut from
+// shared texture pages (MOSnnnn.PVRZ) and drawn with 8-bit straight alpha. The tables
+// are read strictly: every count and offset is checked against the stream before it is
+// followed, and a block outside its frame or page is an error, never a read outside it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/BAMImage.h"
+#include "formats/v2/PageCache.h"
+#include "platform/Bitmap.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+// A rectangle of a page and where it goes in the frame or picture; 28 bytes in the file.
+struct TDataBlock {
+    uint32_t Page;
+    uint32_t SourceX;
+    uint32_t SourceY;
+    uint32_t Width;
+    uint32_t Height;
+    uint32_t TargetX;
+    uint32_t TargetY;
+};
+static_assert(sizeof(TDataBlock) == 28);
+
+// A second-generation BAM. Its frames and cycles take the first generation's form, so
+// that cycles, frames and canvases are stepped and sized alike (Tables.Version is
+// "V2  "; a frame's DataOffset is its first data block); Blocks draw them.
+struct TBAMV2 {
+    TBAMImage Tables;
+    std::vector<uint16_t> FrameBlockCounts;  // per frame
+    std::vector<TDataBlock> Blocks;
+};
+
+// A second-generation MOS.
+struct TMOSV2 {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    std::vector<TDataBlock> Blocks;
+};
+
+// The BAM V2 at Offset in Src. Raises EFormatError naming the fault: tables past the end
+// of the stream, a frame's blocks past the block table, a cycle's frames past the frame
+// table, a block outside its frame; EOutOfMemory for a frame past MaxBAMPixels.
+TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset);
+
+// The MOS V2 at Offset in Src; raises as ReadBAMV2 does, EOutOfMemory for a picture past
+// MaxMOSPixels.
+TMOSV2 ReadMOSV2(TStream& Src, int32_t Offset);
+
+// Frame Frame on the canvas of cycle Cycle, at (MaxCenterX - CenterX, MaxCenterY -
+// CenterY): a 32-bit picture whose extra byte is straight alpha, 0 around the frame.
+// Empty for a frame of zero width or height. Raises EListError for an index outside the
+// tables, EOutOfMemory for a canvas past MaxBAMPixels, EFormatError for a block outside
+// its page, and what Pages raises for a page missing or bad.
+TBitmap RenderBAMV2Frame(const TBAMV2& Image, TPageCache& Pages, int Frame, int Cycle);
+
+// The whole picture, 32-bit with straight alpha (0 where no block draws).
+TBitmap AssembleMOSV2(const TMOSV2& Image, TPageCache& Pages);
+
+// Picture (32-bit, straight alpha) drawn over Background: a 24-bit picture.
+TBitmap Flattened(const TBitmap& Picture, TColor Background);
+
+}  // namespace kadrograf
