@@ -101,10 +101,11 @@ void CheckSameCanvas(const TPngImage& First, const TPngImage& Frame) {
 
 // The zlib stream of a frame's image data, each row after its filter byte. Palette
 // indexes are never predicted, so a palette frame's data is its rows as they stand after
-// a 0 byte each: libdeflate compresses that, which on a sprite cycle took two thirds of
-// zlib's time for a stream smaller still, an animation being many pictures. Colour
-// frames go through libspng for its prediction filters, and their data is taken out of
-// the PNG it writes.
+// a 0 byte each, compressed here by libdeflate: an animation is many pictures, and on a
+// sprite cycle libdeflate took four fifths of zlib's time at the same level for a
+// stream 7% smaller, without a PNG encoder to set up for each frame. Colour frames go
+// through libspng for its prediction filters, and their data is taken out of the PNG it
+// writes.
 class TApngWriter::TFrameData {
 public:
     explicit TFrameData(const TPngOptions& Options) : FOptions(Options) {
@@ -122,7 +123,10 @@ public:
                 std::memcpy(&FRows[y * stride + 1], Part.Row(y), Part.Stride());
             }
             FOut.resize(libdeflate_zlib_compress_bound(FCompressor.get(), FRows.size()));
-            FOut.resize(libdeflate_zlib_compress(FCompressor.get(), FRows.data(), FRows.size(), FOut.data(), FOut.size()));
+            const size_t size =
+                libdeflate_zlib_compress(FCompressor.get(), FRows.data(), FRows.size(), FOut.data(), FOut.size());
+            if (size == 0) throw EInvalidGraphicOperation("Compressing an APNG frame failed");
+            FOut.resize(size);
             return FOut;
         }
         TMemoryStream png;

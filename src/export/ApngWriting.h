@@ -32,9 +32,8 @@ public:
     // The next frame, the whole canvas: the first frame sets the canvas size, layout,
     // palette and transparent index, and every later one must share them (else
     // EInvalidGraphicOperation, naming what differs; a frame the model does not allow
-    // raises as WritePng does). A later frame is stored as the
-    // rectangle where it differs from the frame before, replacing that part of the
-    // canvas; the rest stays.
+    // raises as WritePng does). A later frame is stored as the rectangle where it
+    // differs from the frame before, replacing that part of the canvas; the rest stays.
     void AddFrame(const TPngImage& Frame, TApngDelay Delay);
 
     // Writes the end of the file. Raises EInvalidGraphicOperation when fewer or more

@@ -1,5 +1,7 @@
 #include "export/PngExports.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "export/ApngWriting.h"
