@@ -113,22 +113,31 @@ void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& 
     // Also without a custom colour: one left in the entry by an earlier export would
     // show in the frames' own background pixels.
     SetBackgroundEntry(image, background);
-    const auto delay = uint16_t(1000 / EffectiveFramesPerSecond(Settings));
+    SaveCycleGIF(
+        count,
+        [&](int Position) {
+            TBitmap work;
+            if (Colors == TGifColors::Halftone) {
+                work = RenderToBitmap(Source, Cycle, Position, background);
+                work.SetPixelFormat(pf8bit);
+            } else {
+                work = RenderIndexed(Source, Cycle, Position);
+                if (transparent && !work.Empty()) PutBackgroundFirst(work, image.RleIndex);
+            }
+            return work;
+        },
+        transparent ? image.BackColor : clNone, Settings, FileName, OnFrame);
+}
 
+void SaveCycleGIF(int Count, const std::function<TBitmap(int Position)>& MakeFrame, TColor TransparentColor,
+                  const TExportSettings& Settings, const std::string& FileName, const TFrameProgress& OnFrame) {
+    const auto delay = uint16_t(1000 / EffectiveFramesPerSecond(Settings));
     TGIFImage gif;
-    TBitmap work;
-    for (int i = 0; i < count; ++i) {
-        if (OnFrame) OnFrame(i, count);
-        if (Colors == TGifColors::Halftone) {
-            work = RenderToBitmap(Source, Cycle, i, background);
-            work.SetPixelFormat(pf8bit);
-        } else {
-            work = RenderIndexed(Source, Cycle, i);
-            if (transparent && !work.Empty()) PutBackgroundFirst(work, image.RleIndex);
-        }
-        TGIFFrame& frame = gif.FrameAt(gif.AppendFrame(work));
+    for (int i = 0; i < Count; ++i) {
+        if (OnFrame) OnFrame(i, Count);
+        TGIFFrame& frame = gif.FrameAt(gif.AppendFrame(MakeFrame(i)));
         frame.SetDelayMs(delay);
-        if (transparent) frame.SetTransparentColor(image.BackColor);
+        if (TransparentColor != clNone) frame.SetTransparentColor(TransparentColor);
         frame.SetDisposalCode(2);
         // Encoded as it comes, in the order EncodeFrames would take, and its picture let
         // go: the export needs memory for one frame's picture, not the whole cycle's.

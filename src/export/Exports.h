@@ -69,4 +69,10 @@ using TFrameProgress = std::function<void(int Index, int Count)>;
 void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
                     TGifColors Colors = TGifColors::Halftone, const TFrameProgress& OnFrame = {});
 
+// Count frames, each made by MakeFrame as an 8-bit picture when its turn comes and let
+// go once encoded, to an animated GIF under Settings (delays, disposal 2, looping);
+// pixels of TransparentColor's first palette entry are transparent unless it is clNone.
+void SaveCycleGIF(int Count, const std::function<TBitmap(int Position)>& MakeFrame, TColor TransparentColor,
+                  const TExportSettings& Settings, const std::string& FileName, const TFrameProgress& OnFrame = {});
+
 }  // namespace kadrograf
