@@ -90,7 +90,7 @@ void GifSeeds(const std::filesystem::path& Dir) {
 }
 
 // Small pages in both formats, with alpha, metadata and premultiplied colours, and two
-// the reader refuses.
+// the reader refuses; and textures as they are inside pages, not deflated.
 void PvrzSeeds(const std::filesystem::path& Dir) {
     rw::Bytes rgba;
     for (int i = 0; i < 64; ++i) rgba.insert(rgba.end(), {uint8_t(i * 4), uint8_t(255 - i * 3), 90, uint8_t(i * 4 + 3)});
@@ -104,6 +104,9 @@ void PvrzSeeds(const std::filesystem::path& Dir) {
     rw::Bytes dxt3 = texture;
     rw::PutU32(dxt3, rw::PvrFormatOffset, 9);
     Seed(Dir, "dxt3", rw::ZlibPage(dxt3));
+    Seed(Dir, "texture-dxt5", texture);
+    Seed(Dir, "texture-dxt1",
+         rw::WritePvr({.Width = 8, .Height = 4, .Rgba = Truncated(rgba, 128), .Format = rw::Dxt::Dxt1}));
 }
 
 void CompressedSeeds(const std::filesystem::path& Dir) {

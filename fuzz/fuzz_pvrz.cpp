@@ -1,10 +1,13 @@
-// PVRZ texture pages: decode the input as a page. A decoded page has the size its header
-// gives, in whole blocks within the side limit; its pixels are libsquish's decoding of
-// the same blocks, through our fastest and our plain kernels alike; DXT1 alphas are 0 or
-// 255 and transparent DXT1 pixels black.
+// PVRZ texture pages: decode the input as a page file, then as the inflated texture
+// inside one (a mutated zlib stream seldom inflates, so the header checks and the block
+// decoders are reached this way). A decoded page has the size its header gives, in whole
+// blocks within the side limit; its pixels are libsquish's decoding of the same blocks,
+// through our fastest and our plain kernels alike; DXT1 alphas are 0 or 255 and
+// transparent DXT1 pixels black.
 #include <squish.h>
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -31,40 +34,43 @@ std::vector<uint8_t> TextureOf(const uint8_t* Data, size_t Size) {
     return texture;
 }
 
+// A page decoded from Texture.
+void CheckPage(const TTexturePage& Page, std::span<const uint8_t> Texture) {
+    Check(Page.Width != 0 && Page.Height != 0 && Page.Width % 4 == 0 && Page.Height % 4 == 0, "page size");
+    Check(Page.Width <= FuzzPageSide && Page.Height <= FuzzPageSide, "page past the side limit");
+    Check(Page.Pixels.size() == size_t(Page.Width) * Page.Height * 4, "pixel count");
+
+    TPvrHeader header;
+    std::memcpy(&header, Texture.data(), sizeof header);
+    Check(header.Width == Page.Width && header.Height == Page.Height, "page size differs from its header");
+    const bool dxt1 = header.PixelFormat == PvrFormatDxt1;
+    const uint8_t* blocks = Texture.data() + sizeof header + header.MetadataSize;
+
+    std::vector<uint8_t> expected(Page.Pixels.size()), plain(Page.Pixels.size());
+    squish::DecompressImage(expected.data(), int(Page.Width), int(Page.Height), blocks,
+                            dxt1 ? squish::kDxt1 : squish::kDxt5);
+    (dxt1 ? DecodeDxt1 : DecodeDxt5)(blocks, Page.Width, Page.Height, plain.data(), TDxtKernel::Scalar);
+    Check(plain == expected, "the plain kernel differs from libsquish");
+
+    if (header.Flags & PvrFlagPremultiplied) {
+        for (size_t i = 0; i < Page.Pixels.size(); i += 4)
+            if (Page.Pixels[i + 3] == 0)
+                Check((Page.Pixels[i] | Page.Pixels[i + 1] | Page.Pixels[i + 2]) == 0, "colour without alpha");
+        return;
+    }
+    Check(std::equal(expected.begin(), expected.end(), Page.Pixels.begin()), "the page differs from libsquish");
+    if (dxt1)
+        for (size_t i = 0; i < Page.Pixels.size(); i += 4) {
+            const uint8_t alpha = Page.Pixels[i + 3];
+            Check(alpha == 255 || (alpha == 0 && (Page.Pixels[i] | Page.Pixels[i + 1] | Page.Pixels[i + 2]) == 0),
+                  "DXT1 pixel neither opaque nor transparent black");
+        }
+}
+
 }  // namespace
 
 void kadrograf::fuzz::FuzzPvrz(const uint8_t* Data, size_t Size) {
     TTexturePage page;
-    if (!Guarded([&] { page = ReadPvrz({Data, Size}, FuzzPageSide); })) return;
-
-    Check(page.Width != 0 && page.Height != 0 && page.Width % 4 == 0 && page.Height % 4 == 0, "page size");
-    Check(page.Width <= FuzzPageSide && page.Height <= FuzzPageSide, "page past the side limit");
-    Check(page.Pixels.size() == size_t(page.Width) * page.Height * 4, "pixel count");
-
-    const std::vector<uint8_t> texture = TextureOf(Data, Size);
-    TPvrHeader header;
-    std::memcpy(&header, texture.data(), sizeof header);
-    Check(header.Width == page.Width && header.Height == page.Height, "page size differs from its header");
-    const bool dxt1 = header.PixelFormat == PvrFormatDxt1;
-    const uint8_t* blocks = texture.data() + sizeof header + header.MetadataSize;
-
-    std::vector<uint8_t> expected(page.Pixels.size()), plain(page.Pixels.size());
-    squish::DecompressImage(expected.data(), int(page.Width), int(page.Height), blocks,
-                            dxt1 ? squish::kDxt1 : squish::kDxt5);
-    (dxt1 ? DecodeDxt1 : DecodeDxt5)(blocks, page.Width, page.Height, plain.data(), TDxtKernel::Scalar);
-    Check(plain == expected, "the plain kernel differs from libsquish");
-
-    if (header.Flags & PvrFlagPremultiplied) {
-        for (size_t i = 0; i < page.Pixels.size(); i += 4)
-            if (page.Pixels[i + 3] == 0)
-                Check((page.Pixels[i] | page.Pixels[i + 1] | page.Pixels[i + 2]) == 0, "colour without alpha");
-        return;
-    }
-    Check(std::equal(expected.begin(), expected.end(), page.Pixels.begin()), "the page differs from libsquish");
-    if (dxt1)
-        for (size_t i = 0; i < page.Pixels.size(); i += 4) {
-            const uint8_t alpha = page.Pixels[i + 3];
-            Check(alpha == 255 || (alpha == 0 && (page.Pixels[i] | page.Pixels[i + 1] | page.Pixels[i + 2]) == 0),
-                  "DXT1 pixel neither opaque nor transparent black");
-        }
+    if (Guarded([&] { page = ReadPvrz({Data, Size}, FuzzPageSide); })) CheckPage(page, TextureOf(Data, Size));
+    if (Guarded([&] { page = DecodePvr({Data, Size}, FuzzPageSide); })) CheckPage(page, {Data, Size});
 }
