@@ -1,0 +1,503 @@
+#include "formats/GameIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "formats/v2/Pvrz.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The largest page file read whole, the bound of the page finder beside files: a page
+// deflated without compression behind its size, with room to spare.
+constexpr uint64_t MaxPageFileBytes = MaxPageInflated + MaxPageInflated / 1024 + 1024;
+
+// The folders the location flags name, looked in after the game folder itself: the
+// cache (bit 1), then the CDs (bits 2 to 7), each name matched without regard to case.
+struct TLocationFolder {
+    uint16_t Bit;
+    const char* Name;
+};
+constexpr TLocationFolder LocationFolders[] = {
+    {KeyLocationCache, "cache"},    {KeyLocationCD1, "CD1"},      {KeyLocationCD1 << 1, "CD2"},
+    {KeyLocationCD1 << 2, "CD3"},   {KeyLocationCD1 << 3, "CD4"}, {KeyLocationCD1 << 4, "CD5"},
+    {KeyLocationCD1 << 5, "CD6"},
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+std::string Lowered(std::string_view Text) {
+    std::string lower(Text);
+    for (char& c : lower) c = Lower(c);
+    return lower;
+}
+
+// Names in byte order read as one number: the sort key of the listing.
+uint64_t NameKey(const TResourceName& Name) {
+    uint64_t key;
+    std::memcpy(&key, Name.data(), sizeof key);
+    return __builtin_bswap64(key);
+}
+
+bool Before(const TGameResource& A, const TGameResource& B) {
+    const uint64_t a = NameKey(A.Name), b = NameKey(B.Name);
+    return a != b ? a < b : A.Type < B.Type;
+}
+
+bool Same(const TGameResource& A, const TGameResource& B) { return A.Name == B.Name && A.Type == B.Type; }
+
+// Sorted by name and type, the first of each name and type kept.
+void SortKeepingFirst(std::vector<TGameResource>& Resources) {
+    std::stable_sort(Resources.begin(), Resources.end(), Before);
+    Resources.erase(std::unique(Resources.begin(), Resources.end(), Same), Resources.end());
+}
+
+// The entries of the folders met while the game is opened, by their lower-case names
+// (the first in byte order of names differing only in case), so that each folder is
+// listed once however many archives lie in it.
+class TFolderNames {
+public:
+    // The name in Folder of Name in any case; empty when there is none.
+    std::string Find(const fs::path& Folder, std::string_view Name) {
+        auto [listed, added] = FFolders.try_emplace(Folder.string());
+        if (added) {
+            std::error_code error;
+            for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
+                std::string name = it->path().filename().string();
+                auto [entry, inserted] = listed->second.try_emplace(Lowered(name), name);
+                if (!inserted && name < entry->second) entry->second = std::move(name);
+            }
+        }
+        const auto found = listed->second.find(Lowered(Name));
+        return found == listed->second.end() ? std::string() : found->second;
+    }
+
+    // Folder / Parts, each part matched without regard to case; empty when any is missing.
+    fs::path Resolve(fs::path Folder, const std::vector<std::string>& Parts) {
+        for (const std::string& part : Parts) {
+            const std::string name = Find(Folder, part);
+            if (name.empty()) return {};
+            Folder /= name;
+        }
+        return Folder;
+    }
+
+private:
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> FFolders;
+};
+
+// The parts of an archive name ("data\AREA000A.bif"); empty with Problem set when the
+// name is not a path inside the game folder.
+std::vector<std::string> ArchiveNameParts(std::string_view Name, std::string& Problem) {
+    std::vector<std::string> parts;
+    if (!IsPrintableName(Name)) {
+        Problem = "its name holds bytes outside printable ASCII";
+    } else if (!Name.empty() && (Name[0] == '\\' || Name[0] == '/')) {
+        Problem = "its name is an absolute path";
+    } else if (Name.find(':') != std::string_view::npos) {
+        Problem = "its name names a drive";
+    } else {
+        size_t start = 0;
+        while (start <= Name.size()) {
+            const size_t end = std::min(Name.find_first_of("\\/", start), Name.size());
+            const std::string_view part = Name.substr(start, end - start);
+            if (part == "..") {
+                Problem = "its name leads out of the game folder (\"..\")";
+                return {};
+            }
+            if (!part.empty() && part != ".") parts.emplace_back(part);
+            start = end + 1;
+        }
+        if (parts.empty()) Problem = "the key gives it no name";
+    }
+    if (!Problem.empty()) parts.clear();
+    return parts;
+}
+
+// The name of the compressed twin of an archive's last part ("x.bif": "x.cbf"); empty
+// for a name that does not end in ".bif".
+std::string CompressedTwin(const std::string& Name) {
+    if (Name.size() < 4 || Lowered(Name.substr(Name.size() - 4)) != ".bif") return {};
+    return Name.substr(0, Name.size() - 4) + ".cbf";
+}
+
+// The extension of an override file, any case: the type it holds, or 0.
+uint16_t OverrideType(std::string_view Extension) {
+    const std::string lower = Lowered(Extension);
+    if (lower == "bam") return KeyTypeBAM;
+    if (lower == "mos") return KeyTypeMOS;
+    if (lower == "pvrz") return KeyTypePVRZ;
+    return 0;
+}
+
+std::string Quoted(std::string_view Name) { return "\"" + EscapedName(Name) + "\""; }
+
+}  // namespace
+
+std::string ResourceFileName(const TResourceName& Name, uint16_t Type) {
+    const std::string name = EscapedName(NameBytes(Name));
+    switch (Type) {
+        case KeyTypeBAM:
+        case KeyTypeMOS:
+        case KeyTypePVRZ: return name + "." + KeyTypeName(Type);
+        default: return name + " (type " + KeyTypeName(Type) + ")";
+    }
+}
+
+std::string ResourceFileName(const TGameResource& Resource) { return ResourceFileName(Resource.Name, Resource.Type); }
+
+// ---- opening the game ----
+
+struct TGame::TIndex {
+    struct TArchiveSlot {
+        std::mutex Lock;
+        bool Tried = false;
+        std::shared_ptr<const TFileBIFF> Archive;
+        std::exception_ptr Failure;  // what opening it raised
+        // (file index, entry) sorted by file index, when the entries are not each at the
+        // index their locator names (the usual case, looked up directly).
+        std::vector<std::pair<uint32_t, uint32_t>> FileIndexes;
+    };
+
+    explicit TIndex(const std::string& KeyFileName);
+    void FindArchives(const std::vector<TKeyArchive>& KeyArchives, TFolderNames& Names);
+    void ListResources(const std::vector<TKeyResource>& KeyResources, TFolderNames& Names);
+    std::vector<TGameResource> ListOverride(TFolderNames& Names);
+
+    const TGameResource* Find(std::string_view Name, uint16_t Type) const;
+    std::shared_ptr<const TFileBIFF> OpenArchive(uint32_t Index) const;
+    TGameLocation Locate(const TGameResource& Resource) const;
+    std::vector<uint8_t> ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const;
+    std::string MissingReason(const TGameResource& Resource) const;
+
+    std::string Folder;
+    std::vector<TGameArchive> Archives;
+    std::unique_ptr<TArchiveSlot[]> Slots;  // one per archive: its opened TFileBIFF
+    std::vector<std::string> OverrideFiles;
+    std::vector<TGameResource> Resources;
+};
+
+TGame::TIndex::TIndex(const std::string& KeyFileName) {
+    const fs::path folder = fs::path(KeyFileName).parent_path();
+    Folder = folder.empty() ? std::string(".") : folder.string();
+    const TKey key = ReadKeyFile(KeyFileName);
+    TFolderNames names;
+    FindArchives(key.Archives, names);
+    ListResources(key.Resources, names);
+}
+
+void TGame::TIndex::FindArchives(const std::vector<TKeyArchive>& KeyArchives, TFolderNames& Names) {
+    Archives.resize(KeyArchives.size());
+    Slots = std::make_unique<TArchiveSlot[]>(KeyArchives.size());
+    for (size_t i = 0; i < KeyArchives.size(); ++i) {
+        TGameArchive& archive = Archives[i];
+        archive.KeyName = KeyArchives[i].Name;
+        archive.Location = KeyArchives[i].Location;
+        std::vector<std::string> parts = ArchiveNameParts(archive.KeyName, archive.Problem);
+        if (parts.empty()) {
+            archive.Missing = TMissingReason::ArchiveRefused;
+            continue;
+        }
+        std::vector<std::string> twin = parts;
+        twin.back() = CompressedTwin(parts.back());
+
+        std::vector<fs::path> folders = {fs::path(Folder)};
+        std::string lookedIn = "the game folder";
+        for (const TLocationFolder& location : LocationFolders) {
+            if (!(archive.Location & location.Bit)) continue;
+            const std::string name = Names.Find(Folder, location.Name);
+            if (!name.empty()) folders.push_back(fs::path(Folder) / name);
+            lookedIn += std::string(", ") + location.Name;
+        }
+        for (const fs::path& base : folders) {
+            for (const auto* tried : {&parts, &twin}) {
+                if (tried->back().empty()) continue;
+                const fs::path path = Names.Resolve(base, *tried);
+                std::error_code error;
+                if (!path.empty() && fs::is_regular_file(path, error)) {
+                    archive.Path = path.string();
+                    break;
+                }
+            }
+            if (!archive.Path.empty()) break;
+        }
+        if (archive.Path.empty()) {
+            archive.Missing = TMissingReason::ArchiveNotFound;
+            archive.Problem = "no such file" + std::string(twin.back().empty() ? "" : " (nor its .cbf twin)") +
+                              " in " + lookedIn + ", in any case";
+        }
+    }
+}
+
+void TGame::TIndex::ListResources(const std::vector<TKeyResource>& KeyResources, TFolderNames& Names) {
+    std::vector<TGameResource> fromKey(KeyResources.size());
+    for (size_t i = 0; i < KeyResources.size(); ++i) {
+        const TKeyResource& k = KeyResources[i];
+        TGameResource& r = fromKey[i];
+        r.Name = k.Name;
+        r.Type = k.Type;
+        r.Archive = k.ArchiveIndex();
+        r.Locator = k.Locator;
+        if (r.Archive >= Archives.size()) {
+            r.Missing = TMissingReason::NoSuchArchive;
+        } else if (Archives[r.Archive].Missing != TMissingReason::None) {
+            r.Missing = Archives[r.Archive].Missing;
+        } else if (k.TilesetIndex() != 0) {
+            r.Missing = TMissingReason::TilesetEntry;
+        } else {
+            r.Place = TResourcePlace::Archive;
+        }
+    }
+    SortKeepingFirst(fromKey);
+    const std::vector<TGameResource> loose = ListOverride(Names);
+
+    // The two sorted lists merged, a loose file in place of the key's resource it names.
+    Resources.reserve(fromKey.size() + loose.size());
+    auto k = fromKey.begin();
+    for (const TGameResource& file : loose) {
+        while (k != fromKey.end() && Before(*k, file)) Resources.push_back(*k++);
+        if (k != fromKey.end() && Same(*k, file)) ++k;
+        Resources.push_back(file);
+    }
+    Resources.insert(Resources.end(), k, fromKey.end());
+}
+
+std::vector<TGameResource> TGame::TIndex::ListOverride(TFolderNames& Names) {
+    const std::string folderName = Names.Find(Folder, "override");
+    std::vector<TGameResource> loose;
+    if (folderName.empty()) return loose;
+    const fs::path folder = fs::path(Folder) / folderName;
+
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) files.push_back(it->path().filename().string());
+    }
+    std::sort(files.begin(), files.end());  // of names differing in case only, the first wins
+    for (const std::string& file : files) {
+        const size_t dot = file.rfind('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        TGameResource r;
+        r.Type = OverrideType(std::string_view(file).substr(dot + 1));
+        if (r.Type == 0 || !MakeResourceName(std::string_view(file).substr(0, dot), r.Name)) continue;
+        r.Place = TResourcePlace::Override;
+        r.Override = uint32_t(OverrideFiles.size());
+        OverrideFiles.push_back((folder / file).string());
+        loose.push_back(r);
+    }
+    SortKeepingFirst(loose);
+    return loose;
+}
+
+// ---- finding and opening resources ----
+
+const TGameResource* TGame::TIndex::Find(std::string_view Name, uint16_t Type) const {
+    TGameResource wanted;
+    if (!MakeResourceName(Name, wanted.Name)) return nullptr;
+    wanted.Type = Type;
+    const auto found = std::lower_bound(Resources.begin(), Resources.end(), wanted, Before);
+    return found != Resources.end() && Same(*found, wanted) ? &*found : nullptr;
+}
+
+std::shared_ptr<const TFileBIFF> TGame::TIndex::OpenArchive(uint32_t Index) const {
+    if (Index >= Archives.size())
+        throw EListError("archive " + std::to_string(Index) + " is past the key's " +
+                         std::to_string(Archives.size()) + " archives");
+    const TGameArchive& archive = Archives[Index];
+    if (archive.Path.empty()) throw EStreamError("archive " + Quoted(archive.KeyName) + ": " + archive.Problem);
+
+    TArchiveSlot& slot = Slots[Index];
+    std::lock_guard lock(slot.Lock);
+    if (!slot.Tried) {
+        slot.Tried = true;
+        try {
+            auto opened = std::make_shared<const TFileBIFF>(archive.Path);
+            const std::vector<TBIFFEntry>& entries = opened->Entries;
+            bool inOrder = true;
+            for (uint32_t i = 0; i < entries.size() && inOrder; ++i) inOrder = (entries[i].Locator & 0x3FFF) == i;
+            if (!inOrder) {
+                slot.FileIndexes.resize(entries.size());
+                for (uint32_t i = 0; i < entries.size(); ++i) slot.FileIndexes[i] = {entries[i].Locator & 0x3FFF, i};
+                std::stable_sort(slot.FileIndexes.begin(), slot.FileIndexes.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+            }
+            slot.Archive = std::move(opened);
+        } catch (const Exception&) {
+            slot.Failure = std::current_exception();
+        }
+    }
+    if (slot.Failure) std::rethrow_exception(slot.Failure);
+    return slot.Archive;
+}
+
+TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
+    TGameLocation location;
+    location.Place = Resource.Place;
+    switch (Resource.Place) {
+        case TResourcePlace::Override: location.File = OverrideFiles.at(Resource.Override); return location;
+        case TResourcePlace::Missing:
+            location.Missing = Resource.Missing;
+            location.Reason = MissingReason(Resource);
+            return location;
+        case TResourcePlace::Archive: break;
+    }
+    const TGameArchive& archive = Archives.at(Resource.Archive);
+    location.Archive = Resource.Archive;
+    location.File = archive.Path;
+    const auto missing = [&](TMissingReason Reason, const std::string& Why) {
+        location.Place = TResourcePlace::Missing;
+        location.Missing = Reason;
+        location.File.clear();
+        location.Reason = ResourceFileName(Resource) + " is missing: archive " + Quoted(archive.KeyName) + " " + Why;
+        return location;
+    };
+    std::shared_ptr<const TFileBIFF> opened;
+    try {
+        opened = OpenArchive(Resource.Archive);
+    } catch (const Exception& e) {
+         return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
+    }
+    const uint32_t fileIndex = Resource.Locator & 0x3FFF;
+    const TArchiveSlot& slot = Slots[Resource.Archive];
+    if (slot.FileIndexes.empty()) {
+        if (fileIndex < opened->Entries.size()) {
+            location.Entry = fileIndex;
+            return location;
+        }
+    } else {
+        const auto found = std::lower_bound(slot.FileIndexes.begin(), slot.FileIndexes.end(),
+                                            std::pair<uint32_t, uint32_t>(fileIndex, 0));
+        if (found != slot.FileIndexes.end() && found->first == fileIndex) {
+            location.Entry = found->second;
+            return location;
+        }
+    }
+    return missing(TMissingReason::NoSuchEntry, "holds no entry of file index " + std::to_string(fileIndex) + " (it has " +
+                   std::to_string(opened->Entries.size()) + " entries)");
+}
+
+TGameLocation TGame::Locate(std::string_view Name, uint16_t Type) const {
+    if (const TGameResource* resource = Find(Name, Type)) return Locate(*resource);
+    TGameLocation location;
+    location.Missing = TMissingReason::NotInGame;
+    TResourceName name;
+    location.Reason = MakeResourceName(Name, name)
+                          ? ResourceFileName(name, Type) + " is not in the game"
+                          : "\"" + EscapedName(Name) + "\" is not a resource name: it is longer than 8 characters";
+    return location;
+}
+
+TOpenedResource TGame::Open(const TGameResource& Resource) const {
+    const TGameLocation location = Locate(Resource);
+    switch (location.Place) {
+        case TResourcePlace::Override: return OpenResourceFile(location.File, FPages);
+        case TResourcePlace::Archive: return OpenArchiveEntry(*OpenArchive(location.Archive), location.Entry, FPages);
+        case TResourcePlace::Missing: break;
+    }
+    throw EStreamError(location.Reason);
+}
+
+TOpenedResource TGame::Open(std::string_view Name, uint16_t Type) const {
+    if (const TGameResource* resource = Find(Name, Type)) return Open(*resource);
+    throw EStreamError(Locate(Name, Type).Reason);
+}
+
+std::vector<uint8_t> TGame::TIndex::ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const {
+    const TGameLocation location = Locate(Resource);
+    const auto tooLarge = [&](uint64_t Size) {
+        return EFormatError(ResourceFileName(Resource) + " is " + std::to_string(Size) + " bytes, more than the " +
+                            std::to_string(MaxBytes) + " it may have");
+    };
+    std::unique_ptr<TStream> stream;
+    uint64_t offset = 0, size = 0;
+    switch (location.Place) {
+        case TResourcePlace::Missing: throw EStreamError(location.Reason);
+        case TResourcePlace::Override:
+            stream = std::make_unique<TFileStream>(location.File, TFileMode::fmOpenRead);
+            size = uint64_t(stream->Size());
+            break;
+        case TResourcePlace::Archive: {
+            const std::shared_ptr<const TFileBIFF> archive = OpenArchive(location.Archive);
+            const TBIFFEntry& entry = archive->Entries[location.Entry];
+            stream = archive->NewReader();
+            offset = entry.Offset;
+            size = entry.Size;
+            if (size <= MaxBytes && offset + size > uint64_t(stream->Size()))
+                throw EFormatError(ResourceFileName(Resource) + ": its entry (" + std::to_string(size) +
+                                   " bytes at offset " + std::to_string(offset) + ") runs past the end of archive " +
+                                   Quoted(Archives[location.Archive].KeyName));
+            break;
+        }
+    }
+    if (size > MaxBytes) throw tooLarge(size);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    stream->Seek(int64_t(offset), TSeekOrigin::soBeginning);
+    stream->ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+TPageLoader TGame::Pages() const {
+    return [Index = std::shared_ptr<const TIndex>(FIndex)](uint32_t Number) {
+        const std::string file = PageFileName(Number);  // "MOS0042.PVRZ"
+        const std::string name = file.substr(0, file.find('.'));
+        const TGameResource* page = Index->Find(name, KeyTypePVRZ);
+        if (!page) throw EStreamError("texture page " + file + " is missing: the game has no resource of that name");
+        return Index->ReadBytes(*page, MaxPageFileBytes);
+    };
+}
+
+std::string TGame::TIndex::MissingReason(const TGameResource& Resource) const {
+    const std::string name = ResourceFileName(Resource);
+    const auto archive = [&] { return "archive " + Quoted(Archives.at(Resource.Archive).KeyName); };
+    switch (Resource.Missing) {
+        case TMissingReason::None: return {};
+        case TMissingReason::NoSuchArchive:
+            return name + " is missing: its locator names archive " + std::to_string(Resource.Archive) +
+                   ", and the key lists " + std::to_string(Archives.size());
+        case TMissingReason::ArchiveRefused:
+            return name + " is missing: " + archive() + " is refused, " + Archives[Resource.Archive].Problem;
+        case TMissingReason::ArchiveNotFound:
+            return name + " is missing: " + archive() + " is not there: " + Archives[Resource.Archive].Problem;
+        case TMissingReason::TilesetEntry:
+            return name + " is missing: its locator names tileset entry " +
+                   std::to_string((Resource.Locator >> 14) & 0x3F) + " of " + archive() +
+                   ", and tileset entries are not read";
+        case TMissingReason::NoSuchEntry: return name + " is missing: its archive holds no entry of its file index";
+        case TMissingReason::ArchiveUnreadable: return name + " is missing: its archive cannot be read";
+        case TMissingReason::NotInGame: return name + " is not in the game";
+    }
+    return name + " is missing";
+}
+
+// ---- the game ----
+
+TGame::TGame(const std::string& KeyFileName)
+    : FIndex(std::make_shared<TIndex>(KeyFileName)), FPages(std::make_shared<TPageCache>(Pages())) {}
+
+TGame::~TGame() = default;
+
+const std::string& TGame::Folder() const { return FIndex->Folder; }
+const std::vector<TGameResource>& TGame::Resources() const { return FIndex->Resources; }
+const std::vector<TGameArchive>& TGame::Archives() const { return FIndex->Archives; }
+const std::string& TGame::OverrideFile(const TGameResource& Resource) const {
+    return FIndex->OverrideFiles.at(Resource.Override);
+}
+const TGameResource* TGame::Find(std::string_view Name, uint16_t Type) const { return FIndex->Find(Name, Type); }
+TGameLocation TGame::Locate(const TGameResource& Resource) const { return FIndex->Locate(Resource); }
+std::vector<uint8_t> TGame::ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const {
+    return FIndex->ReadBytes(Resource, MaxBytes);
+}
+std::string TGame::MissingReason(const TGameResource& Resource) const { return FIndex->MissingReason(Resource); }
+std::shared_ptr<const TFileBIFF> TGame::OpenArchive(uint32_t Index) const { return FIndex->OpenArchive(Index); }
+
+}  // namespace kadrograf

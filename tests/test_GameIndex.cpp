@@ -1,0 +1,453 @@
+#include "formats/GameIndex.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KeyWriter.h"
+#include "PvrzWriter.h"
+#include "V2Writer.h"
+#include "Samples.h"
+#include "formats/v2/ImagesV2.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A BAM of one 2 x 1 frame of the given colours, so that every fixture resource differs.
+rw::Bytes TinyBam(uint8_t A, uint8_t B) {
+    rw::Bam bam;
+    bam.Frames.push_back({.Width = 2, .Height = 1, .Pixels = {A, B}});
+    bam.Cycles.push_back({.Frames = {0}});
+    return rw::WriteBam(bam);
+}
+
+// A 4 x 4 texture page of one opaque colour, exact in DXT.
+rw::Bytes Page(uint8_t Red, uint8_t Green, uint8_t Blue) {
+    rw::Bytes rgba;
+    for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {Red, Green, Blue, 255});
+    return rw::WritePvrz({.Width = 4, .Height = 4, .Rgba = rgba});
+}
+
+// The bytes of an opened resource from its offset.
+rw::Bytes Content(const TOpenedResource& Resource, size_t Size) {
+    rw::Bytes bytes(Size);
+    Resource.Stream->Seek(Resource.Offset, TSeekOrigin::soBeginning);
+    Resource.Stream->ReadBuffer(bytes.data(), Size);
+    return bytes;
+}
+
+// A folder of its own under the temporary folder, holding the game folder "game".
+struct TGameFolder {
+    fs::path Root;
+    fs::path Game;
+    TGameFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kadrograf-game.XXXXXX").string();
+        Root = ::mkdtemp(pattern.data());
+        Game = Root / "game";
+        fs::create_directories(Game);
+    }
+    ~TGameFolder() {
+        std::error_code ignored;
+        fs::remove_all(Root, ignored);
+    }
+    void Write(const std::string& Name, const rw::Bytes& Bytes) const {
+        fs::create_directories((Game / Name).parent_path());
+        rw::SaveFile((Game / Name).string(), Bytes);
+    }
+    std::string Key(const rw::Key& K) const {
+        Write("chitin.key", rw::WriteKey(K));
+        return (Game / "chitin.key").string();
+    }
+};
+
+// The fixture game: a plain archive named in another case than its file, a BIFC holding
+// a compressed BAM, an archive found as its .cbf twin, one on a CD, one that is not there,
+// and an override folder with a file in place of an archived one, one the key does not
+// name, a page, and files that are not resources.
+class GameIndex : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Bytes["HERO.BAM"] = TinyBam(1, 2);  // the override file; the archive holds another
+        Bytes["VALLEY.MOS"] = samples::Mos();
+        Bytes["NOTES (type 0x03F4)"] = {'h', 'i'};
+        Bytes["MOS0001.PVRZ"] = Page(255, 0, 0);
+        Bytes["MOS0002.PVRZ"] = Page(0, 0, 255);  // the override file; the archive's is green
+        Bytes["TORCH.BAM"] = TinyBam(3, 4);
+        Bytes["BIRD.BAM"] = TinyBam(5, 6);
+        Bytes["DISC.MOS"] = rw::WriteMos({.Width = 3, .Height = 1, .BlockSize = 2, .Pixels = {7, 8, 9}});
+        Bytes["EXTRA.MOS"] = rw::WriteMos({.Width = 1, .Height = 1, .Pixels = {10}});
+        // 8 x 4: page 1 (red, archived) on the left, page 2 (blue, the override file) on the right.
+        Bytes["AR9000.MOS"] = rw::WriteMosV2({.Width = 8, .Height = 4,
+                                              .Blocks = {{.Page = 1, .Width = 4, .Height = 4},
+                                                         {.Page = 2, .Width = 4, .Height = 4, .TargetX = 4}}});
+
+        Dir.Write("DATA/area.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(9, 9)},
+                                                 {rw::ResTypeMos, Bytes["VALLEY.MOS"]},
+                                                 {rw::ResTypeText, Bytes["NOTES (type 0x03F4)"]},
+                                                 {rw::ResTypePvrz, Bytes["MOS0001.PVRZ"]},
+                                                 {rw::ResTypePvrz, Page(0, 255, 0)}}));
+        Dir.Write("DATA/packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bytes["TORCH.BAM"])}}), 64));
+        Dir.Write("DATA/twin.CBF", rw::WriteCbf(rw::WriteBif({{rw::ResTypeBam, Bytes["BIRD.BAM"]}})));
+        Dir.Write("cd2/Data/oncd.bif", rw::WriteBif({{rw::ResTypeMos, Bytes["DISC.MOS"]}}));
+        Dir.Write("DATA/v2.bif", rw::WriteBif({{rw::ResTypeMos, Bytes["AR9000.MOS"]}}));
+        Dir.Write("Override/hero.BAM", Bytes["HERO.BAM"]);
+        Dir.Write("Override/Extra.mos", Bytes["EXTRA.MOS"]);
+        Dir.Write("Override/MOS0002.pvrz", Bytes["MOS0002.PVRZ"]);
+        Dir.Write("Override/notes.txt", {1});
+        Dir.Write("Override/LONGERNAME.bam", TinyBam(0, 0));  // no name of 8 bytes asks for it
+
+        rw::Key key;
+        key.Archives = {{.Name = "data\\Area.BIF"},   {.Name = "data\\Packed.bif"},
+                        {.Name = "data\\Twin.bif"},   {.Name = "data\\Gone.bif"},
+                        {.Name = "data\\OnCD.bif", .Location = rw::KeyLocationCD(2)}, {.Name = "data\\v2.bif"}};
+        key.Resources = {{"hero", rw::ResTypeBam, rw::Locator(0, 0)},     {"VALLEY", rw::ResTypeMos, rw::Locator(0, 1)},
+                         {"NOTES", rw::ResTypeText, rw::Locator(0, 2)},   {"MOS0001", rw::ResTypePvrz, rw::Locator(0, 3)},
+                         {"MOS0002", rw::ResTypePvrz, rw::Locator(0, 4)}, {"Torch", rw::ResTypeBam, rw::Locator(1, 0)},
+                         {"BIRD", rw::ResTypeBam, rw::Locator(2, 0)},     {"DISC", rw::ResTypeMos, rw::Locator(4, 0)},
+                         {"GHOST", rw::ResTypeBam, rw::Locator(3, 0)},    {"AR9000", rw::ResTypeMos, rw::Locator(5, 0)}};
+        KeyFile = Dir.Key(key);
+    }
+
+    TGameFolder Dir;
+    std::string KeyFile;
+    std::map<std::string, rw::Bytes> Bytes;  // by the name the listing shows
+};
+
+// "archive 2", "override", "missing": where a listing line says the resource lives.
+std::string Where(const TGameResource& R) {
+    switch (R.Place) {
+        case TResourcePlace::Archive: return "archive " + std::to_string(R.Archive);
+        case TResourcePlace::Override: return "override";
+        case TResourcePlace::Missing: return "missing";
+    }
+    return "?";
+}
+
+TEST_F(GameIndex, ListsEveryResourceSortedWithWhereItLives) {
+    const TGame game(KeyFile);
+    std::vector<std::string> lines;
+    for (const TGameResource& r : game.Resources()) lines.push_back(ResourceFileName(r) + " " + Where(r));
+    EXPECT_THAT(lines, ::testing::ElementsAre("AR9000.MOS archive 5", "BIRD.BAM archive 2", "DISC.MOS archive 4", "EXTRA.MOS override",
+                                              "GHOST.BAM missing", "HERO.BAM override", "MOS0001.PVRZ archive 0",
+                                              "MOS0002.PVRZ override", "NOTES (type 0x03F4) archive 0",
+                                              "TORCH.BAM archive 1", "VALLEY.MOS archive 0"));
+}
+
+TEST_F(GameIndex, FindsEachResourceByNameInEachPlace) {
+    const TGame game(KeyFile);
+    const struct {
+        const char* Name;
+        uint16_t Type;
+        const char* Shown;
+        const char* File;  // the file it is read from, under the game folder
+        uint32_t Entry;
+    } cases[] = {
+        {"valley", KeyTypeMOS, "VALLEY.MOS", "DATA/area.bif", 1},        // key "data\Area.BIF", any case
+        {"Notes", rw::ResTypeText, "NOTES (type 0x03F4)", "DATA/area.bif", 2},       // a type the viewer does not show
+        {"TORCH", KeyTypeBAM, "TORCH.BAM", "DATA/packed.bif", 0},        // BIFC holding a BAMC
+        {"bird", KeyTypeBAM, "BIRD.BAM", "DATA/twin.CBF", 0},            // the .cbf twin of "Twin.bif"
+        {"DiSc", KeyTypeMOS, "DISC.MOS", "cd2/Data/oncd.bif", 0},        // on CD 2, as its flags say
+        {"HERO", KeyTypeBAM, "HERO.BAM", "Override/hero.BAM", 0},        // the loose file, not the archive's
+        {"extra", KeyTypeMOS, "EXTRA.MOS", "Override/Extra.mos", 0},     // loose, not in the key
+        {"MOS0002", KeyTypePVRZ, "MOS0002.PVRZ", "Override/MOS0002.pvrz", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        const TGameLocation where = game.Locate(c.Name, c.Type);
+        ASSERT_NE(where.Place, TResourcePlace::Missing) << where.Reason;
+        EXPECT_EQ(fs::path(where.File), Dir.Game / c.File);
+        if (where.Place == TResourcePlace::Archive) {
+            EXPECT_EQ(where.Entry, c.Entry);
+        }
+        const TOpenedResource opened = game.Open(c.Name, c.Type);
+        EXPECT_EQ(Content(opened, Bytes[c.Shown].size()), Bytes[c.Shown]);
+        EXPECT_EQ(opened.Kind, c.Type == KeyTypeBAM ? KindBAM : c.Type == KeyTypeMOS ? KindMOS : KindNone);
+    }
+    EXPECT_EQ(game.Open("torch", KeyTypeBAM).Container, "BAMC V1");
+    // The BAM of the same name and another type is not it; neither is a longer name.
+    EXPECT_EQ(game.Find("VALLEY", KeyTypeBAM), nullptr);
+    EXPECT_EQ(game.Find("VALLEY.MOS", KeyTypeMOS), nullptr);
+    EXPECT_THAT(game.Locate("NOBODY", KeyTypeBAM).Reason, HasSubstr("NOBODY.BAM is not in the game"));
+    EXPECT_THAT(game.Locate("LONGERNAME", KeyTypeBAM).Reason, HasSubstr("longer than 8"));
+}
+
+TEST_F(GameIndex, MissingOrDamagedArchiveMakesOnlyItsResourcesMissing) {
+    Dir.Write("DATA/packed.bif", rw::Bytes{'B', 'I', 'F', 'C', 'V', '1', '.', '0', 100, 0, 0, 0, 1, 2, 3});
+    const TGame game(KeyFile);
+    EXPECT_EQ(game.Archives()[3].Missing, TMissingReason::ArchiveNotFound);
+
+    const struct {
+        const char* Name;
+        TMissingReason Reason;
+        const char* Says;
+    } cases[] = {
+        {"GHOST", TMissingReason::ArchiveNotFound, "\"data\\x5CGone.bif\" is not there"},
+        {"TORCH", TMissingReason::ArchiveUnreadable, "\"data\\x5CPacked.bif\" cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TGameLocation where = game.Locate(c.Name, KeyTypeBAM);
+        EXPECT_EQ(where.Place, TResourcePlace::Missing);
+        EXPECT_EQ(where.Missing, c.Reason);
+        EXPECT_THAT(where.Reason, AllOf(HasSubstr(std::string(c.Name) + ".BAM is missing"), HasSubstr(c.Says)));
+        try {
+            game.Open(c.Name, KeyTypeBAM);
+            ADD_FAILURE() << "no error";
+        } catch (const EStreamError& e) {
+            EXPECT_EQ(e.Message(), where.Reason);
+        }
+    }
+    EXPECT_EQ(Content(game.Open("BIRD", KeyTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
+}
+
+TEST_F(GameIndex, FindsPagesThroughTheIndexOverrideFirst) {
+    const TGame game(KeyFile);
+    TPageCache pages(game.Pages());
+    EXPECT_EQ(pages.Page(1)->Row(0)[0], 255);  // red, from the archive
+    EXPECT_EQ(pages.Page(2)->Row(0)[2], 255);  // blue, the override file in place of the green
+    EXPECT_EQ(pages.Page(2)->Row(0)[1], 0);
+    try {
+        pages.Page(7);
+        ADD_FAILURE() << "no error";
+    } catch (const EStreamError& e) {
+        EXPECT_THAT(e.Message(), HasSubstr("MOS0007.PVRZ"));
+    }
+}
+
+TEST_F(GameIndex, SecondGenerationResourcesDrawPagesThroughTheGame) {
+    TOpenedResource mos;
+    {
+        const TGame game(KeyFile);
+        mos = game.Open("AR9000", KeyTypeMOS);
+        EXPECT_EQ(mos.Pages, game.PageCache());
+    }  // closed: what was opened from it still draws
+    ASSERT_EQ(mos.Generation, 2);
+    const TBitmap picture = AssembleMOSV2(ReadMOSV2(*mos.Stream, mos.Offset), *mos.Pages);
+    EXPECT_EQ(picture.ScanLine(1)[1], 0xFFFF0000u);
+    EXPECT_EQ(picture.ScanLine(2)[6], 0xFF0000FFu);
+}
+
+TEST_F(GameIndex, OpensFromSeveralThreadsAtOnce) {
+    const TGame game(KeyFile);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong = 0;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (const TGameResource& r : game.Resources())
+                if (r.Place != TResourcePlace::Missing &&
+                    Content(game.Open(r), Bytes.at(ResourceFileName(r)).size()) != Bytes.at(ResourceFileName(r)))
+                    ++wrong;
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+// ---- bad keys ----
+
+rw::Key SmallKey() {
+    rw::Key key;
+    key.Archives = {{.Name = "data\\A.bif"}, {.Name = "data\\B.bif"}};
+    key.Resources = {{"ONE", rw::ResTypeBam, rw::Locator(0, 0)}, {"TWO", rw::ResTypeMos, rw::Locator(1, 0)},
+                     {"THREE", rw::ResTypeBam, rw::Locator(1, 1)}};
+    return key;
+}
+
+TEST(KeyReader, ReadsTheTables) {
+    const TKey key = ReadKey(rw::WriteKey(SmallKey()));
+    ASSERT_EQ(key.Archives.size(), 2u);
+    EXPECT_EQ(key.Archives[1].Name, "data\\B.bif");
+    EXPECT_EQ(key.Archives[1].Location, KeyLocationData);
+    ASSERT_EQ(key.Resources.size(), 3u);
+    EXPECT_EQ(NameBytes(key.Resources[2].Name), "THREE");
+    EXPECT_EQ(key.Resources[2].Type, KeyTypeBAM);
+    EXPECT_EQ(key.Resources[2].ArchiveIndex(), 1u);
+    EXPECT_EQ(key.Resources[2].FileIndex(), 1u);
+
+    rw::Key full;
+    full.Resources = {{"X", 7, rw::Locator(4095, 16383, 63)}};
+    const TKey one = ReadKey(rw::WriteKey(full));
+    const TKeyResource& x = one.Resources[0];
+    EXPECT_EQ(x.ArchiveIndex(), 4095u);
+    EXPECT_EQ(x.TilesetIndex(), 63u);
+    EXPECT_EQ(x.FileIndex(), 16383u);
+    EXPECT_TRUE(ReadKey(rw::WriteKey({})).Resources.empty());
+}
+
+TEST(KeyReader, RejectsTablesAndNamesPastTheEnd) {
+    const rw::Bytes good = rw::WriteKey(SmallKey());
+    const uint32_t size = uint32_t(good.size());
+    const size_t secondArchive = rw::KeyArchivesOffset + rw::KeyArchiveEntrySize;
+    const struct {
+        const char* What;
+        std::function<void(rw::Bytes&)> Edit;
+        const char* Says;
+    } cases[] = {
+        {"cut in the header", [](rw::Bytes& b) { b.resize(20); }, "shorter than its 24-byte header"},
+        {"another signature", [](rw::Bytes& b) { b[3] = 'Z'; }, "not a KEY V1 file"},
+        {"another version", [](rw::Bytes& b) { b[5] = '2'; }, "not a KEY V1 file"},
+        {"archive count", [](rw::Bytes& b) { rw::PutU32(b, rw::KeyArchiveCountOffset, 1000); }, "archive table"},
+        {"archive table offset", [&](rw::Bytes& b) { rw::PutU32(b, rw::KeyArchivesAtOffset, size - 4); },
+         "archive table"},
+        {"resource count of 2^32 - 1", [](rw::Bytes& b) { rw::PutU32(b, rw::KeyResourceCountOffset, 0xFFFFFFFF); },
+         "resource table"},
+        {"resource table offset near 2^32",
+         [](rw::Bytes& b) { rw::PutU32(b, rw::KeyResourcesAtOffset, 0xFFFFFFF0); }, "resource table"},
+        {"cut in the last resource", [](rw::Bytes& b) { b.pop_back(); }, "resource table"},
+        {"name offset", [&](rw::Bytes& b) { rw::PutU32(b, rw::KeyArchivesOffset + rw::KeyArchiveNameOffset, size); },
+         "name of archive 0"},
+        {"name length", [&](rw::Bytes& b) { rw::PutU16(b, secondArchive + rw::KeyArchiveNameLength, 0xFFFF); },
+         "name of archive 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        rw::Bytes bytes = good;
+        c.Edit(bytes);
+        try {
+            ReadKey(bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const EFormatError& e) {
+            EXPECT_THAT(e.Message(), HasSubstr(c.Says));
+        }
+    }
+    const TGameFolder dir;
+    dir.Write("chitin.key", rw::Bytes(good.begin(), good.end() - 3));
+    EXPECT_THROW(TGame((dir.Game / "chitin.key").string()), EFormatError);
+    EXPECT_THROW(TGame((dir.Game / "none.key").string()), EFOpenError);
+}
+
+TEST(KeyReader, ShowsNamesOutsidePrintableAsciiEscaped) {
+    const TGameFolder dir;
+    dir.Write("data/a.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}}));
+    rw::Key key;
+    key.Archives = {{.Name = "data\\a.bif"}, {.Name = "data\\\x1b[2Jevil.bif"}};
+    key.Resources = {{"\x01" "ab\xFF" "cd", rw::ResTypeBam, rw::Locator(0, 0)}, {"BAD", rw::ResTypeBam, rw::Locator(1, 0)}};
+    const TGame game(dir.Key(key));
+
+    const TGameResource* odd = game.Find("\x01" "AB\xFF" "cd", KeyTypeBAM);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(ResourceFileName(*odd), "\\x01AB\\xFFCD.BAM");
+    EXPECT_EQ(odd->Place, TResourcePlace::Archive);
+
+    const TGameResource* bad = game.Find("BAD", KeyTypeBAM);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->Missing, TMissingReason::ArchiveRefused);
+    EXPECT_THAT(game.MissingReason(*bad),
+                AllOf(HasSubstr("data\\x5C\\x1B[2Jevil.bif"), HasSubstr("outside printable ASCII"), Not(HasSubstr("\x1b"))));
+    EXPECT_EQ(EscapedName("a\\b\x7f"), "a\\x5Cb\\x7F");
+}
+
+TEST(KeyReader, RefusesArchiveNamesLeadingOutOfTheGameFolder) {
+    const TGameFolder dir;
+    // Where the refused names would lead, there are archives to find.
+    const rw::Bytes bif = rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}});
+    rw::SaveFile((dir.Root / "x.bif").string(), bif);
+    dir.Write("data/x.bif", bif);
+    const std::string outside = (dir.Root / "x.bif").string();
+    const struct {
+        std::string Name;
+        const char* Says;
+    } cases[] = {
+        {"..\\x.bif", "\"..\""},        {"data\\..\\..\\x.bif", "\"..\""}, {"data/../../x.bif", "\"..\""},
+        {"\\x.bif", "absolute path"},   {outside, "absolute path"},       {"C:\\x.bif", "names a drive"},
+        {"c:data\\x.bif", "names a drive"}, {"", "no name"},          {".\\.", "no name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        rw::Key key;
+        key.Archives = {{.Name = c.Name}};
+        key.Resources = {{"X", rw::ResTypeBam, rw::Locator(0, 0)}};
+        const TGame game(dir.Key(key));
+        EXPECT_TRUE(game.Archives()[0].Path.empty());
+        const TGameLocation where = game.Locate("X", KeyTypeBAM);
+        EXPECT_EQ(where.Missing, TMissingReason::ArchiveRefused);
+        EXPECT_THAT(where.Reason, AllOf(HasSubstr("X.BAM is missing"), HasSubstr("is refused"), HasSubstr(c.Says)));
+        EXPECT_THROW(game.Open("X", KeyTypeBAM), EStreamError);
+    }
+}
+
+TEST(KeyReader, LocatorsToArchivesOrEntriesThatDoNotExistAreMissing) {
+    const TGameFolder dir;
+    dir.Write("data/a.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}, {rw::ResTypeBam, TinyBam(2, 2)}}));
+    rw::Key key;
+    key.Archives = {{.Name = "data\\a.bif"}};
+    key.Resources = {{"FAR", rw::ResTypeBam, rw::Locator(7, 0)},
+                     {"HOLE", rw::ResTypeBam, rw::Locator(0, 50)},
+                     {"TILE", rw::ResTypeBam, rw::Locator(0, 0, 1)},
+                     {"FINE", rw::ResTypeBam, rw::Locator(0, 1)}};
+    const TGame game(dir.Key(key));
+    const struct {
+        const char* Name;
+        TMissingReason Reason;
+        const char* Says;
+    } cases[] = {
+        {"FAR", TMissingReason::NoSuchArchive, "names archive 7, and the key lists 1"},
+        {"HOLE", TMissingReason::NoSuchEntry, "no entry of file index 50 (it has 2 entries)"},
+        {"TILE", TMissingReason::TilesetEntry, "tileset entry 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TGameLocation where = game.Locate(c.Name, KeyTypeBAM);
+        EXPECT_EQ(where.Missing, c.Reason);
+        EXPECT_THAT(where.Reason, AllOf(HasSubstr(std::string(c.Name) + ".BAM is missing"), HasSubstr(c.Says)));
+        EXPECT_THROW(game.Open(c.Name, KeyTypeBAM), EStreamError);
+    }
+    EXPECT_EQ(Content(game.Open("FINE", KeyTypeBAM), TinyBam(2, 2).size()), TinyBam(2, 2));
+}
+
+TEST(KeyReader, MatchesTheFileIndexAgainstTheLowBitsOfEntryLocators) {
+    const TGameFolder dir;
+    rw::Bytes bif = rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}, {rw::ResTypeBam, TinyBam(2, 2)},
+                                  {rw::ResTypeBam, TinyBam(3, 3)}});
+    // Entries out of order, their high bits set as some archives have them.
+    const uint32_t locators[] = {0xABC00002, 0x00000000, 0x00100001};
+    for (size_t i = 0; i < 3; ++i) rw::PutU32(bif, rw::BifEntriesOffset + 16 * i, locators[i]);
+    dir.Write("data/a.bif", bif);
+    rw::Key key;
+    key.Archives = {{.Name = "data\\a.bif"}};
+    key.Resources = {{"A", rw::ResTypeBam, rw::Locator(0, 0)}, {"B", rw::ResTypeBam, rw::Locator(0, 1)},
+                     {"C", rw::ResTypeBam, rw::Locator(0, 2)}};
+    const TGame game(dir.Key(key));
+    const struct {
+        const char* Name;
+        uint32_t Entry;
+        rw::Bytes Bytes;
+    } cases[] = {{"A", 1, TinyBam(2, 2)}, {"B", 2, TinyBam(3, 3)}, {"C", 0, TinyBam(1, 1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(game.Locate(c.Name, KeyTypeBAM).Entry, c.Entry);
+        EXPECT_EQ(Content(game.Open(c.Name, KeyTypeBAM), c.Bytes.size()), c.Bytes);
+    }
+}
+
+TEST(KeyReader, OfDuplicateNamesTheFirstListedWins) {
+    const TGameFolder dir;
+    dir.Write("data/a.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}, {rw::ResTypeBam, TinyBam(2, 2)}}));
+    rw::Key key;
+    key.Archives = {{.Name = "data\\a.bif"}};
+    key.Resources = {{"ZED", rw::ResTypeBam, rw::Locator(0, 1)},
+                     {"HERO", rw::ResTypeBam, rw::Locator(0, 1)},
+                     {"hero", rw::ResTypeBam, rw::Locator(0, 0)},
+                     {"HERO", rw::ResTypeMos, rw::Locator(0, 0)}};  // another type: its own resource
+    const TGame game(dir.Key(key));
+    std::vector<std::string> lines;
+    for (const TGameResource& r : game.Resources()) lines.push_back(ResourceFileName(r));
+    EXPECT_THAT(lines, ::testing::ElementsAre("HERO.BAM", "HERO.MOS", "ZED.BAM"));
+    EXPECT_EQ(game.Locate("hero", KeyTypeBAM).Entry, 1u);
+}
+
+}  // namespace
+}  // namespace kadrograf
