@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "PvrzWriter.h"
 #include "ResourceWriter.h"
+#include "V2Writer.h"
 #include "export/Exports.h"
 #include "formats/BAMImage.h"
 #include "test_GifSupport.h"
@@ -591,7 +593,7 @@ TEST_F(Cli, DamagedCompressedSourcesFailWithExitOne) {
         std::string Message;
     } cases[] = {
         {{"gif", bam, "--cycle", "1", "-o", out}, bam + ": the compressed data is corrupt or cut short"},
-        {{"info", second}, second + ": BAM V2 is not supported"},
+        {{"info", second}, second + ": the BAM V2 announces 50528259 frames"},
         {{"list", bifc}, bifc + ": the BIFC block at byte 12 announces"},
     };
     for (const auto& c : cases) {
@@ -602,6 +604,57 @@ TEST_F(Cli, DamagedCompressedSourcesFailWithExitOne) {
         EXPECT_NE(run.Err.find("kadrograf-cli: " + c.Message), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// ---- second-generation resources ----
+
+// A page of 8 x 8 whose top half is opaque red and bottom half translucent blue.
+rw::Bytes HalfPage() {
+    rw::Pvr pvr{.Width = 8, .Height = 8};
+    for (int i = 0; i < 64; ++i)
+        pvr.Rgba.insert(pvr.Rgba.end(), i < 32 ? std::initializer_list<uint8_t>{255, 0, 0, 255}
+                                               : std::initializer_list<uint8_t>{0, 0, 255, 64});
+    return rw::WritePvrz(pvr);
+}
+
+TEST_F(Cli, SecondGenerationResourcesConvertWithTheirAlpha) {
+    fs::create_directories(Dir / "v2");
+    rw::SaveFile(P(Dir / "v2" / "mos0005.pvrz"), HalfPage());
+    rw::BamV2 bam;
+    bam.Frames.push_back({.Width = 8, .Height = 8, .CenterX = 1, .CenterY = 1, .Blocks = {{.Page = 5, .Width = 8, .Height = 8}}});
+    bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = 5, .Width = 4, .Height = 4}, {.Page = 9, .Width = 1, .Height = 1}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 1});
+    bam.Cycles.push_back({.FirstFrame = 1, .FrameCount = 1});
+    const std::string glow = P(Save("v2/glow.bam", rw::WriteBamV2(bam)));
+    const std::string sky = P(Save("v2/sky.mos", rw::WriteMosV2({.Width = 8, .Height = 4,
+                                                                 .Blocks = {{.Page = 5, .Width = 8, .Height = 4}}})));
+
+    const TRun info = Run({"info", glow});
+    EXPECT_EQ(info.Code, 0) << info.Err;
+    EXPECT_NE(info.Out.find(": BAM V2, 2 frames, 2 cycles, 3 data blocks"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("MOS0005.PVRZ: 8x8"), std::string::npos) << info.Out;
+    EXPECT_NE(info.Out.find("MOS0009.PVRZ: missing: "), std::string::npos) << info.Out;
+    EXPECT_NE(Run({"info", sky}).Out.find(": MOS V2, 8x4 pixels, 1 data blocks"), std::string::npos);
+
+    // The 32-bit frame keeps its alpha; the picture keeps it by default too.
+    ASSERT_EQ(Run({"frame", glow, "--cycle", "1", "--frame", "1", "--depth", "32", "-o", P(Dir / "f.bmp")}).Code, 0);
+    const std::vector<uint8_t> bmp = ReadBytes(Dir / "f.bmp");
+    const size_t pixels = bmp[10];
+    EXPECT_EQ(bmp[pixels + 3], 64);                      // bottom row: translucent blue
+    EXPECT_EQ(bmp[pixels + 7 * 32 + 2], 255);            // top row: opaque red
+    ASSERT_EQ(Run({"mos", sky, "-o", P(Dir / "sky.bmp")}).Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "sky.bmp")[28], 32);       // bits per pixel
+    // A GIF of the cycle; the frame that draws from a missing page fails naming it.
+    const TRun gif = Run({"gif", glow, "--cycle", "1", "--transparent", "-o", P(Dir / "g.gif")});
+    EXPECT_EQ(gif.Code, 0) << gif.Err;
+    const TRun missing = Run({"gif", glow, "--cycle", "2", "-o", P(Dir / "m.gif")});
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_NE(missing.Err.find("MOS0009.PVRZ"), std::string::npos) << missing.Err;
+    EXPECT_NE(missing.Err.find(P(Dir / "v2")), std::string::npos) << missing.Err;
+
+    const TRun all = Run({"export-all", P(Dir / "v2"), "-o", P(Dir / "out")});
+    EXPECT_EQ(all.Code, 1);
+    EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"glow-cycle01.gif", "sky.bmp"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "cli/Failures.h"
 #include "cli/Resources.h"
 #include "export/Exports.h"
+#include "export/ExportsV2.h"
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 
@@ -35,6 +36,9 @@ struct TInput {
     std::string Stem;  // output names begin with it
     std::shared_ptr<const TFileBIFF> Archive;
     size_t Jobs = 0;
+    // The pages of second-generation resources, beside the file: one cache for every
+    // input of a folder, so that each page is decoded once for the batch.
+    std::shared_ptr<TPageCache> Pages;
 };
 
 // One resource to export: a loose file, or an archive entry. A few bytes each, so a
@@ -135,21 +139,38 @@ private:
                              "; not exported");
             return std::nullopt;
         }
-        Inputs.push_back({Name.Path, Stem, nullptr, 0});
+        const std::string folder = canonical.parent_path().string();
+        auto& pages = FPagesByFolder[folder];
+        if (!pages) pages = PagesBeside(folder);
+        Inputs.push_back({Name.Path, Stem, nullptr, 0, pages});
         return uint32_t(Inputs.size() - 1);
     }
 
     TBatchProgress& FProgress;
     // Stem and kind of file -> the canonical path and the name as given of the file.
     std::map<std::string, std::pair<std::string, std::string>> FClaims;
+    std::map<std::string, std::shared_ptr<TPageCache>> FPagesByFolder;
 };
 
 // Every cycle with frames to its own GIF; cycles without frames are skipped, and a BAM
 // with none at all is a failure, since nothing of it can be written.
+// Both generations: each cycle's GIF keeps the BAM's own colours (its palette, or one
+// made for the cycle).
 void ExportCycles(const TSourceName& Name, TOpenedResource& Resource, const fs::path& Stem, TBatchProgress& Progress) {
-    TBAMImage image(*Resource.Stream, Resource.Offset);
-    const TBAMSource source{image, *Resource.Stream, Resource.Offset};
+    std::optional<TBAMV2> v2;
+    std::optional<TBAMImage> v1;
+    if (Resource.Generation == 2)
+        v2 = ReadBAMV2(*Resource.Stream, Resource.Offset);
+    else
+        v1.emplace(*Resource.Stream, Resource.Offset);
+    const TBAMImage& image = v2 ? v2->Tables : *v1;
     const TExportSettings settings = BuiltInDefaults();
+    const auto exportCycle = [&](int Cycle, const std::string& Output) {
+        if (v2)
+            ExportV2CycleGIF({*v2, *Resource.Pages}, Cycle, settings, Output, TGifColors::BAMPalette);
+        else
+            ExportCycleGIF({*v1, *Resource.Stream, Resource.Offset}, Cycle, settings, Output, TGifColors::BAMPalette);
+    };
     bool anyFrames = false;
     for (size_t c = 0; c < image.CycleFrames.size(); ++c) {
         if (image.CycleFrames[c].empty()) {
@@ -159,7 +180,7 @@ void ExportCycles(const TSourceName& Name, TOpenedResource& Resource, const fs::
         anyFrames = true;
         const std::string output = Numbered(Stem.string(), "-cycle%02u.gif", unsigned(c + 1));
         try {
-            ExportCycleGIF(source, int(c), settings, output, TGifColors::BAMPalette);
+            exportCycle(int(c), output);
             Progress.Written(output);
         } catch (const std::exception& e) {
             Progress.Failed(DescribeFailure(e, Name.Text() + ", cycle " + std::to_string(c + 1), output));
@@ -174,11 +195,15 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
     const fs::path stem = OutDir / (Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry) : Input.Stem);
     std::string output;
     try {
-        TOpenedResource resource =
-            Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry) : OpenResourceFile(Input.Path);
+        TOpenedResource resource = Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry, Input.Pages)
+                                             : OpenResourceFile(Input.Path, Input.Pages);
         if (resource.Kind == KindMOS) {
             output = stem.string() + ".bmp";
-            ExportMOSBMP(*resource.Stream, resource.Offset, std::nullopt, output);
+            if (resource.Generation == 2)
+                ExportV2Bitmap(AssembleMOSV2(ReadMOSV2(*resource.Stream, resource.Offset), *resource.Pages),
+                               std::nullopt, V2Background, output);
+            else
+                ExportMOSBMP(*resource.Stream, resource.Offset, std::nullopt, output);
             Progress.Written(output);
         } else {
             CheckKind(name, resource, KindBAM);

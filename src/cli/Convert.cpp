@@ -1,6 +1,7 @@
 #include "cli/Convert.h"
 
 #include "cli/Failures.h"
+#include "export/ExportsV2.h"
 #include "formats/BAMImage.h"
 
 namespace kadrograf::cli {
@@ -20,11 +21,21 @@ int CycleIndex(const TBAMImage& Image, int Cycle) {
     return Cycle - 1;
 }
 
+// CycleIndex of a cycle that must have frames.
+int CycleWithFrames(const TBAMImage& Image, int Cycle) {
+    const int cycle = CycleIndex(Image, Cycle);
+    if (Image.CycleFrames[size_t(cycle)].empty())
+        throw EResourceError("cycle " + std::to_string(Cycle) + " has no frames: nothing to write");
+    return cycle;
+}
+
 }  // namespace
 
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat Depth, const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    TBAMImage image(*resource.Stream, resource.Offset);
+    const std::optional<TBAMV2> v2 =
+        resource.Generation == 2 ? std::optional(ReadBAMV2(*resource.Stream, resource.Offset)) : std::nullopt;
+    TBAMImage image = v2 ? v2->Tables : TBAMImage(*resource.Stream, resource.Offset);
     const int cycle = CycleIndex(image, Cycle);
     const std::vector<uint16_t>& frames = image.CycleFrames[size_t(cycle)];
     if (Frame < 1 || size_t(Frame) > frames.size())
@@ -34,22 +45,30 @@ void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat 
     if (frame.Width == 0 || frame.Height == 0)
         throw EResourceError("frame " + std::to_string(Frame) + " of cycle " + std::to_string(Cycle) +
                              " is empty (zero width or height): nothing to write");
-    ExportFrameBMP({image, *resource.Stream, resource.Offset}, cycle, Frame - 1, Depth, Output);
+    if (v2)
+        ExportV2Bitmap(RenderV2Frame({*v2, *resource.Pages}, cycle, Frame - 1), Depth, V2Background, Output);
+    else
+        ExportFrameBMP({image, *resource.Stream, resource.Offset}, cycle, Frame - 1, Depth, Output);
 }
 
 void ConvertMOS(const TSourceName& Source, std::optional<TPixelFormat> Depth, const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindMOS);
-    ExportMOSBMP(*resource.Stream, resource.Offset, Depth, Output);
+    if (resource.Generation == 2)
+        ExportV2Bitmap(AssembleMOSV2(ReadMOSV2(*resource.Stream, resource.Offset), *resource.Pages), Depth,
+                       V2Background, Output);
+    else
+        ExportMOSBMP(*resource.Stream, resource.Offset, Depth, Output);
 }
 
 void ConvertCycle(const TSourceName& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors,
                   const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
+    if (resource.Generation == 2) {
+        const TBAMV2 v2 = ReadBAMV2(*resource.Stream, resource.Offset);
+        return ExportV2CycleGIF({v2, *resource.Pages}, CycleWithFrames(v2.Tables, Cycle), Settings, Output, Colors);
+    }
     TBAMImage image(*resource.Stream, resource.Offset);
-    const int cycle = CycleIndex(image, Cycle);
-    if (image.CycleFrames[size_t(cycle)].empty())
-        throw EResourceError("cycle " + std::to_string(Cycle) + " has no frames: nothing to write");
-    ExportCycleGIF({image, *resource.Stream, resource.Offset}, cycle, Settings, Output, Colors);
+    ExportCycleGIF({image, *resource.Stream, resource.Offset}, CycleWithFrames(image, Cycle), Settings, Output, Colors);
 }
 
 }  // namespace kadrograf::cli

@@ -1,12 +1,14 @@
 #include "cli/Inspect.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "cli/Failures.h"
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 #include "formats/MOS.h"
+#include "formats/v2/ImagesV2.h"
 
 namespace kadrograf::cli {
 
@@ -119,6 +121,95 @@ void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const
             << Header.Rows << " tiles of " << Header.BlockSize << 'x' << Header.BlockSize << " pixels\n";
 }
 
+// ---- second generation ----
+
+// The pages the blocks use, in order, each with its size or why it cannot be used.
+struct TPageUse {
+    uint32_t Number;
+    std::string State;  // "1024x1024" or "missing: ..."
+    bool Missing;
+};
+
+std::vector<TPageUse> PagesUsed(const std::vector<TDataBlock>& Blocks, TPageCache& Pages) {
+    std::set<uint32_t> numbers;
+    for (const TDataBlock& b : Blocks) numbers.insert(b.Page);
+    std::vector<TPageUse> uses;
+    for (const uint32_t n : numbers) {
+        try {
+            const auto page = Pages.Page(n);
+            uses.push_back({n, std::to_string(page->Width) + 'x' + std::to_string(page->Height), false});
+        } catch (const Exception& e) {
+            uses.push_back({n, std::string("missing: ") + e.what(), true});
+        }
+    }
+    return uses;
+}
+
+void DescribePages(const std::vector<TPageUse>& Uses, bool Json, std::ostream& Out) {
+    if (Json) {
+        Out << ",\n \"pages\": [";
+        for (size_t i = 0; i < Uses.size(); ++i)
+            Out << (i ? ", " : "") << "{\"page\": " << Uses[i].Number << ", \"file\": " << JsonString(PageFileName(Uses[i].Number))
+                << ", \"missing\": " << (Uses[i].Missing ? "true" : "false") << ", \"state\": " << JsonString(Uses[i].State)
+                << '}';
+        Out << "]}\n";
+        return;
+    }
+    Out << "pages\n";
+    for (const TPageUse& use : Uses) Out << "  " << PageFileName(use.Number) << ": " << use.State << '\n';
+}
+
+void DescribeBAMV2(const std::string& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
+    const TBAMV2 image = ReadBAMV2(*Resource.Stream, Resource.Offset);
+    const TBAMImage& t = image.Tables;
+    if (Json) {
+        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\", \"version\": \"V2\"" << ContainerJson(Resource)
+            << ",\n \"frames\": [";
+        for (size_t i = 0; i < t.Frames.size(); ++i) {
+            const TBAMFrame& f = t.Frames[i];
+            Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width << ", \"height\": "
+                << f.Height << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
+                << ", \"blocks\": " << image.FrameBlockCounts[i] << '}';
+        }
+        Out << "],\n \"cycles\": [";
+        for (size_t c = 0; c < t.Cycles.size(); ++c)
+            Out << (c ? ",\n  " : "\n  ") << "{\"number\": " << c + 1 << ", \"frames\": ["
+                << Joined(t.CycleFrames[c], ", ") << "], \"width\": " << t.Cycles[c].Width
+                << ", \"height\": " << t.Cycles[c].Height << '}';
+        Out << ']';
+    } else {
+        Out << Name << ": BAM V2" << ContainerText(Resource) << ", " << t.Frames.size() << " frames, "
+            << t.Cycles.size() << " cycles, " << image.Blocks.size() << " data blocks\n";
+        Out << "frames (table index: size, centre, data blocks)\n";
+        for (size_t i = 0; i < t.Frames.size(); ++i) {
+            const TBAMFrame& f = t.Frames[i];
+            Out << "  " << i << ": " << f.Width << 'x' << f.Height << ", centre " << f.CenterX << ',' << f.CenterY
+                << ", " << image.FrameBlockCounts[i] << " blocks\n";
+        }
+        Out << "cycles (as --cycle counts them: canvas, frames)\n";
+        for (size_t c = 0; c < t.Cycles.size(); ++c) {
+            Out << "  " << c + 1 << ": ";
+            if (t.CycleFrames[c].empty())
+                Out << "no frames\n";
+            else
+                Out << t.Cycles[c].Width << 'x' << t.Cycles[c].Height << ", frames " << Joined(t.CycleFrames[c], " ")
+                    << '\n';
+        }
+    }
+    DescribePages(PagesUsed(image.Blocks, *Resource.Pages), Json, Out);
+}
+
+void DescribeMOSV2(const std::string& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
+    const TMOSV2 image = ReadMOSV2(*Resource.Stream, Resource.Offset);
+    if (Json)
+        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\", \"version\": \"V2\"" << ContainerJson(Resource)
+            << ", \"width\": " << image.Width << ", \"height\": " << image.Height << ", \"blocks\": " << image.Blocks.size();
+    else
+        Out << Name << ": MOS V2" << ContainerText(Resource) << ", " << image.Width << 'x' << image.Height
+            << " pixels, " << image.Blocks.size() << " data blocks\n";
+    DescribePages(PagesUsed(image.Blocks, *Resource.Pages), Json, Out);
+}
+
 }  // namespace
 
 void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
@@ -146,6 +237,8 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
 
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out) {
     TOpenedResource resource = OpenResource(Name);
+    if (resource.Generation == 2 && resource.Kind == KindBAM) return DescribeBAMV2(Name.Text(), resource, Json, Out);
+    if (resource.Generation == 2 && resource.Kind == KindMOS) return DescribeMOSV2(Name.Text(), resource, Json, Out);
     if (resource.Kind == KindMOS) {
         DescribeMOS(Name.Text(), resource, ReadMosHeader(resource), Json, Out);
     } else {
