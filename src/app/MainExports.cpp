@@ -10,10 +10,12 @@
 #include "app/MainUnit.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
+#include "export/ExportsV2.h"
 #include "export/Waiting.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
+#include "ui/StdCtrls.h"
 
 namespace kadrograf {
 
@@ -41,11 +43,24 @@ void ExportPictureOnShow(TForm1& Form, std::optional<TPixelFormat> Depth) {
 
 }  // namespace
 
-void TForm1::Button4Click() { ExportPictureOnShow(*this, EffectivePixelFormat(CurrentSettings)); }
+// A second-generation frame or picture is drawn anew for the file, with its alpha at 32
+// bits and over the export background below; the one on show lies over a checkerboard.
+void TForm1::Button4Click() {
+    if (!FBamV2) return ExportPictureOnShow(*this, EffectivePixelFormat(CurrentSettings));
+    if (Image1->Bitmap().Empty()) return;
+    const std::string name = AskSaveName(*SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
+    if (name.empty()) return;
+    ExportV2Bitmap(RenderV2Frame({*FBamV2, *FPages}, UpDown1->Position() - 1, ScrollBar1->value() - 1),
+                   EffectivePixelFormat(CurrentSettings), V2ExportBackground(CurrentSettings), name);
+}
 
 void TForm1::Button5Click() {
-    ExportPictureOnShow(*this, CheckBox3->isChecked() ? std::optional(EffectivePixelFormat(CurrentSettings))
-                                                      : std::nullopt);
+    const std::optional<TPixelFormat> depth =
+        CheckBox3->isChecked() ? std::optional(EffectivePixelFormat(CurrentSettings)) : std::nullopt;
+    if (!FMosV2) return ExportPictureOnShow(*this, depth);
+    const std::string name = AskSaveName(*SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
+    if (name.empty()) return;
+    ExportV2Bitmap(AssembleMOSV2(*FMosV2, *FPages), depth, V2ExportBackground(CurrentSettings), name);
 }
 
 void TForm1::Label11Click() { CheckBox3->toggle(); }
@@ -59,10 +74,12 @@ void TForm1::Button3Click() {
     const std::string name =
         AskSaveName(*SaveDialog1, QStringLiteral("Gif Animated (*.gif)|*.gif"), QStringLiteral("gif"));
     if (name.empty()) return;
-    const TBamSource source = BamSource();
     const TSavingNotice notice(*Form3);
+    const auto repaint = [](int, int) { Form3->Repaint(); };
+    if (FBamV2) return ExportV2CycleGIF({*FBamV2, *FPages}, cycle, CurrentSettings, name, TGifColors::Halftone, repaint);
+    const TBamSource source = BamSource();
     ExportCycleGIF({*CurrentBAM, *source.Stream, source.Offset}, cycle, CurrentSettings, name, TGifColors::Halftone,
-                   [](int, int) { Form3->Repaint(); });
+                   repaint);
 }
 
 }  // namespace kadrograf

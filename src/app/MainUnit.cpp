@@ -22,6 +22,7 @@
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
 #include "formats/Resource.h"
+#include "formats/v2/ImagesV2.h"
 #include "platform/Exceptions.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
@@ -161,8 +162,7 @@ void TForm1::FileListBox1Click() {
 // taken for this one, and reports the error with the file's name.
 void TForm1::LoadImage(int32_t Mode) {
     SourceMode = Mode;
-    CurrentBAM.reset();
-    CurrentFile.reset();
+    ForgetResource();
     const std::string name = SourceMode == 1 ? SystemPath(Edit1->text()) + ':' + std::to_string(ListBox1->ItemIndex())
                                              : SystemPath(FileListBox1->FileName());
     try {
@@ -170,11 +170,18 @@ void TForm1::LoadImage(int32_t Mode) {
                                                    : OpenResourceFile(name);
         ShowResource(resource);
     } catch (const Exception& e) {
-        CurrentBAM.reset();
-        CurrentFile.reset();
+        ForgetResource();
         ClearPicture();
         throw Exception(name + ": " + e.Message());
     }
+}
+
+void TForm1::ForgetResource() {
+    CurrentBAM.reset();
+    CurrentFile.reset();
+    FBamV2.reset();
+    FMosV2.reset();
+    FPages.reset();
 }
 
 void TForm1::ShowResource(TOpenedResource& Resource) {
@@ -188,14 +195,23 @@ void TForm1::ShowResource(TOpenedResource& Resource) {
             GroupBox1->setTitle(QStringLiteral(" Изображение BAM ") + packed);
             CurrentFile = std::move(Resource.Stream);
             FBamOffset = Resource.Offset;
-            CurrentBAM = std::make_unique<TBAMImage>(*CurrentFile, FBamOffset);
+            if (Resource.Generation == 2) {
+                FBamV2 = std::make_unique<TBAMV2>(ReadBAMV2(*CurrentFile, FBamOffset));
+                FPages = Resource.Pages;
+                CurrentBAM = std::make_unique<TBAMImage>(FBamV2->Tables);
+            } else {
+                CurrentBAM = std::make_unique<TBAMImage>(*CurrentFile, FBamOffset);
+            }
             SetUpBamControls();
             break;
         case KindMOS:
             SetPanel(2);
             GroupBox4->setTitle(QStringLiteral(" Изображение MOS ") + packed);
             Image1->SetTransparent(false);
-            ShowMos(*Resource.Stream, Resource.Offset);
+            if (Resource.Generation == 2)
+                ShowMosV2(Resource);
+            else
+                ShowMos(*Resource.Stream, Resource.Offset);
             break;
         default:
             ClearPicture();
@@ -233,6 +249,20 @@ void TForm1::ShowMos(TStream& Src, int32_t Offset) {
     StaticText8->setText(Pair(MosHeader.Width, MosHeader.Height));
     StaticText6->setText(Pair(MosHeader.Columns, MosHeader.Rows));
     StaticText9->setText(Pair(int(MosHeader.BlockSize), int(MosHeader.BlockSize)));
+}
+
+// A second-generation picture: its blocks in place of the tile grid and tile size, its
+// translucent pixels over a checkerboard.
+void TForm1::ShowMosV2(TOpenedResource& Resource) {
+    FMosV2 = std::make_unique<TMOSV2>(ReadMOSV2(*Resource.Stream, Resource.Offset));
+    FPages = Resource.Pages;
+    const TBitmap picture = AssembleMOSV2(*FMosV2, *FPages);
+    ResetScrollPositions();
+    Image1->move(0, 0);
+    Image1->SetBitmap(OverCheckerboard(picture));
+    StaticText8->setText(Pair(int(FMosV2->Width), int(FMosV2->Height)));
+    StaticText6->setText(QStringLiteral("%1 блоков").arg(FMosV2->Blocks.size()));
+    StaticText9->setText(QStringLiteral("PVRZ"));
 }
 
 void TForm1::ClearPicture() {
@@ -274,9 +304,19 @@ void TForm1::ScrollBar1Change() {
     // The GIF export may have put a custom colour there.
     bam.Palette[bam.RleIndex] = ColorToQuad(bam.BackColor);
     const uint16_t n = bam.CycleFrames[size_t(cycle)][size_t(ScrollBar1->value() - 1)];
+    const TBAMFrame& frame = bam.Frames[n];
+    if (FBamV2) {
+        // Cut from texture pages: shown over a checkerboard, where translucency shows.
+        StaticText1->setText(QStringLiteral("PVRZ"));
+        StaticText4->setText(Pair(frame.Width, frame.Height));
+        StaticText5->setText(Pair(frame.CenterX, frame.CenterY));
+        TImage& picture = Playing ? *Form2->Image1 : *Image1;
+        picture.SetTransparent(false);
+        picture.SetBitmap(OverCheckerboard(RenderBAMV2Frame(*FBamV2, *FPages, n, cycle)));
+        return;
+    }
     const TBamSource source = BamSource();
     RenderBAMFrame(bam, *source.Stream, m, n, cycle, source.Offset, bam.BackColor);
-    const TBAMFrame& frame = bam.Frames[n];
     StaticText1->setText(frame.Compressed ? QStringLiteral("Есть") : QStringLiteral("Нет"));
     StaticText4->setText(Pair(frame.Width, frame.Height));
     StaticText5->setText(Pair(frame.CenterX, frame.CenterY));

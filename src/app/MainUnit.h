@@ -11,6 +11,7 @@
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 #include "formats/Resource.h"
+#include "formats/v2/ImagesV2.h"
 #include "platform/Colors.h"
 #include "platform/Streams.h"
 
@@ -158,14 +159,24 @@ private:
 
     void ResetScrollPositions();
     void SetUpBamControls();
+    void ForgetResource();
     void ShowResource(TOpenedResource& Resource);
     void ShowMos(TStream& Src, int32_t Offset);
+    void ShowMosV2(TOpenedResource& Resource);
     void ClearPicture();
     // FrameCount of cycle Index, 0 for a cycle the BAM does not have.
     uint16_t CycleFrameCount(int Index) const;
     void ShowFramePosition();
 
     int32_t FBamOffset = 0;
+
+public:
+    // A second-generation resource on show: its tables (CurrentBAM holds a copy of the
+    // BAM's frames and cycles, so that they are stepped as the first generation's) and
+    // where its pages come from. None for a first-generation one.
+    std::unique_ptr<TBAMV2> FBamV2;
+    std::unique_ptr<TMOSV2> FMosV2;
+    std::shared_ptr<TPageCache> FPages;
 };
 
 // ---- what is on show; none, 0 or false until FormCreate ----

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <utility>
 #include <vector>
 
 namespace kadrograf {
@@ -44,6 +45,13 @@ TImage::TImage(QWidget* Parent) : QWidget(Parent) {}
 void TImage::LoadFromStream(TStream& Stream) {
     const TColor key = FBitmap.TransparentColor;
     FBitmap.LoadFromStream(Stream);
+    FBitmap.TransparentColor = key;
+    Changed();
+}
+
+void TImage::SetBitmap(TBitmap Bitmap) {
+    const TColor key = FBitmap.TransparentColor;
+    FBitmap = std::move(Bitmap);
     FBitmap.TransparentColor = key;
     Changed();
 }

@@ -19,6 +19,8 @@ public:
     // Loads a BMP from the stream's position to its end (nothing there: an empty
     // bitmap). The transparent colour stays as it was set.
     void LoadFromStream(TStream& Stream);
+    // Shows Bitmap in place of the one held.
+    void SetBitmap(TBitmap Bitmap);
     // Empties the bitmap: 0 x 0 pixels.
     void Clear();
 

@@ -20,6 +20,8 @@
 
 #include "KadrografVersion.h"
 #include "MainWindowFixture.h"
+#include "PvrzWriter.h"
+#include "V2Writer.h"
 #include "app/About.h"
 #include "app/Animation.h"
 #include "app/MainUnit.h"
@@ -434,8 +436,44 @@ TEST_F(Browser, AFailedLoadClearsThePictureAndTheDetails) {
     }
     EXPECT_THAT(Errors.front().toStdString(), ::testing::HasSubstr("corrupt or cut short"));
     Errors.clear();
-    ClickFile(QStringLiteral("v2.bam"));
-    EXPECT_THAT(Errors.front().toStdString(), ::testing::HasSubstr("BAM V2 is not supported"));
+    ClickFile(QStringLiteral("v2.bam"));  // a first-generation BAM's bytes read as the second's
+    EXPECT_THAT(Errors.front().toStdString(), ::testing::HasSubstr("the BAM V2 announces"));
+}
+
+// A second-generation BAM and MOS: frames stepped as the first generation's, translucent
+// pixels over the checkerboard, the details saying what fits.
+TEST_F(Browser, SecondGenerationResourcesShowOverACheckerboard) {
+    rw::Pvr page{.Width = 16, .Height = 16};
+    for (int i = 0; i < 256; ++i) page.Rgba.insert(page.Rgba.end(), {255, 0, 0, uint8_t(i < 128 ? 255 : 0)});
+    Save("MOS0003.PVRZ", rw::WritePvrz(page));
+    rw::BamV2 bam;
+    bam.Frames.push_back({.Width = 16, .Height = 16, .CenterX = 4, .CenterY = 2, .Blocks = {{.Page = 3, .Width = 16, .Height = 16}}});
+    bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = 3, .Width = 4, .Height = 4}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 2});
+    Save("glow.bam", rw::WriteBamV2(bam));
+    ClickFile(QStringLiteral("glow.bam"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabBAM}));
+    EXPECT_EQ(Form1->StaticText2->text(), "1/2");
+    EXPECT_EQ(Form1->StaticText1->text(), "PVRZ");
+    EXPECT_EQ(Form1->StaticText4->text(), "16x16");
+    const QImage shown = Form1->Image1->Picture();
+    EXPECT_EQ(shown.size(), QSize(16, 16));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));        // opaque half
+    EXPECT_EQ(shown.pixel(0, 15), qRgb(0x99, 0x99, 0x99));  // clear half: the checkerboard
+    EXPECT_EQ(shown.pixel(8, 15), qRgb(0xCC, 0xCC, 0xCC));
+    Form1->ScrollBar1->SetPosition(2);
+    EXPECT_EQ(Form1->Image1->Picture().pixel(0, 0), qRgb(0xCC, 0xCC, 0xCC));  // frame 2 sits at (4, 2)
+    EXPECT_EQ(Form1->Image1->Picture().pixel(4, 2), qRgb(255, 0, 0));
+
+    Save("sky.bam", rw::WriteMosV2({.Width = 16, .Height = 12, .Blocks = {{.Page = 3, .Width = 16, .Height = 12}}}));
+    ClickFile(QStringLiteral("sky.bam"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabMOS}));
+    EXPECT_EQ(Form1->StaticText8->text(), "16x12");
+    EXPECT_EQ(Form1->StaticText6->text(), "1 блоков");
+    EXPECT_EQ(Form1->Image1->Picture().pixel(3, 11), qRgb(0x99, 0x99, 0x99));
+    EXPECT_EQ(Form1->Image1->Picture().pixel(3, 3), qRgb(255, 0, 0));
 }
 
 TEST_F(Browser, AMosAfterATransparentBamIsOpaqueOnTheBamsBackground) {

@@ -199,14 +199,19 @@ TBitmap AssembleMOSV2(const TMOSV2& Image, TPageCache& Pages) {
     return picture;
 }
 
-TBitmap Flattened(const TBitmap& Picture, TColor Background) {
+namespace {
+
+// Picture over the colour BackgroundAt(x, y) gives each pixel.
+template <typename F>
+TBitmap FlattenedBy(const TBitmap& Picture, F&& BackgroundAt) {
     TBitmap out;
     out.SetSize(Picture.Width(), Picture.Height());
-    const uint32_t back[3] = {GetBValue(Background), GetGValue(Background), GetRValue(Background)};
     for (int y = 0; y < Picture.Height(); ++y) {
         const uint32_t* in = Picture.ScanLine(y);
         uint32_t* row = out.ScanLine(y);
         for (int x = 0; x < Picture.Width(); ++x) {
+            const TColor background = BackgroundAt(x, y);
+            const uint32_t back[3] = {GetBValue(background), GetGValue(background), GetRValue(background)};
             const uint32_t p = in[x], a = p >> 24;
             uint32_t mixed = 0;
             for (int k = 0; k < 3; ++k) {
@@ -217,6 +222,16 @@ TBitmap Flattened(const TBitmap& Picture, TColor Background) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+TBitmap Flattened(const TBitmap& Picture, TColor Background) {
+    return FlattenedBy(Picture, [Background](int, int) { return Background; });
+}
+
+TBitmap OverCheckerboard(const TBitmap& Picture) {
+    return FlattenedBy(Picture, [](int X, int Y) { return ((X / CheckerCell + Y / CheckerCell) & 1) ? CheckerDark : CheckerLight; });
 }
 
 }  // namespace kadrograf

@@ -64,4 +64,11 @@ TBitmap AssembleMOSV2(const TMOSV2& Image, TPageCache& Pages);
 // Picture (32-bit, straight alpha) drawn over Background: a 24-bit picture.
 TBitmap Flattened(const TBitmap& Picture, TColor Background);
 
+// The checkerboard the viewer shows translucent pixels over: cells of 8 pixels in two
+// greys, which no colour of a frame can be mistaken for as a plain background could.
+constexpr int CheckerCell = 8;
+constexpr TColor CheckerLight = 0xCCCCCC;
+constexpr TColor CheckerDark = 0x999999;
+TBitmap OverCheckerboard(const TBitmap& Picture);
+
 }  // namespace kadrograf
