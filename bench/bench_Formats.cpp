@@ -140,4 +140,5 @@ int main(int argc, char** argv) {
     reporter.Print("BM_DecodePvrzPage_DxtOnly", 10, "BM_DecodePvrzPage");
     reporter.Print("BM_DecodePvrzPage_InflateOnly", 0, "BM_DecodePvrzPage");
     reporter.Print("BM_DecodePvrzPage_Libsquish", 10, "BM_DecodePvrzPage");
+    reporter.Print("BM_RenderV2Cycle", 10);
 }

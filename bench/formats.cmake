@@ -1,2 +1,2 @@
-kadrograf_bench(bench_formats bench_Formats.cpp bench_Pvrz.cpp)
+kadrograf_bench(bench_formats bench_Formats.cpp bench_Pvrz.cpp bench_ImagesV2.cpp)
 target_link_libraries(bench_formats PRIVATE kadrograf_writer)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PvrzWriter.h"
+#include "V2Writer.h"
 #include "Samples.h"
 #include "platform/Bitmap.h"
 
@@ -137,6 +138,24 @@ void CbfSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "empty", WithoutSignature(rw::WriteCbf(rw::WriteBif({}), "")));
 }
 
+// Second-generation files without their 8-byte signature, which the targets put back:
+// frames of several blocks and pages, an empty frame, a missing page.
+void ImageV2Seeds(const std::filesystem::path& Bam, const std::filesystem::path& Mos) {
+    rw::BamV2 bam;
+    bam.Frames.push_back({.Width = 12, .Height = 8, .CenterX = 3, .CenterY = 2,
+                          .Blocks = {{.Page = 0, .Width = 8, .Height = 8}, {.Page = 1, .SourceX = 4, .Width = 4, .Height = 4, .TargetX = 8}}});
+    bam.Frames.push_back({.Width = 4, .Height = 4, .CenterX = -2, .CenterY = 5, .Blocks = {{.Page = 1, .Width = 4, .Height = 4}}});
+    bam.Frames.push_back({});
+    bam.Cycles = {{.FirstFrame = 0, .FrameCount = 2}, {.FirstFrame = 2, .FrameCount = 1}, {.FirstFrame = 1, .FrameCount = 0}};
+    Seed(Bam, "two-pages", WithoutSignature(rw::WriteBamV2(bam)));
+    bam.Frames[1].Blocks[0].Page = 7;
+    Seed(Bam, "missing-page", WithoutSignature(rw::WriteBamV2(bam)));
+    Seed(Mos, "two-pages", WithoutSignature(rw::WriteMosV2({.Width = 20, .Height = 10,
+                                                            .Blocks = {{.Page = 0, .Width = 16, .Height = 10},
+                                                                       {.Page = 1, .Width = 4, .Height = 4, .TargetX = 16}}})));
+    Seed(Mos, "empty", WithoutSignature(rw::WriteMosV2({.Width = 3, .Height = 3})));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,5 +174,6 @@ int main(int argc, char** argv) {
     CompressedSeeds(out / "compressed");
     BifcSeeds(out / "bifc");
     CbfSeeds(out / "cbf");
+    ImageV2Seeds(out / "bamv2", out / "mosv2");
     return 0;
 }

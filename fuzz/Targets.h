@@ -20,6 +20,12 @@ void FuzzCompressed(const uint8_t* Data, size_t Size);  // BAMC / MOSC opened, t
 void FuzzBifc(const uint8_t* Data, size_t Size);      // BIFC archive: open, read every entry
 void FuzzCbf(const uint8_t* Data, size_t Size);       // single-stream BIF V1.0 archive, likewise
 
+void FuzzBamv2(const uint8_t* Data, size_t Size);     // BAM V2: every frame drawn from sample pages
+void FuzzMosv2(const uint8_t* Data, size_t Size);     // MOS V2: assembled from sample pages
+
+// The checks of FuzzBamv2 and FuzzMosv2: Data after Signature, opened as a loose file.
+void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size);
+
 // The archive checks of FuzzBifc and FuzzCbf: Data after Signature, opened as an archive.
 void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decoded, checked against libsquish

@@ -112,7 +112,7 @@ void TInflatedArchive::ReadHeader() {
 }
 
 size_t TInflatedArchive::ReadAt(uint64_t Position, void* Buffer, size_t Count) {
-    if (Position >= FSize) return 0;
+    if (Position >= FSize || Count == 0) return 0;
     Count = size_t(std::min<uint64_t>(Count, FSize - Position));
     {
         const std::lock_guard lock(FLock);

@@ -76,6 +76,16 @@ void CheckBlocksInside(const TDataBlock* Blocks, size_t Count, uint32_t Width, u
     }
 }
 
+// Page pixels (RGBA bytes) to picture pixels (0xAARRGGBB): red and blue trade places, in
+// word operations the compiler vectorises.
+void CopyRgbaRow(const uint8_t* __restrict In, uint32_t* __restrict Out, uint32_t Width) {
+    for (uint32_t x = 0; x < Width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, In + size_t(x) * 4, 4);
+        Out[x] = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+    }
+}
+
 // Draws Blocks into Picture with its top-left corner at (Left, Top), copying page pixels
 // (RGBA) to the picture's pixels (0xAARRGGBB).
 void DrawBlocks(TBitmap& Picture, int Left, int Top, const TDataBlock* Blocks, size_t Count, TPageCache& Pages) {
@@ -91,8 +101,7 @@ void DrawBlocks(TBitmap& Picture, int Left, int Top, const TDataBlock* Blocks, s
         for (uint32_t y = 0; y < b.Height; ++y) {
             const uint8_t* in = page->Row(b.SourceY + y) + size_t(b.SourceX) * 4;
             uint32_t* out = Picture.ScanLine(Top + int(b.TargetY + y)) + Left + int(b.TargetX);
-            for (uint32_t x = 0; x < b.Width; ++x, in += 4)
-                out[x] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+            CopyRgbaRow(in, out, b.Width);
         }
     }
 }
@@ -100,10 +109,8 @@ void DrawBlocks(TBitmap& Picture, int Left, int Top, const TDataBlock* Blocks, s
 // A 32-bit picture of Width x Height, every pixel transparent black.
 TBitmap TransparentPicture(int Width, int Height) {
     TBitmap picture;
-    picture.SetSize(0, 0);
     picture.SetPixelFormat(pf32bit);
-    picture.SetSize(Width, Height);
-    for (int y = 0; y < Height; ++y) std::fill_n(picture.ScanLine(y), Width, 0u);
+    picture.SetSizeFilled(Width, Height, 0);
     return picture;
 }
 

@@ -1,0 +1,85 @@
+#include <cstring>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "PvrzWriter.h"
+#include "Targets.h"
+#include "formats/Resource.h"
+#include "formats/v2/ImagesV2.h"
+#include "platform/CheckedSize.h"
+
+namespace kadrograf::fuzz {
+
+namespace {
+
+// Canvases past this many pixels take the same paths as smaller ones and would only
+// slow the run down; the readers' own limits are far above it.
+constexpr uint64_t FuzzCanvasPixels = uint64_t(1) << 16;
+
+// Page Number: 16 x 16, a gradient with alpha, DXT5 (0) or DXT1 (1).
+std::vector<uint8_t> SamplePage(uint32_t Number) {
+    rw::Pvr pvr{.Width = 16, .Height = 16, .Format = Number == 0 ? rw::Dxt::Dxt5 : rw::Dxt::Dxt1};
+    for (int i = 0; i < 256; ++i) pvr.Rgba.insert(pvr.Rgba.end(), {uint8_t(i), uint8_t(255 - i), 90, uint8_t(i ^ 0x5A)});
+    return rw::WritePvrz(pvr);
+}
+
+// Pages 0 and 1 beside the fuzzed file; others are missing.
+const std::string& PageFolder() {
+    static const std::string folder = [] {
+        const std::string dir = ScratchDir() + "/pages";
+        std::filesystem::create_directories(dir);
+        for (uint32_t page : {0u, 1u}) {
+            const std::vector<uint8_t> bytes = SamplePage(page);
+            ScratchFile(("pages/MOS000" + std::to_string(page) + ".PVRZ").c_str(), bytes.data(), bytes.size());
+        }
+        return dir;
+    }();
+    return folder;
+}
+
+// Every pixel of Picture outside Inside has alpha 0.
+void CheckClearOutside(const TBitmap& Picture, const TRect& Inside) {
+    for (int y = 0; y < Picture.Height(); ++y)
+        for (int x = 0; x < Picture.Width(); ++x)
+            if (x < Inside.Left || x >= Inside.Right || y < Inside.Top || y >= Inside.Bottom)
+                Check(Picture.ScanLine(y)[x] >> 24 == 0, "a pixel drawn outside the frame");
+}
+
+}  // namespace
+
+void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size) {
+    std::vector<uint8_t> file(Signature, Signature + 8);
+    file.insert(file.end(), Data, Data + Size);
+    PageFolder();
+    const std::string path = ScratchFile("pages/image.v2", file.data(), file.size());
+    TOpenedResource resource;
+    if (!Guarded([&] { resource = OpenResourceFile(path); })) return;
+    Check(resource.Generation == 2 && resource.Pages, "a second-generation file taken for another");
+    if (resource.Kind == KindMOS) {
+        TMOSV2 mos;
+        if (!Guarded([&] { mos = ReadMOSV2(*resource.Stream, 0); })) return;
+        if (uint64_t(mos.Width) * mos.Height > FuzzCanvasPixels) return;
+        Guarded([&] {
+            const TBitmap picture = AssembleMOSV2(mos, *resource.Pages);
+            Check(picture.Width() == int(mos.Width) && picture.Height() == int(mos.Height), "picture size");
+        });
+        return;
+    }
+    TBAMV2 bam;
+    if (!Guarded([&] { bam = ReadBAMV2(*resource.Stream, 0); })) return;
+    const TBAMImage& t = bam.Tables;
+    for (size_t c = 0; c < t.Cycles.size(); ++c) {
+        if (uint64_t(t.Cycles[c].Width) * t.Cycles[c].Height > FuzzCanvasPixels) continue;
+        for (const uint16_t f : t.CycleFrames[c])
+            Guarded([&] {
+                const TBitmap canvas = RenderBAMV2Frame(bam, *resource.Pages, f, int(c));
+                const TBAMFrame& frame = t.Frames[f];
+                if (frame.Width == 0 || frame.Height == 0) return Check(canvas.Empty(), "an empty frame drawn");
+                Check(canvas.Width() == t.Cycles[c].Width && canvas.Height() == t.Cycles[c].Height, "canvas size");
+                const int left = t.Cycles[c].MaxCenterX - frame.CenterX, top = t.Cycles[c].MaxCenterY - frame.CenterY;
+                CheckClearOutside(canvas, {left, top, left + frame.Width, top + frame.Height});
+            });
+    }
+}
+
+}  // namespace kadrograf::fuzz
