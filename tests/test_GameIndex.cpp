@@ -130,7 +130,7 @@ protected:
 // "archive 2", "override", "missing": where a listing line says the resource lives.
 std::string Where(const TGameResource& R) {
     switch (R.Place) {
-        case TResourcePlace::Archive: return "archive " + std::to_string(R.Archive);
+        case TResourcePlace::Archive: return "archive " + std::to_string(R.Archive());
         case TResourcePlace::Override: return "override";
         case TResourcePlace::Missing: return "missing";
     }
@@ -276,6 +276,18 @@ TEST(KeyReader, ReadsTheTables) {
     EXPECT_EQ(key.Resources[2].Type, KeyTypeBAM);
     EXPECT_EQ(key.Resources[2].ArchiveIndex(), 1u);
     EXPECT_EQ(key.Resources[2].FileIndex(), 1u);
+
+    // Names folded to upper case in ASCII letters only; bytes past the first zero are padding.
+    const struct {
+        std::string Written;
+        std::string Read;
+    } names[] = {{"az`{@[", "AZ`{@["}, {"\xE1\xFA" "b\x7F", "\xE1\xFA" "B\x7F"}, {std::string("ab\0cd", 5), "AB"},
+                 {"abcdefgh", "ABCDEFGH"}, {std::string("\0z", 2), ""}};
+    rw::Key named;
+    for (const auto& n : names) named.Resources.push_back({n.Written, 1, 0});
+    const TKey read = ReadKey(rw::WriteKey(named));
+    for (size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(NameBytes(read.Resources[i].Name), names[i].Read);
+    EXPECT_EQ(read.Resources[2].Name, (TResourceName{'A', 'B'}));
 
     rw::Key full;
     full.Resources = {{"X", 7, rw::Locator(4095, 16383, 63)}};

@@ -1,6 +1,7 @@
 #include "formats/GameIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -53,46 +54,78 @@ bool Before(const TGameResource& A, const TGameResource& B) {
     return a != b ? a < b : A.Type < B.Type;
 }
 
-bool Same(const TGameResource& A, const TGameResource& B) { return A.Name == B.Name && A.Type == B.Type; }
+bool Same(const TGameResource& A, const TGameResource& B) { return NameKey(A.Name) == NameKey(B.Name) && A.Type == B.Type; }
 
-// Sorted by name and type, the first of each name and type kept.
+// Byte Digit of the sort key of R, the least significant first: the type's two bytes,
+// then the name's from its last to its first.
+constexpr int SortDigits = 10;
+uint8_t SortDigit(const TGameResource& R, int Digit) {
+    return Digit < 2 ? uint8_t(R.Type >> (8 * Digit)) : uint8_t(R.Name[size_t(9 - Digit)]);
+}
+
+// Sorted by name and type, the first of each name and type kept. A stable radix sort,
+// byte by byte, passing over the bytes that are the same in every resource: a game's
+// tens of thousands sort in a few passes over them, several times faster than by
+// comparisons, which took most of the time of opening a game.
 void SortKeepingFirst(std::vector<TGameResource>& Resources) {
-    std::stable_sort(Resources.begin(), Resources.end(), Before);
+    const size_t count = Resources.size();
+    std::vector<std::array<uint32_t, 256>> counts(SortDigits);
+    for (const TGameResource& r : Resources)
+        for (int d = 0; d < SortDigits; ++d) ++counts[size_t(d)][SortDigit(r, d)];
+    std::vector<TGameResource> sorted(count);
+    for (int d = 0; d < SortDigits && count > 1; ++d) {
+        std::array<uint32_t, 256>& starts = counts[size_t(d)];
+        if (starts[SortDigit(Resources[0], d)] == count) continue;
+        uint32_t start = 0;
+        for (uint32_t& c : starts) start += std::exchange(c, start);
+        for (const TGameResource& r : Resources) sorted[starts[SortDigit(r, d)]++] = r;
+        Resources.swap(sorted);
+    }
     Resources.erase(std::unique(Resources.begin(), Resources.end(), Same), Resources.end());
 }
 
 // The entries of the folders met while the game is opened, by their lower-case names
-// (the first in byte order of names differing only in case), so that each folder is
-// listed once however many archives lie in it.
+// (the first in byte order of names differing only in case), with their kinds as the
+// listing gives them, so that each folder is listed once however many archives lie in it.
 class TFolderNames {
 public:
-    // The name in Folder of Name in any case; empty when there is none.
-    std::string Find(const fs::path& Folder, std::string_view Name) {
+    struct TEntry {
+        std::string Name;  // empty when there is none
+        bool Folder = false;
+        bool File = false;  // a regular file
+    };
+
+    // The entry of Folder named Name in any case.
+    const TEntry& Find(const fs::path& Folder, std::string_view Name) {
         auto [listed, added] = FFolders.try_emplace(Folder.string());
         if (added) {
             std::error_code error;
             for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
                 std::string name = it->path().filename().string();
-                auto [entry, inserted] = listed->second.try_emplace(Lowered(name), name);
-                if (!inserted && name < entry->second) entry->second = std::move(name);
+                auto [entry, inserted] = listed->second.try_emplace(Lowered(name));
+                if (!inserted && entry->second.Name <= name) continue;
+                std::error_code ignored;
+                entry->second = {std::move(name), it->is_directory(ignored), it->is_regular_file(ignored)};
             }
         }
         const auto found = listed->second.find(Lowered(Name));
-        return found == listed->second.end() ? std::string() : found->second;
+        return found == listed->second.end() ? FNone : found->second;
     }
 
-    // Folder / Parts, each part matched without regard to case; empty when any is missing.
+    // The regular file Folder / Parts, each part matched without regard to case; empty
+    // when there is none.
     fs::path Resolve(fs::path Folder, const std::vector<std::string>& Parts) {
-        for (const std::string& part : Parts) {
-            const std::string name = Find(Folder, part);
-            if (name.empty()) return {};
-            Folder /= name;
+        for (size_t i = 0; i < Parts.size(); ++i) {
+            const TEntry& entry = Find(Folder, Parts[i]);
+            if (!(i + 1 < Parts.size() ? entry.Folder : entry.File)) return {};
+            Folder /= entry.Name;
         }
         return Folder;
     }
 
 private:
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> FFolders;
+    std::unordered_map<std::string, std::unordered_map<std::string, TEntry>> FFolders;
+    const TEntry FNone;
 };
 
 // The parts of an archive name ("data\AREA000A.bif"); empty with Problem set when the
@@ -214,16 +247,15 @@ void TGame::TIndex::FindArchives(const std::vector<TKeyArchive>& KeyArchives, TF
         std::string lookedIn = "the game folder";
         for (const TLocationFolder& location : LocationFolders) {
             if (!(archive.Location & location.Bit)) continue;
-            const std::string name = Names.Find(Folder, location.Name);
-            if (!name.empty()) folders.push_back(fs::path(Folder) / name);
+            const TFolderNames::TEntry& folder = Names.Find(Folder, location.Name);
+            if (folder.Folder) folders.push_back(fs::path(Folder) / folder.Name);
             lookedIn += std::string(", ") + location.Name;
         }
         for (const fs::path& base : folders) {
             for (const auto* tried : {&parts, &twin}) {
                 if (tried->back().empty()) continue;
                 const fs::path path = Names.Resolve(base, *tried);
-                std::error_code error;
-                if (!path.empty() && fs::is_regular_file(path, error)) {
+                if (!path.empty()) {
                     archive.Path = path.string();
                     break;
                 }
@@ -245,12 +277,11 @@ void TGame::TIndex::ListResources(const std::vector<TKeyResource>& KeyResources,
         TGameResource& r = fromKey[i];
         r.Name = k.Name;
         r.Type = k.Type;
-        r.Archive = k.ArchiveIndex();
         r.Locator = k.Locator;
-        if (r.Archive >= Archives.size()) {
+        if (r.Archive() >= Archives.size()) {
             r.Missing = TMissingReason::NoSuchArchive;
-        } else if (Archives[r.Archive].Missing != TMissingReason::None) {
-            r.Missing = Archives[r.Archive].Missing;
+        } else if (Archives[r.Archive()].Missing != TMissingReason::None) {
+            r.Missing = Archives[r.Archive()].Missing;
         } else if (k.TilesetIndex() != 0) {
             r.Missing = TMissingReason::TilesetEntry;
         } else {
@@ -272,10 +303,10 @@ void TGame::TIndex::ListResources(const std::vector<TKeyResource>& KeyResources,
 }
 
 std::vector<TGameResource> TGame::TIndex::ListOverride(TFolderNames& Names) {
-    const std::string folderName = Names.Find(Folder, "override");
+    const TFolderNames::TEntry& override = Names.Find(Folder, "override");
     std::vector<TGameResource> loose;
-    if (folderName.empty()) return loose;
-    const fs::path folder = fs::path(Folder) / folderName;
+    if (!override.Folder) return loose;
+    const fs::path folder = fs::path(Folder) / override.Name;
 
     std::vector<std::string> files;
     std::error_code error;
@@ -291,7 +322,7 @@ std::vector<TGameResource> TGame::TIndex::ListOverride(TFolderNames& Names) {
         r.Type = OverrideType(std::string_view(file).substr(dot + 1));
         if (r.Type == 0 || !MakeResourceName(std::string_view(file).substr(0, dot), r.Name)) continue;
         r.Place = TResourcePlace::Override;
-        r.Override = uint32_t(OverrideFiles.size());
+        r.Locator = uint32_t(OverrideFiles.size());
         OverrideFiles.push_back((folder / file).string());
         loose.push_back(r);
     }
@@ -344,15 +375,15 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
     TGameLocation location;
     location.Place = Resource.Place;
     switch (Resource.Place) {
-        case TResourcePlace::Override: location.File = OverrideFiles.at(Resource.Override); return location;
+        case TResourcePlace::Override: location.File = OverrideFiles.at(Resource.Locator); return location;
         case TResourcePlace::Missing:
             location.Missing = Resource.Missing;
             location.Reason = MissingReason(Resource);
             return location;
         case TResourcePlace::Archive: break;
     }
-    const TGameArchive& archive = Archives.at(Resource.Archive);
-    location.Archive = Resource.Archive;
+    const TGameArchive& archive = Archives.at(Resource.Archive());
+    location.Archive = Resource.Archive();
     location.File = archive.Path;
     const auto missing = [&](TMissingReason Reason, const std::string& Why) {
         location.Place = TResourcePlace::Missing;
@@ -363,12 +394,12 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
     };
     std::shared_ptr<const TFileBIFF> opened;
     try {
-        opened = OpenArchive(Resource.Archive);
+        opened = OpenArchive(Resource.Archive());
     } catch (const Exception& e) {
          return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
     }
     const uint32_t fileIndex = Resource.Locator & 0x3FFF;
-    const TArchiveSlot& slot = Slots[Resource.Archive];
+    const TArchiveSlot& slot = Slots[Resource.Archive()];
     if (slot.FileIndexes.empty()) {
         if (fileIndex < opened->Entries.size()) {
             location.Entry = fileIndex;
@@ -458,16 +489,16 @@ TPageLoader TGame::Pages() const {
 
 std::string TGame::TIndex::MissingReason(const TGameResource& Resource) const {
     const std::string name = ResourceFileName(Resource);
-    const auto archive = [&] { return "archive " + Quoted(Archives.at(Resource.Archive).KeyName); };
+    const auto archive = [&] { return "archive " + Quoted(Archives.at(Resource.Archive()).KeyName); };
     switch (Resource.Missing) {
         case TMissingReason::None: return {};
         case TMissingReason::NoSuchArchive:
-            return name + " is missing: its locator names archive " + std::to_string(Resource.Archive) +
+            return name + " is missing: its locator names archive " + std::to_string(Resource.Archive()) +
                    ", and the key lists " + std::to_string(Archives.size());
         case TMissingReason::ArchiveRefused:
-            return name + " is missing: " + archive() + " is refused, " + Archives[Resource.Archive].Problem;
+            return name + " is missing: " + archive() + " is refused, " + Archives[Resource.Archive()].Problem;
         case TMissingReason::ArchiveNotFound:
-            return name + " is missing: " + archive() + " is not there: " + Archives[Resource.Archive].Problem;
+            return name + " is missing: " + archive() + " is not there: " + Archives[Resource.Archive()].Problem;
         case TMissingReason::TilesetEntry:
             return name + " is missing: its locator names tileset entry " +
                    std::to_string((Resource.Locator >> 14) & 0x3F) + " of " + archive() +
@@ -490,7 +521,7 @@ const std::string& TGame::Folder() const { return FIndex->Folder; }
 const std::vector<TGameResource>& TGame::Resources() const { return FIndex->Resources; }
 const std::vector<TGameArchive>& TGame::Archives() const { return FIndex->Archives; }
 const std::string& TGame::OverrideFile(const TGameResource& Resource) const {
-    return FIndex->OverrideFiles.at(Resource.Override);
+    return FIndex->OverrideFiles.at(Resource.Locator);
 }
 const TGameResource* TGame::Find(std::string_view Name, uint16_t Type) const { return FIndex->Find(Name, Type); }
 TGameLocation TGame::Locate(const TGameResource& Resource) const { return FIndex->Locate(Resource); }

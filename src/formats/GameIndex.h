@@ -41,17 +41,20 @@ enum class TMissingReason : uint8_t {
     NotInGame,          // a look-up by a name and type the game does not have
 };
 
-// One resource of the game: one line of the listing. 24 bytes, so that a game of tens
-// of thousands of resources lists in a few hundred KB.
+// One resource of the game: one line of the listing. 16 bytes, so that a game of tens
+// of thousands of resources lists in well under a MB and sorts quickly.
 struct TGameResource {
     TResourceName Name{};  // upper case, zero-padded; shown through ResourceFileName
     uint16_t Type = 0;     // the key's type (KeyTypeBAM, KeyTypeMOS, KeyTypePVRZ or other)
     TResourcePlace Place = TResourcePlace::Missing;
     TMissingReason Missing = TMissingReason::None;
-    uint32_t Archive = 0;   // Archive (and Missing for reasons of its archive): index in the key
-    uint32_t Locator = 0;   // Archive: the key's locator (its low 14 bits the file index)
-    uint32_t Override = 0;  // Override: index of the loose file (TGame::OverrideFile)
+    // Archive, and Missing: the key's locator (the archive's index in its top 12 bits,
+    // the file index in its low 14); Override: the index of the loose file.
+    uint32_t Locator = 0;
+
+    uint32_t Archive() const { return Locator >> 20; }
 };
+static_assert(sizeof(TGameResource) == 16);
 
 // "CDMB1G11.BAM", "AR0100.MOS", "MOS0042.PVRZ", "SPWI101 (type 0x03F3)"; bytes outside
 // printable ASCII escaped (EscapedName), so that the text is safe to show.

@@ -22,6 +22,20 @@ T At(std::span<const uint8_t> File, uint64_t Offset) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// The 8 bytes of a name as they lie in the file, the bytes from the first zero on
+// cleared (padding, whatever it holds) and ASCII letters folded to upper case, all
+// eight at once: a game's key holds tens of thousands of names.
+uint64_t UpperName(uint64_t Name) {
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = Ones * 0x80;
+    const uint64_t zeros = (Name - Ones) & ~Name & Highs;  // its lowest bit marks the first zero
+    if (zeros != 0) Name &= (uint64_t(1) << (__builtin_ctzll(zeros) & ~7)) - 1;
+    const uint64_t low = Name & ~Highs;                     // each byte's low 7 bits
+    const uint64_t fromA = low + Ones * (0x80 - 'a');       // high bit set from 'a' up
+    const uint64_t pastZ = low + Ones * (0x80 - 'z' - 1);   // high bit set past 'z'
+    const uint64_t lower = fromA & ~pastZ & ~Name & Highs;  // ASCII 'a' to 'z'
+    return Name ^ (lower >> 2);                             // 0x80 >> 2: the case bit
+}
+
 // Raises unless Count entries of EntrySize bytes at Offset lie within the file.
 void CheckTable(const char* What, uint64_t Count, uint64_t EntrySize, uint64_t Offset, uint64_t FileSize) {
     const uint64_t bytes = Count * EntrySize;  // both below 2^32: no overflow
@@ -68,10 +82,8 @@ TKey ReadKey(std::span<const uint8_t> File) {
     key.Resources.resize(resourceCount);
     const uint8_t* entry = File.data() + resourcesOffset;
     for (TKeyResource& resource : key.Resources) {
-        for (size_t c = 0; c < 8; ++c) resource.Name[c] = Upper(char(entry[c]));
-        // Bytes after the first zero are padding, whatever they hold.
-        const size_t length = NameBytes(resource.Name).size();
-        std::memset(resource.Name.data() + length, 0, 8 - length);
+        const uint64_t name = UpperName(At<uint64_t>(File, uint64_t(entry - File.data())));
+        std::memcpy(resource.Name.data(), &name, 8);
         std::memcpy(&resource.Type, entry + 8, 2);
         std::memcpy(&resource.Locator, entry + 10, 4);
         entry += KeyResourceEntrySize;
