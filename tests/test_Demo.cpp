@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -9,7 +10,9 @@
 #include "formats/FileBIFF.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
+#include "export/ExportsV2.h"
 #include "formats/Resource.h"
+#include "formats/v2/ImagesV2.h"
 #include "platform/Bitmap.h"
 
 namespace kadrograf {
@@ -86,6 +89,36 @@ TEST_F(Demo, CompressedFilesOpenAsTheirPlainOnes) {
     EXPECT_EQ(hero.Container, "BAMC V1");
     TFileStream looseHero(Dir + "/hero.bam", TFileMode::fmOpenRead);
     EXPECT_EQ(RenderAll(TBAMImage(*hero.Stream, 0), *hero.Stream, 0), RenderAll(TBAMImage(looseHero, 0), looseHero, 0));
+}
+
+// The flame's own palette keeps its colours better than the halftone one; the figures
+// are printed for the record.
+TEST_F(Demo, SecondGenerationFlameAndSkyOpenBesideTheirPages) {
+    TOpenedResource glow = OpenResourceFile(Dir + "/glow.bam");
+    ASSERT_EQ(glow.Generation, 2);
+    const TBAMV2 bam = ReadBAMV2(*glow.Stream, 0);
+    ASSERT_EQ(bam.Tables.CycleFrames[0].size(), 12u);
+    bool translucent = false;
+    for (int f = 0; f < 12; ++f) {
+        const TBitmap frame = RenderBAMV2Frame(bam, *glow.Pages, f, 0);
+        for (int y = 0; y < frame.Height(); ++y)
+            for (int x = 0; x < frame.Width(); ++x) translucent |= (frame.ScanLine(y)[x] >> 24) % 255 != 0;
+    }
+    EXPECT_TRUE(translucent);
+    TExportSettings settings = BuiltInDefaults();
+    for (const bool transparent : {false, true}) {
+        settings.Transparent = transparent;
+        const double halftone = V2GifColourError({bam, *glow.Pages}, 0, settings, TGifColors::Halftone);
+        const double own = V2GifColourError({bam, *glow.Pages}, 0, settings, TGifColors::BAMPalette);
+        std::printf("glow.bam cycle 1%s: mean colour error %.2f with its own palette, %.2f with the halftone\n",
+                    transparent ? ", transparent" : "", own, halftone);
+        EXPECT_LT(own, halftone);
+    }
+    TOpenedResource mist = OpenResourceFile(Dir + "/mist.mos");
+    ASSERT_EQ(mist.Generation, 2);
+    const TBitmap sky = AssembleMOSV2(ReadMOSV2(*mist.Stream, 0), *mist.Pages);
+    EXPECT_EQ(sky.Width(), 320);
+    EXPECT_EQ(sky.Height(), 200);
 }
 
 TEST_F(Demo, HeroShowsWhatTheViewerHandles) {

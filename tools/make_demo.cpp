@@ -2,7 +2,8 @@
 // three BAM animations (a walking hero, a torch, a bird), a MOS landscape and a text
 // resource; the BAMs and the MOS are also written as loose files, the torch and the
 // landscape also compressed (BAMC, MOSC), and demo-packed.bif is a block-compressed
-// archive (BIFC) holding a compressed hero. Everything is drawn here, in code.
+// archive (BIFC) holding a compressed hero; glow.bam and mist.mos are second-generation,
+// cut from texture pages beside them. Everything is drawn here, in code.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -282,6 +283,8 @@ rw::Bam BirdBam() {
 
 // The landscape picture (DemoLandscape.cpp).
 rw::Mos LandscapeMos();
+// The second-generation flame and sky with their pages (DemoV2.cpp).
+void WriteDemoV2(const std::filesystem::path& Dir);
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -310,6 +313,7 @@ int main(int argc, char** argv) {
         rw::SaveFile(dir / "demo-packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(hero)},
                                                                            {rw::ResTypeMos, valley},
                                                                            {rw::ResTypeBam, torch}})));
+        WriteDemoV2(dir);
         std::printf("Demo resources written to %s\n", dir.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kadrograf-demo: %s\n", e.what());
