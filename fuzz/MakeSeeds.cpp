@@ -1,10 +1,13 @@
 // Writes the seed corpus of the fuzz targets: fuzz_seeds OUTDIR makes OUTDIR/NAME/ for
 // each target, a handful of small valid inputs that take it through its main paths.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "GameSample.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 #include "Samples.h"
@@ -138,6 +141,39 @@ void CbfSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "empty", WithoutSignature(rw::WriteCbf(rw::WriteBif({}), "")));
 }
 
+// Keys of the sample game: as it is, empty, with duplicate names, refused archive names
+// and locators past the tables, and with the tables in another order.
+void KeySeeds(const std::filesystem::path& Dir) {
+    const rw::Key game = samples::GameKey();
+    Seed(Dir, "game", rw::WriteKey(game));
+    Seed(Dir, "empty", rw::WriteKey({}));
+    rw::Key odd = game;
+    odd.Archives.push_back({.Name = "..\\data\\A.bif"});
+    odd.Archives.push_back({.Name = "C:\\data\\A.bif", .Location = 0xFF});
+    odd.Resources.push_back({"hero", rw::ResTypeBam, rw::Locator(0, 1)});
+    odd.Resources.push_back({"FAR", rw::ResTypeBam, rw::Locator(99, 0)});
+    odd.Resources.push_back({"HOLE", rw::ResTypeMos, rw::Locator(0, 77)});
+    odd.Resources.push_back({"UP", rw::ResTypeBam, rw::Locator(5, 0)});
+    odd.Resources.push_back({"TILE", 0x3EB, rw::Locator(0, 0, 2)});
+    Seed(Dir, "odd", rw::WriteKey(odd));
+    // The resource table first, then the archive table and its names.
+    rw::Bytes swapped = rw::WriteKey(game);
+    const size_t resources = rw::KeyResourcesOffset(game);
+    rw::Bytes moved(swapped.begin() + ptrdiff_t(resources), swapped.end());
+    moved.insert(moved.end(), swapped.begin() + rw::KeyArchivesOffset, swapped.begin() + ptrdiff_t(resources));
+    std::copy(moved.begin(), moved.end(), swapped.begin() + rw::KeyArchivesOffset);
+    const uint32_t archives = uint32_t(rw::KeyArchivesOffset + swapped.size() - resources);
+    rw::PutU32(swapped, rw::KeyArchivesAtOffset, archives);
+    rw::PutU32(swapped, rw::KeyResourcesAtOffset, rw::KeyArchivesOffset);
+    for (size_t i = 0; i < game.Archives.size(); ++i) {
+        const size_t entry = archives + rw::KeyArchiveEntrySize * i + rw::KeyArchiveNameOffset;
+        uint32_t name = 0;
+        std::memcpy(&name, &swapped[entry], 4);
+        rw::PutU32(swapped, entry, uint32_t(name + archives - rw::KeyArchivesOffset));
+    }
+    Seed(Dir, "tables-swapped", swapped);
+}
+
 // Second-generation files without their 8-byte signature, which the targets put back:
 // frames of several blocks and pages, an empty frame, a missing page.
 void ImageV2Seeds(const std::filesystem::path& Bam, const std::filesystem::path& Mos) {
@@ -175,5 +211,6 @@ int main(int argc, char** argv) {
     BifcSeeds(out / "bifc");
     CbfSeeds(out / "cbf");
     ImageV2Seeds(out / "bamv2", out / "mosv2");
+    KeySeeds(out / "key");
     return 0;
 }

@@ -29,5 +29,6 @@ void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 // The archive checks of FuzzBifc and FuzzCbf: Data after Signature, opened as an archive.
 void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decoded, checked against libsquish
+void FuzzKey(const uint8_t* Data, size_t Size);       // chitin.key of a small game: listed, every resource opened
 
 }  // namespace kadrograf::fuzz

@@ -125,7 +125,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::unordered_map<std::string, TEntry>> FFolders;
-    const TEntry FNone;
+    const TEntry FNone{};
 };
 
 // The parts of an archive name ("data\AREA000A.bif"); empty with Problem set when the
