@@ -1,6 +1,7 @@
 #include "export/PngExports.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -32,6 +33,32 @@ TPngImage IndexedCanvas(const TBAMSource& Source, int Cycle, int Position, const
     canvas.Palette = Colours.Palette;
     canvas.TransparentIndex = Colours.TransparentIndex;
     return canvas;
+}
+
+// Cycle Cycle of Image to an animated PNG under Settings, each frame's whole canvas made
+// by Canvas when its turn comes; what both generations share. Everything that can be
+// refused is, before anything is written.
+void SaveCycleAPNG(const TBAMImage& Image, int Cycle, const TExportSettings& Settings, const std::string& FileName,
+                   const TFrameProgress& OnFrame, const std::function<TPngImage(int Position)>& Canvas) {
+    const auto count = int(CycleFrameList(Image, Cycle).size());
+    if (count == 0) throw EInvalidGraphicOperation(sNoCycleFrames);
+    const TBAMCycle& cycle = Image.Cycles[size_t(Cycle)];
+    if (cycle.Width == 0 || cycle.Height == 0) throw EInvalidGraphicOperation(sNoPicture);
+    // The renderers check this too, but only for frames that have pixels.
+    if (uint64_t(cycle.Width) * cycle.Height > MaxBAMPixels)
+        throw EOutOfMemory("A BAM cycle canvas of " + std::to_string(cycle.Width) + " x " +
+                           std::to_string(cycle.Height) + " pixels is too large");
+
+    const TApngDelay delay{1, uint16_t(EffectiveFramesPerSecond(Settings))};
+    const uint32_t plays = Settings.Loop != 0 ? 0 : 1;
+    WriteFileAtomic(FileName, [&](TStream& Stream) {
+        TApngWriter apng(Stream, uint32_t(count), plays, ApngOptions);
+        for (int i = 0; i < count; ++i) {
+            if (OnFrame) OnFrame(i, count);
+            apng.AddFrame(Canvas(i), delay);
+        }
+        apng.Finish();
+    });
 }
 
 }  // namespace
@@ -75,32 +102,55 @@ void ExportMOSPNG(TStream& Src, int32_t Offset, const std::string& FileName) {
 void ExportCycleAPNG(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
                      const TFrameProgress& OnFrame) {
     const TBAMImage& image = Source.Image;
-    const auto count = int(CycleFrameList(image, Cycle).size());
-    if (count == 0) throw EInvalidGraphicOperation(sNoCycleFrames);
-    const TBAMCycle& cycle = image.Cycles[size_t(Cycle)];
-    if (cycle.Width == 0 || cycle.Height == 0) throw EInvalidGraphicOperation(sNoPicture);
-    // The renderer checks this too, but only for frames that have pixels.
-    if (uint64_t(cycle.Width) * cycle.Height > MaxBAMPixels)
-        throw EOutOfMemory("A BAM cycle canvas of " + std::to_string(cycle.Width) + " x " +
-                           std::to_string(cycle.Height) + " pixels is too large");
-
     const TBAMColours colours = BAMColours(image, Settings);
-    const TApngDelay delay{1, uint16_t(EffectiveFramesPerSecond(Settings))};
-    const uint32_t plays = Settings.Loop != 0 ? 0 : 1;
-    WriteFileAtomic(FileName, [&](TStream& Stream) {
-        TApngWriter apng(Stream, uint32_t(count), plays, ApngOptions);
-        for (int i = 0; i < count; ++i) {
-            if (OnFrame) OnFrame(i, count);
-            TPngImage canvas = IndexedCanvas(Source, Cycle, i, colours);
-            if (canvas.Empty()) {
-                canvas = MakePngImage(cycle.Width, cycle.Height, TPngLayout::Indexed);
-                std::fill(canvas.Pixels.begin(), canvas.Pixels.end(), image.RleIndex);
-                canvas.Palette = colours.Palette;
-                canvas.TransparentIndex = colours.TransparentIndex;
-            }
-            apng.AddFrame(canvas, delay);
-        }
-        apng.Finish();
+    SaveCycleAPNG(image, Cycle, Settings, FileName, OnFrame, [&](int Position) {
+        TPngImage canvas = IndexedCanvas(Source, Cycle, Position, colours);
+        if (!canvas.Empty()) return canvas;
+        const TBAMCycle& cycle = image.Cycles[size_t(Cycle)];
+        canvas = MakePngImage(cycle.Width, cycle.Height, TPngLayout::Indexed);
+        std::fill(canvas.Pixels.begin(), canvas.Pixels.end(), image.RleIndex);
+        canvas.Palette = colours.Palette;
+        canvas.TransparentIndex = colours.TransparentIndex;
+        return canvas;
+    });
+}
+
+// ---- second generation ----
+
+TPngImage V2PngImage(const TBitmap& Picture, const TExportSettings& Settings) {
+    return PngImageOf(Settings.Transparent != 0 ? Picture : Flattened(Picture, V2ExportBackground(Settings)));
+}
+
+TPngImage V2BlankPngImage(uint32_t Width, uint32_t Height, const TExportSettings& Settings) {
+    if (Settings.Transparent != 0) {
+        TPngImage clear = MakePngImage(Width, Height, TPngLayout::RGBA);
+        std::fill(clear.Pixels.begin(), clear.Pixels.end(), uint8_t(0));
+        return clear;
+    }
+    const TColor background = V2ExportBackground(Settings);
+    const uint8_t rgb[3] = {GetRValue(background), GetGValue(background), GetBValue(background)};
+    TPngImage flat = MakePngImage(Width, Height, TPngLayout::RGB);
+    for (size_t i = 0; i < flat.Pixels.size(); ++i) flat.Pixels[i] = rgb[i % 3];
+    return flat;
+}
+
+void ExportV2FramePNG(const TBAMV2Source& Source, int Cycle, int Position, const TExportSettings& Settings,
+                      const std::string& FileName) {
+    SavePng(V2PngImage(RenderV2Frame(Source, Cycle, Position), Settings), FileName);
+}
+
+void ExportV2PicturePNG(const TBitmap& Picture, const std::string& FileName) {
+    SavePng(PngImageOf(Picture), FileName);
+}
+
+void ExportV2CycleAPNG(const TBAMV2Source& Source, int Cycle, const TExportSettings& Settings,
+                       const std::string& FileName, const TFrameProgress& OnFrame) {
+    const TBAMImage& image = Source.Image.Tables;
+    SaveCycleAPNG(image, Cycle, Settings, FileName, OnFrame, [&](int Position) {
+        const TBitmap rgba = RenderV2Frame(Source, Cycle, Position);
+        if (!rgba.Empty()) return V2PngImage(rgba, Settings);
+        const TBAMCycle& cycle = image.Cycles[size_t(Cycle)];
+        return V2BlankPngImage(cycle.Width, cycle.Height, Settings);
     });
 }
 

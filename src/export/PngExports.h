@@ -4,11 +4,15 @@
 // atomically (on failure an existing file of that name stays as it was, and nothing
 // partial is left behind).
 //
-// Colours follow the options as the GIF export with the BAM's own palette does: the
-// pictures are palettised with the BAM's palette exactly; index RleIndex is the
-// background, transparent (tRNS) when Transparent, else of the custom colour when
-// CustomBackground, else of the BAM's own colour for it (BackColor). The BAM's tables
-// are not changed.
+// First generation: colours follow the options as the GIF export with the BAM's own
+// palette does: the pictures are palettised with the BAM's palette exactly; index
+// RleIndex is the background, transparent (tRNS) when Transparent, else of the custom
+// colour when CustomBackground, else of the BAM's own colour for it (BackColor). The
+// BAM's tables are not changed.
+//
+// Second generation: frames keep their straight alpha (RGBA) when Transparent, else they
+// are drawn over the export background (V2ExportBackground) as RGB; MOS pictures are
+// always RGBA.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +22,7 @@
 
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
+#include "export/ExportsV2.h"
 #include "export/PngImage.h"
 #include "platform/Streams.h"
 
@@ -47,6 +52,23 @@ void ExportMOSPNG(TStream& Src, int32_t Offset, const std::string& FileName);
 void ExportCycleAPNG(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
                      const TFrameProgress& OnFrame = {});
 
+// ---- second generation ----
+
+// Frame Position (0-based) of cycle Cycle on the cycle's canvas, as described above.
+// Raises as RenderV2Frame, and sNoPicture for a frame of zero width or height.
+void ExportV2FramePNG(const TBAMV2Source& Source, int Cycle, int Position, const TExportSettings& Settings,
+                      const std::string& FileName);
+
+// A 32-bit picture with straight alpha (an assembled MOS V2) as an RGBA PNG. Raises
+// sNoPicture for an empty picture.
+void ExportV2PicturePNG(const TBitmap& Picture, const std::string& FileName);
+
+// The cycle to an animated PNG as ExportCycleAPNG does, its frames as described above
+// (a frame of zero size shows the bare canvas: clear, or the background). Raises as
+// ExportCycleAPNG, and as RenderV2Frame for a frame it cannot draw.
+void ExportV2CycleAPNG(const TBAMV2Source& Source, int Cycle, const TExportSettings& Settings,
+                       const std::string& FileName, const TFrameProgress& OnFrame = {});
+
 // ---- shared with the sprite sheet ----
 
 // The palette of a BAM's pictures under Settings, as described above.
@@ -59,6 +81,14 @@ TBAMColours BAMColours(const TBAMImage& Image, const TExportSettings& Settings);
 // How long a frame shows under Settings in whole milliseconds, as the GIF export
 // counts it: 1000 div the rate in force.
 uint32_t FrameDurationMs(const TExportSettings& Settings);
+
+// A second-generation picture (32-bit, straight alpha) under Settings: RGBA as it is
+// when Transparent, else drawn over V2ExportBackground(Settings) as RGB.
+TPngImage V2PngImage(const TBitmap& Picture, const TExportSettings& Settings);
+
+// Width x Height pixels of nothing but the background of Settings, in the layout and
+// colours V2PngImage gives: clear RGBA, or RGB of the background colour.
+TPngImage V2BlankPngImage(uint32_t Width, uint32_t Height, const TExportSettings& Settings);
 
 // The frame list of cycle Cycle; raises EListError for a cycle that does not exist.
 const std::vector<uint16_t>& CycleFrameList(const TBAMImage& Image, int Cycle);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,10 @@ TSheetContent ListContent(const TBAMImage& Image, const std::vector<int>& Cycles
     return content;
 }
 
-// BAM frame Frame as its own pixels, palette indexes: drawn on the canvas of a cycle made
-// for it alone, exactly its size with its hot spot where the frame's is, so that the
-// renderer places it at the origin and clips nothing. Empty for a frame of zero size.
-TPngImage OwnPixels(const TBAMSource& Source, TBAMImage& Alone, uint16_t Frame) {
+// Makes cycle 0 of Alone a canvas for BAM frame Frame alone, exactly its size with its
+// hot spot where the frame's is, so that a renderer places it at the origin and clips
+// nothing.
+void AloneOnCanvas(TBAMImage& Alone, uint16_t Frame) {
     const TBAMFrame& frame = Alone.Frames[Frame];
     Alone.Cycles = {TBAMCycle{.FrameCount = 1,
                               .Width = frame.Width,
@@ -79,9 +80,67 @@ TPngImage OwnPixels(const TBAMSource& Source, TBAMImage& Alone, uint16_t Frame) 
                               .MaxCenterX = frame.CenterX,
                               .MaxCenterY = frame.CenterY}};
     Alone.CycleFrames = {{Frame}};
+}
+
+// BAM frame Frame as its own pixels, palette indexes. Empty for a frame of zero size.
+TPngImage OwnPixels(const TBAMSource& Source, TBAMImage& Alone, uint16_t Frame) {
+    AloneOnCanvas(Alone, Frame);
     TMemoryStream stream;
     RenderBAMFrameIndexes(Alone, Source.Stream, stream, Frame, 0, Source.Offset);
     return PngImageOfBmp(stream);
+}
+
+// What a generation puts into its sheets: the atlas with nothing drawn yet, and each BAM
+// frame's own pixels, in the atlas's layout and colours.
+struct TSheetPainter {
+    std::function<TPngImage(uint32_t Width, uint32_t Height)> Blank;
+    std::function<TPngImage(uint16_t Frame)> OwnPixels;
+};
+
+// The sheet of Image's cycles, as ExportSpriteSheet describes it, in Painter's pixels.
+void SaveSpriteSheet(const TBAMImage& Image, std::optional<int> Cycle, const TExportSettings& Settings,
+                     const std::string& FileName, const TSheetPainter& Painter) {
+    const std::string jsonName = SheetJsonName(FileName);
+    if (jsonName == FileName)
+        throw EInvalidGraphicOperation("The sprite sheet and its JSON would both be written to " + FileName);
+    const std::filesystem::path path(FileName);
+
+    std::vector<int> cycles;
+    if (Cycle) {
+        CycleFrameList(Image, *Cycle);  // raises for a cycle that does not exist
+        cycles.push_back(*Cycle);
+    } else {
+        for (size_t c = 0; c < Image.CycleFrames.size(); ++c) cycles.push_back(int(c));
+    }
+    const TSheetContent content = ListContent(Image, cycles, path.stem().string(), FrameDurationMs(Settings));
+    if (content.Frames.empty()) throw EInvalidGraphicOperation(sNoCycleFrames);
+
+    std::vector<TSheetSize> sizes;
+    for (const uint16_t f : content.Pictures) {
+        const TBAMFrame& frame = Image.Frames[f];
+        const bool empty = frame.Width == 0 || frame.Height == 0;
+        sizes.push_back({empty ? 0u : frame.Width, empty ? 0u : frame.Height});
+    }
+    const TSheetPacking packing = PackSheet(sizes);
+    if (packing.Width == 0) throw EInvalidGraphicOperation(sNoPicture);
+
+    // The atlas: the background everywhere, then each frame's pixels in its place.
+    TPngImage atlas = Painter.Blank(packing.Width, packing.Height);
+    const size_t pixel = PngPixelBytes(atlas.Layout);
+    for (size_t i = 0; i < content.Pictures.size(); ++i) {
+        const TSheetRect& place = packing.Places[i];
+        if (place.Width == 0) continue;
+        const TPngImage pixels = Painter.OwnPixels(content.Pictures[i]);
+        for (uint32_t y = 0; y < place.Height; ++y)
+            std::memcpy(atlas.Row(place.Y + y) + place.X * pixel, pixels.Row(y), place.Width * pixel);
+    }
+
+    const std::string json =
+        SheetJson(packing, content.Frames, content.Tags, {.Version = ProgramVersion, .Image = path.filename().string()});
+    WriteFileAtomic(FileName, [&](TStream& Png) {
+        WritePng(Png, atlas);
+        WriteFileAtomic(jsonName, [&](TStream& Json) { Json.WriteBuffer(json.data(), json.size()); });
+    });
 }
 
 }  // namespace
@@ -93,52 +152,30 @@ std::string SheetJsonName(const std::string& FileName) {
 void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                        const std::string& FileName) {
     const TBAMImage& image = Source.Image;
-    const std::string jsonName = SheetJsonName(FileName);
-    if (jsonName == FileName)
-        throw EInvalidGraphicOperation("The sprite sheet and its JSON would both be written to " + FileName);
-    const std::filesystem::path path(FileName);
-
-    std::vector<int> cycles;
-    if (Cycle) {
-        CycleFrameList(image, *Cycle);  // raises for a cycle that does not exist
-        cycles.push_back(*Cycle);
-    } else {
-        for (size_t c = 0; c < image.CycleFrames.size(); ++c) cycles.push_back(int(c));
-    }
-    const TSheetContent content = ListContent(image, cycles, path.stem().string(), FrameDurationMs(Settings));
-    if (content.Frames.empty()) throw EInvalidGraphicOperation(sNoCycleFrames);
-
-    std::vector<TSheetSize> sizes;
-    for (const uint16_t f : content.Pictures) {
-        const TBAMFrame& frame = image.Frames[f];
-        const bool empty = frame.Width == 0 || frame.Height == 0;
-        sizes.push_back({empty ? 0u : frame.Width, empty ? 0u : frame.Height});
-    }
-    const TSheetPacking packing = PackSheet(sizes);
-    if (packing.Width == 0) throw EInvalidGraphicOperation(sNoPicture);
-
-    // The atlas: the background everywhere, then each frame's pixels in its place.
     const TBAMColours colours = BAMColours(image, Settings);
-    TPngImage atlas = MakePngImage(packing.Width, packing.Height, TPngLayout::Indexed);
-    std::fill(atlas.Pixels.begin(), atlas.Pixels.end(), image.RleIndex);
-    atlas.Palette = colours.Palette;
-    atlas.TransparentIndex = colours.TransparentIndex;
     TBAMImage alone = image;
-    for (size_t i = 0; i < content.Pictures.size(); ++i) {
-        const TSheetRect& place = packing.Places[i];
-        if (place.Width == 0) continue;
-        const TPngImage pixels = OwnPixels(Source, alone, content.Pictures[i]);
-        for (uint32_t y = 0; y < place.Height; ++y)
-            std::memcpy(atlas.Row(place.Y + y) + place.X, pixels.Row(y), place.Width);
-    }
+    SaveSpriteSheet(image, Cycle, Settings, FileName,
+                    {.Blank =
+                         [&](uint32_t Width, uint32_t Height) {
+                             TPngImage atlas = MakePngImage(Width, Height, TPngLayout::Indexed);
+                             std::fill(atlas.Pixels.begin(), atlas.Pixels.end(), image.RleIndex);
+                             atlas.Palette = colours.Palette;
+                             atlas.TransparentIndex = colours.TransparentIndex;
+                             return atlas;
+                         },
+                     .OwnPixels = [&](uint16_t Frame) { return OwnPixels(Source, alone, Frame); }});
+}
 
-    const std::string json =
-        SheetJson(packing, content.Frames, content.Tags,
-                  {.Version = ProgramVersion, .Image = path.filename().string()});
-    WriteFileAtomic(FileName, [&](TStream& Png) {
-        WritePng(Png, atlas);
-        WriteFileAtomic(jsonName, [&](TStream& Json) { Json.WriteBuffer(json.data(), json.size()); });
-    });
+void ExportV2SpriteSheet(const TBAMV2Source& Source, std::optional<int> Cycle, const TExportSettings& Settings,
+                         const std::string& FileName) {
+    TBAMV2 alone = Source.Image;
+    SaveSpriteSheet(Source.Image.Tables, Cycle, Settings, FileName,
+                    {.Blank = [&](uint32_t Width, uint32_t Height) { return V2BlankPngImage(Width, Height, Settings); },
+                     .OwnPixels =
+                         [&](uint16_t Frame) {
+                             AloneOnCanvas(alone.Tables, Frame);
+                             return V2PngImage(RenderBAMV2Frame(alone, Source.Pages, Frame, 0), Settings);
+                         }});
 }
 
 }  // namespace kadrograf

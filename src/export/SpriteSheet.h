@@ -1,6 +1,6 @@
 // Sprite sheets of BAM cycles: the frames of one cycle, or of every cycle, packed into
-// one palettised PNG atlas, and OUT.json beside OUT.png describing it (the layout is
-// in SheetPacking.h).
+// one PNG atlas (palettised for the first generation, true colour for the second), and
+// OUT.json beside OUT.png describing it (the layout is in SheetPacking.h).
 #pragma once
 
 #include <optional>
@@ -8,6 +8,7 @@
 
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
+#include "export/ExportsV2.h"
 
 namespace kadrograf {
 
@@ -37,5 +38,13 @@ std::string SheetJsonName(const std::string& FileName);
 // atlas right after it; a failure before that leaves both files as they were.
 void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                        const std::string& FileName);
+
+// The same sheet of a second-generation BAM: the same packing and JSON, each frame drawn
+// as ExportV2FramePNG draws it (PngExports.h): an RGBA atlas, clear around the frames,
+// when Transparent; else an RGB one, frames and the space around them over the export
+// background. Raises as ExportSpriteSheet, and as RenderBAMV2Frame for a frame it
+// cannot draw (a page missing), before either file is touched.
+void ExportV2SpriteSheet(const TBAMV2Source& Source, std::optional<int> Cycle, const TExportSettings& Settings,
+                         const std::string& FileName);
 
 }  // namespace kadrograf
