@@ -1,12 +1,6 @@
 // kadrograf-cli run as a process on writer fixtures: exit codes, messages, and its
 // files, decoded by giflib and QImage or compared with what the core export functions
 // write themselves.
-#include <fcntl.h>
-#include <pty.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,12 +8,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CliTesting.h"
 #include "PvrzWriter.h"
 #include "ResourceWriter.h"
 #include "V2Writer.h"
@@ -27,153 +20,10 @@
 #include "formats/BAMImage.h"
 #include "test_GifSupport.h"
 
-extern char** environ;
-
 namespace kadrograf {
 namespace {
 
-namespace fs = std::filesystem;
-
-// ---- fixtures ----
-
-constexpr uint8_t Background = 3;  // RleIndex of the fixture BAM
-
-// Entry i is (i, 255 - i, 7i mod 256): every entry differs, and no channel is symmetric.
-rw::Palette DistinctColors() {
-    rw::Palette pal{};
-    for (int i = 0; i < 256; ++i) rw::SetColor(pal, uint8_t(i), uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
-    return pal;
-}
-
-// Odd-width frames with different hot spots, so that they sit at different places on
-// the canvas; one raw, one run-length coded; a cycle without frames between two others.
-rw::Bam Walker() {
-    rw::Bam bam;
-    bam.RleIndex = Background;
-    bam.Pal = DistinctColors();
-    bam.Frames.push_back({.Width = 5, .Height = 3, .CenterX = 1, .CenterY = 2,
-                          .Pixels = {10, 3, 3, 3, 11, 12, 13, 3, 14, 15, 3, 3, 16, 3, 3}});
-    bam.Frames.push_back({.Width = 3, .Height = 4, .CenterX = 2, .CenterY = 0,
-                          .Pixels = {20, 21, 22, 3, 23, 3, 24, 3, 25, 26, 27, 28}, .Compressed = false});
-    bam.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {40}});
-    bam.Cycles = {{.Frames = {0, 1, 0}}, {.Frames = {}}, {.Frames = {2, 1}}};
-    return bam;
-}
-
-// Frame 2, listed by cycle 3 only, claims 65535 x 65535 pixels: no canvas holds it.
-rw::Bam Damaged() {
-    rw::Bam bam = Walker();
-    bam.Frames[2].Width = bam.Frames[2].Height = 65535;
-    bam.Frames[2].Data = rw::Bytes{1, 2, 3};
-    return bam;
-}
-
-// 70 x 37 in 32-pixel tiles: the last column and row are partial.
-rw::Mos Landscape() {
-    rw::Mos mos{.Width = 70, .Height = 37, .BlockSize = 32};
-    for (int y = 0; y < mos.Height; ++y)
-        for (int x = 0; x < mos.Width; ++x) mos.Pixels.push_back(uint8_t(x * 7 + y * 3));
-    return mos;
-}
-
-const std::string Note = "not a picture";
-
-// Entries: 0 the walker, 1 the landscape, 2 a text, 3 the damaged BAM.
-rw::Bytes Archive() {
-    return rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(Walker())},
-                         {rw::ResTypeMos, rw::WriteMos(Landscape())},
-                         {rw::ResTypeText, rw::Bytes(Note.begin(), Note.end())},
-                         {rw::ResTypeBam, rw::WriteBam(Damaged())}});
-}
-
-// ---- running the converter ----
-
-struct TRun {
-    int Code = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::vector<uint8_t> ReadBytes(const fs::path& File) {
-    std::ifstream in(File, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ReadText(const fs::path& File) {
-    const std::vector<uint8_t> bytes = ReadBytes(File);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::set<std::string> FileNames(const fs::path& Folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Dir = fs::path(::testing::TempDir()) / ("kadrograf_cli_" + name);
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-        Bam = Save("walker.bam", rw::WriteBam(Walker()));
-        Mos = Save("land.mos", rw::WriteMos(Landscape()));
-        Bif = Save("pack.bif", Archive());
-    }
-
-    fs::path Save(const std::string& Name, const rw::Bytes& Bytes) {
-        rw::SaveFile((Dir / Name).string(), Bytes);
-        return Dir / Name;
-    }
-
-    // The converter with Args; what it prints is caught in files beside Dir, or with
-    // Terminal, its stderr on a pseudo-terminal.
-    TRun Run(const std::vector<std::string>& Args, bool Terminal = false) const {
-        const std::string out = Dir.string() + ".out", err = Dir.string() + ".err";
-        std::vector<std::string> words = {KADROGRAF_CLI};
-        words.insert(words.end(), Args.begin(), Args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int terminal = -1, side = -1;
-        if (Terminal && openpty(&terminal, &side, nullptr, nullptr, nullptr) == 0)
-            posix_spawn_file_actions_adddup2(&actions, side, 2);
-        else
-            posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        TRun run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.Out = ReadText(out);
-        if (terminal < 0) {
-            run.Err = ReadText(err);
-        } else {
-            // What the converter wrote waits in the terminal's buffer (a few lines here).
-            close(side);
-            char buffer[4096];
-            for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) run.Err.append(buffer, size_t(n));
-            close(terminal);
-        }
-        // In the sanitised build a fault in the converter is told on its stderr.
-        EXPECT_EQ(run.Err.find("Sanitizer"), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find("runtime error"), std::string::npos) << run.Err;
-        return run;
-    }
-
-    std::string P(const fs::path& Path) const { return Path.string(); }
-    std::string Entry(int Index) const { return P(Bif) + ":" + std::to_string(Index); }
-
-    fs::path Dir, Bam, Mos, Bif;
-};
+using namespace clitest;
 
 // The core's own export of a cycle of the loose walker (Cycle from 0).
 std::vector<uint8_t> CoreGif(const fs::path& Bam, int Cycle, const TExportSettings& Settings, TGifColors Colors,
@@ -316,22 +166,6 @@ TEST_F(Cli, HalftoneGifIsTheViewersFileWithTheSameOptions) {
     }
 }
 
-// Each frame of the cycle on its canvas in palette indexes, Background around it.
-std::vector<std::vector<uint8_t>> ExpectedRasters(const rw::Bam& B, int Cycle, int Width, int Height, int HotX,
-                                                  int HotY) {
-    std::vector<std::vector<uint8_t>> rasters;
-    for (const uint16_t f : B.Cycles[size_t(Cycle)].Frames) {
-        const rw::BamFrame& frame = B.Frames[f];
-        std::vector<uint8_t> canvas(size_t(Width * Height), Background);
-        for (int y = 0; y < frame.Height; ++y)
-            for (int x = 0; x < frame.Width; ++x)
-                canvas[size_t((HotY - frame.CenterY + y) * Width + HotX - frame.CenterX + x)] =
-                    frame.Pixels[size_t(y * frame.Width + x)];
-        rasters.push_back(canvas);
-    }
-    return rasters;
-}
-
 // The transparent index of a frame's graphic control block, or -1.
 int TransparentIndex(const SavedImage& Frame) {
     GraphicsControlBlock block;
@@ -423,6 +257,15 @@ TEST_F(Cli, FailuresNameTheFileAndGiveTheirExitCode) {
         {{"gif", P(Bam), "--cycle", "1", "-o", out, "--opaque", "--transparent"}, 2, "excludes"},
         {{"frame", P(Bam), "--cycle", "1", "--frame", "1", "-o", out, "--depth", "5"}, 2, "--depth"},
         {{"gif", P(Bam), "-o", out}, 2, "--cycle is required"},
+        {{"apng", P(Bam), "--cycle", "2", "-o", out}, 1, P(Bam) + ": cycle 2 has no frames"},
+        {{"sheet", P(Bam), "--cycle", "4", "-o", out}, 1, P(Bam) + ": no cycle 4: the BAM has 3 cycles"},
+        {{"sheet", P(Bam), "-o", P(Dir / "out.json")}, 1, "would both be written to " + P(Dir / "out.json")},
+        {{"frame", P(Bam), "--cycle", "1", "--frame", "1", "-o", out, "--format", "png", "--depth", "8"}, 2,
+         "--depth applies to a BMP only"},
+        {{"frame", P(Bam), "--cycle", "1", "--frame", "1", "-o", out, "--opaque"}, 2, "apply to a PNG only"},
+        {{"mos", P(Mos), "-o", P(Dir / "out.PNG"), "--depth", "24"}, 2, "--depth applies to a BMP only"},
+        {{"mos", P(Mos), "-o", out, "--format", "gif"}, 2, "--format"},
+        {{"export-all", P(Bam), "-o", out, "--format", "bmp"}, 2, "--format"},
         {{"convert", P(Bam)}, 2, "subcommand"},
         {{}, 2, "subcommand"},
     };
@@ -448,7 +291,7 @@ TEST_F(Cli, AFailedExportLeavesTheExistingFileAsItWas) {
 }
 
 TEST_F(Cli, EverySubcommandHasHelp) {
-    for (const char* command : {"list", "info", "frame", "mos", "gif", "export-all"}) {
+    for (const char* command : {"list", "info", "frame", "mos", "gif", "apng", "sheet", "export-all"}) {
         const TRun run = Run({command, "--help"});
         EXPECT_EQ(run.Code, 0) << command;
         EXPECT_NE(run.Out.find(std::string("kadrograf-cli ") + command), std::string::npos) << run.Out;

@@ -10,9 +10,10 @@
 #include <thread>
 
 #include "cli/Failures.h"
+#include "cli/Generations.h"
 #include "cli/Resources.h"
 #include "export/Exports.h"
-#include "export/ExportsV2.h"
+#include "export/SpriteSheet.h"
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 
@@ -152,45 +153,66 @@ private:
     std::map<std::string, std::shared_ptr<TPageCache>> FPagesByFolder;
 };
 
-// Every cycle with frames to its own GIF; cycles without frames are skipped, and a BAM
-// with none at all is a failure, since nothing of it can be written.
-// Both generations: each cycle's GIF keeps the BAM's own colours (its palette, or one
-// made for the cycle).
-void ExportCycles(const TSourceName& Name, TOpenedResource& Resource, const fs::path& Stem, TBatchProgress& Progress) {
-    std::optional<TBAMV2> v2;
-    std::optional<TBAMImage> v1;
-    if (Resource.Generation == 2)
-        v2 = ReadBAMV2(*Resource.Stream, Resource.Offset);
-    else
-        v1.emplace(*Resource.Stream, Resource.Offset);
-    const TBAMImage& image = v2 ? v2->Tables : *v1;
+// The BAM in Format: every cycle with frames to its own GIF or animated PNG, every
+// frame with pixels of those cycles to its own PNG, or all of its cycles to one sheet.
+// Cycles without frames (and, for PNGs, frames without pixels) are skipped; a BAM with
+// no frames at all is a failure, since nothing of it can be written. Any other failure
+// is of the one file it keeps from being written.
+void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, const fs::path& Stem,
+               TBatchProgress& Progress) {
+    const TBAMImage& image = Bam.Tables();
     const TExportSettings settings = BuiltInDefaults();
-    const auto exportCycle = [&](int Cycle, const std::string& Output) {
-        if (v2)
-            ExportV2CycleGIF({*v2, *Resource.Pages}, Cycle, settings, Output, TGifColors::BAMPalette);
-        else
-            ExportCycleGIF({*v1, *Resource.Stream, Resource.Offset}, Cycle, settings, Output, TGifColors::BAMPalette);
+    if (std::all_of(image.CycleFrames.begin(), image.CycleFrames.end(), [](const auto& f) { return f.empty(); }))
+        throw EResourceError("no cycle has frames: nothing to write");
+    const auto write = [&](const std::string& What, const std::string& Output, auto&& Export) {
+        try {
+            Export();
+            Progress.Written(Output);
+            return true;
+        } catch (const std::exception& e) {
+            Progress.Failed(DescribeFailure(e, Name.Text() + What, Output));
+            return false;
+        }
     };
-    bool anyFrames = false;
+    if (Format == TBatchFormat::Sheet) {
+        const std::string output = Stem.string() + "-sheet.png";
+        if (write("", output, [&] { Bam.Sheet(std::nullopt, settings, output); }))
+            Progress.Written(SheetJsonName(output));
+        return;
+    }
     for (size_t c = 0; c < image.CycleFrames.size(); ++c) {
-        if (image.CycleFrames[c].empty()) {
+        const std::vector<uint16_t>& frames = image.CycleFrames[c];
+        if (frames.empty()) {
             Progress.SkippedEmptyCycle();
             continue;
         }
-        anyFrames = true;
-        const std::string output = Numbered(Stem.string(), "-cycle%02u.gif", unsigned(c + 1));
-        try {
-            exportCycle(int(c), output);
-            Progress.Written(output);
-        } catch (const std::exception& e) {
-            Progress.Failed(DescribeFailure(e, Name.Text() + ", cycle " + std::to_string(c + 1), output));
+        const int cycle = int(c);
+        const std::string cycleStem = Numbered(Stem.string(), "-cycle%02u", unsigned(c + 1));
+        const std::string what = ", cycle " + std::to_string(c + 1);
+        if (Format == TBatchFormat::GIF) {
+            const std::string output = cycleStem + ".gif";
+            write(what, output, [&] { Bam.CycleGIF(cycle, settings, TGifColors::BAMPalette, output); });
+        } else if (Format == TBatchFormat::APNG) {
+            const std::string output = cycleStem + ".png";
+            write(what, output, [&] { Bam.CycleAPNG(cycle, settings, output); });
+        } else {
+            for (size_t p = 0; p < frames.size(); ++p) {
+                const TBAMFrame& frame = image.Frames[frames[p]];
+                if (frame.Width == 0 || frame.Height == 0) {
+                    Progress.SkippedEmptyFrame();
+                    continue;
+                }
+                const std::string output = Numbered(cycleStem, "-%03u.png", unsigned(p + 1));
+                write(what + ", frame " + std::to_string(p + 1), output,
+                      [&] { Bam.FramePNG(cycle, int(p), settings, output); });
+            }
         }
     }
-    if (!anyFrames) throw EResourceError("no cycle has frames: nothing to write");
 }
 
 // Reads through its own stream, so that jobs on different threads share no position.
-void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchProgress& Progress) {
+void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchFormat Format,
+            TBatchProgress& Progress) {
     const TSourceName name{Input.Path, Job.Entry};
     const fs::path stem = OutDir / (Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry) : Input.Stem);
     std::string output;
@@ -198,16 +220,14 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
         TOpenedResource resource = Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry, Input.Pages)
                                              : OpenResourceFile(Input.Path, Input.Pages);
         if (resource.Kind == KindMOS) {
-            output = stem.string() + ".bmp";
-            if (resource.Generation == 2)
-                ExportV2Bitmap(AssembleMOSV2(ReadMOSV2(*resource.Stream, resource.Offset), *resource.Pages),
-                               std::nullopt, V2Background, output);
-            else
-                ExportMOSBMP(*resource.Stream, resource.Offset, std::nullopt, output);
+            const bool bmp = Format == TBatchFormat::GIF;
+            output = stem.string() + (bmp ? ".bmp" : ".png");
+            ExportOpenedMOS(resource, bmp ? TPictureFormat::BMP : TPictureFormat::PNG, std::nullopt, output);
             Progress.Written(output);
         } else {
             CheckKind(name, resource, KindBAM);
-            ExportCycles(name, resource, stem, Progress);
+            TOpenedBAM bam(resource);
+            ExportBAM(name, bam, Format, stem, Progress);
         }
     } catch (const std::exception& e) {
         Progress.Failed(DescribeFailure(e, name.Text(), output));
@@ -233,7 +253,7 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
     auto work = [&] {
         for (size_t i = next++; i < list.Jobs.size(); i = next++) {
             TInput& input = list.Inputs[list.Jobs[i].Input];
-            RunJob(list.Jobs[i], input, Request.OutDir, Progress);
+            RunJob(list.Jobs[i], input, Request.OutDir, Request.Format, Progress);
             // The last job of an archive lets it go: the others are done with it.
             if (input.Archive && --pending[list.Jobs[i].Input] == 0) input.Archive.reset();
         }

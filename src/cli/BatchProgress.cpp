@@ -40,6 +40,11 @@ void TBatchProgress::SkippedEmptyCycle() {
     ++FSkipped;
 }
 
+void TBatchProgress::SkippedEmptyFrame() {
+    const std::lock_guard lock(FLock);
+    ++FSkippedFrames;
+}
+
 void TBatchProgress::Failed(const std::string& Failure) {
     const std::lock_guard lock(FLock);
     FFailures.push_back(Failure);
@@ -64,6 +69,8 @@ bool TBatchProgress::Finish(const std::string& OutDir) {
          << (FDone == 1 ? " resource" : " resources") << " in " << elapsed << ".\n";
     if (FSkipped != 0)
         FOut << "Skipped " << FSkipped << (FSkipped == 1 ? " cycle" : " cycles") << " without frames.\n";
+    if (FSkippedFrames != 0)
+        FOut << "Skipped " << FSkippedFrames << (FSkippedFrames == 1 ? " frame" : " frames") << " without pixels.\n";
     if (!FFailures.empty()) {
         FOut << FFailures.size() << " failed:\n";
         for (const std::string& failure : FFailures) FOut << "  " << failure << '\n';

@@ -21,6 +21,7 @@ public:
     void Start(size_t Resources);
     void Written(const std::string& File);
     void SkippedEmptyCycle();
+    void SkippedEmptyFrame();
     // Failure: "<file>: <what is wrong>".
     void Failed(const std::string& Failure);
     void ResourceDone();
@@ -44,6 +45,7 @@ private:
     size_t FDone = 0;
     size_t FWritten = 0;
     size_t FSkipped = 0;
+    size_t FSkippedFrames = 0;
     // Kept for the summary; failures are the exception, so this stays small.
     std::vector<std::string> FFailures;
     TClock::time_point FStart;

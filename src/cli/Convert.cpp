@@ -1,7 +1,10 @@
 #include "cli/Convert.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include "cli/Failures.h"
-#include "export/ExportsV2.h"
 #include "formats/BAMImage.h"
 
 namespace kadrograf::cli {
@@ -31,11 +34,18 @@ int CycleWithFrames(const TBAMImage& Image, int Cycle) {
 
 }  // namespace
 
-void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat Depth, const std::string& Output) {
+TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced) {
+    if (Forced) return *Forced;
+    std::string ext = std::filesystem::path(Output).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".png" ? TPictureFormat::PNG : TPictureFormat::BMP;
+}
+
+void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,
+                  const TExportSettings& Settings, const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    const std::optional<TBAMV2> v2 =
-        resource.Generation == 2 ? std::optional(ReadBAMV2(*resource.Stream, resource.Offset)) : std::nullopt;
-    TBAMImage image = v2 ? v2->Tables : TBAMImage(*resource.Stream, resource.Offset);
+    TOpenedBAM bam(resource);
+    const TBAMImage& image = bam.Tables();
     const int cycle = CycleIndex(image, Cycle);
     const std::vector<uint16_t>& frames = image.CycleFrames[size_t(cycle)];
     if (Frame < 1 || size_t(Frame) > frames.size())
@@ -45,30 +55,41 @@ void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat 
     if (frame.Width == 0 || frame.Height == 0)
         throw EResourceError("frame " + std::to_string(Frame) + " of cycle " + std::to_string(Cycle) +
                              " is empty (zero width or height): nothing to write");
-    if (v2)
-        ExportV2Bitmap(RenderV2Frame({*v2, *resource.Pages}, cycle, Frame - 1), Depth, V2Background, Output);
+    if (Format == TPictureFormat::PNG)
+        bam.FramePNG(cycle, Frame - 1, Settings, Output);
     else
-        ExportFrameBMP({image, *resource.Stream, resource.Offset}, cycle, Frame - 1, Depth, Output);
+        bam.FrameBMP(cycle, Frame - 1, Depth, Output);
 }
 
-void ConvertMOS(const TSourceName& Source, std::optional<TPixelFormat> Depth, const std::string& Output) {
+void ConvertMOS(const TSourceName& Source, TPictureFormat Format, std::optional<TPixelFormat> Depth,
+                const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindMOS);
-    if (resource.Generation == 2)
-        ExportV2Bitmap(AssembleMOSV2(ReadMOSV2(*resource.Stream, resource.Offset), *resource.Pages), Depth,
-                       V2Background, Output);
-    else
-        ExportMOSBMP(*resource.Stream, resource.Offset, Depth, Output);
+    ExportOpenedMOS(resource, Format, Depth, Output);
 }
 
 void ConvertCycle(const TSourceName& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors,
                   const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    if (resource.Generation == 2) {
-        const TBAMV2 v2 = ReadBAMV2(*resource.Stream, resource.Offset);
-        return ExportV2CycleGIF({v2, *resource.Pages}, CycleWithFrames(v2.Tables, Cycle), Settings, Output, Colors);
-    }
-    TBAMImage image(*resource.Stream, resource.Offset);
-    ExportCycleGIF({image, *resource.Stream, resource.Offset}, CycleWithFrames(image, Cycle), Settings, Output, Colors);
+    TOpenedBAM bam(resource);
+    bam.CycleGIF(CycleWithFrames(bam.Tables(), Cycle), Settings, Colors, Output);
+}
+
+void ConvertCycleAPNG(const TSourceName& Source, int Cycle, const TExportSettings& Settings,
+                      const std::string& Output) {
+    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
+    TOpenedBAM bam(resource);
+    bam.CycleAPNG(CycleWithFrames(bam.Tables(), Cycle), Settings, Output);
+}
+
+void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TExportSettings& Settings,
+                  const std::string& Output) {
+    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
+    TOpenedBAM bam(resource);
+    const TBAMImage& image = bam.Tables();
+    if (Cycle) return bam.Sheet(CycleWithFrames(image, *Cycle), Settings, Output);
+    if (std::all_of(image.CycleFrames.begin(), image.CycleFrames.end(), [](const auto& f) { return f.empty(); }))
+        throw EResourceError("no cycle has frames: nothing to write");
+    bam.Sheet(std::nullopt, Settings, Output);
 }
 
 }  // namespace kadrograf::cli

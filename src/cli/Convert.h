@@ -1,11 +1,12 @@
-// `frame`, `mos` and `gif`: one resource to one file, through the same export
-// functions as the viewer's commands. Cycles and frames are counted from 1, as the
-// viewer shows them.
+// `frame`, `mos`, `gif`, `apng` and `sheet`: one resource to one file (a sheet: its atlas
+// and the JSON beside it), through the same export functions as the viewer's commands.
+// Cycles and frames are counted from 1, as the viewer shows them.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "cli/Generations.h"
 #include "cli/Resources.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
@@ -13,14 +14,29 @@
 
 namespace kadrograf::cli {
 
-// Frame Frame of cycle Cycle on the cycle's canvas, as the viewer's BMP export writes it.
-void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPixelFormat Depth, const std::string& Output);
+// Forced when given; otherwise PNG when Output ends in ".png" in any case, else BMP.
+TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced);
 
-// The assembled MOS at its own depth, or at Depth.
-void ConvertMOS(const TSourceName& Source, std::optional<TPixelFormat> Depth, const std::string& Output);
+// Frame Frame of cycle Cycle on the cycle's canvas: a BMP at Depth, as the viewer's BMP
+// export writes it, or a PNG under Settings.
+void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,
+                  const TExportSettings& Settings, const std::string& Output);
+
+// The assembled MOS: a BMP at its own depth or at Depth, or a PNG.
+void ConvertMOS(const TSourceName& Source, TPictureFormat Format, std::optional<TPixelFormat> Depth,
+                const std::string& Output);
 
 // Cycle Cycle as an animated GIF under Settings.
 void ConvertCycle(const TSourceName& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors,
+                  const std::string& Output);
+
+// Cycle Cycle as an animated PNG under Settings.
+void ConvertCycleAPNG(const TSourceName& Source, int Cycle, const TExportSettings& Settings,
+                      const std::string& Output);
+
+// Cycle Cycle, or every cycle when nullopt, as a sprite sheet: the atlas Output and its
+// JSON beside it.
+void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                   const std::string& Output);
 
 }  // namespace kadrograf::cli

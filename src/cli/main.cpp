@@ -1,6 +1,6 @@
 // kadrograf-cli: inspects BAM animations and MOS pictures, loose or inside BIF archives,
-// and converts them to BMP and animated GIF files, one at a time or all at once on
-// every core. It parses the command line, calls the same export functions as the
+// and converts them to BMP, PNG, animated GIF and animated PNG files and sprite sheets,
+// one at a time or all at once on every core. It parses the command line, calls the same export functions as the
 // viewer, and turns failures into messages and exit codes in one place (Run).
 #include <unistd.h>
 
@@ -70,6 +70,93 @@ CLI::Option* AddDepth(CLI::App& Command, int& Bits, const char* Help) {
 // Cycles and frames are counted from 1, as the viewer shows them.
 const CLI::Range CountedFromOne(1, 65535);
 
+// A usage error found once the options are read: told as the parser's own are.
+int UsageFailure(const std::string& Message) {
+    std::cerr << "kadrograf-cli: " << Message << "\nRun with --help for more information.\n";
+    return ExitUsage;
+}
+
+// --format of `frame` and `mos`; without it the output's extension decides.
+const std::map<std::string, TPictureFormat> PictureFormats = {{"bmp", TPictureFormat::BMP},
+                                                              {"png", TPictureFormat::PNG}};
+
+CLI::Option* AddPictureFormat(CLI::App& Command, std::string& Format) {
+    return Command
+        .add_option("--format", Format, "bmp or png (default: png when OUTPUT ends in .png in any case, else bmp)")
+        ->check(CLI::IsMember(PictureFormats));
+}
+
+TPictureFormat ChosenFormat(const std::string& Output, const CLI::Option* Option, const std::string& Format) {
+    return PictureFormatOf(Output, Option->count() ? std::optional(PictureFormats.at(Format)) : std::nullopt);
+}
+
+// The options that stand for the viewer's options dialog: a subcommand takes those of
+// Parts, over the built-in options or those of a settings.dat.
+enum TSettingsParts : unsigned { Timing = 1, Looping = 2, Colours = 4 };
+
+struct TSettingsOptions {
+    std::string File, Background;
+    int FramesPerSecond = 0;
+    CLI::Option *Fps = nullptr, *Loop = nullptr, *NoLoop = nullptr, *Transparent = nullptr, *Opaque = nullptr,
+                *BackgroundColor = nullptr, *FileOption = nullptr;
+
+    // Whether any option of Colours (or --settings) was given.
+    bool ColoursGiven() const {
+        return Transparent->count() || Opaque->count() || BackgroundColor->count() || FileOption->count();
+    }
+
+    // Each option given sets its own field; the others keep Settings' values.
+    TExportSettings Over(TExportSettings Settings) const {
+        if (Fps && Fps->count()) Settings.FramesPerSecond = FramesPerSecond;
+        if (Loop && (Loop->count() || NoLoop->count())) Settings.Loop = Loop->count() ? 1 : 0;
+        if (Transparent && (Transparent->count() || Opaque->count()))
+            Settings.Transparent = Transparent->count() ? 1 : 0;
+        if (BackgroundColor && BackgroundColor->count()) {
+            Settings.Transparent = 0;
+            Settings.CustomBackground = 1;
+            Settings.BackgroundColor = *ParseColor(Background);
+        }
+        return Settings;
+    }
+};
+
+void AddSettingsOptions(CLI::App& Command, TSettingsOptions& O, unsigned Parts) {
+    if (Parts & Timing)
+        O.Fps = Command.add_option("--fps", O.FramesPerSecond, "Frames per second, 1 to 15 (default 15)")
+                    ->check(CLI::Range(1, 15));
+    if (Parts & Looping) {
+        O.Loop = Command.add_flag("--loop")->description("Play in a loop (the default)");
+        O.NoLoop = Command.add_flag("--no-loop")->description("Play once")->excludes(O.Loop);
+    }
+    if (Parts & Colours) {
+        O.Transparent = Command.add_flag("--transparent")->description("Background transparent (the default)");
+        O.Opaque = Command.add_flag("--opaque")
+                       ->description("Background opaque, in the BAM's own colour (second generation: black)")
+                       ->excludes(O.Transparent);
+        O.BackgroundColor =
+            Command.add_option("--background", O.Background, "Background opaque, in this colour (RRGGBB)")
+                ->check([](const std::string& Text) {
+                    return ParseColor(Text) ? std::string() : "expects a colour as RRGGBB, such as FF00FF";
+                })
+                ->excludes(O.Transparent);
+    }
+    O.FileOption =
+        Command.add_option("--settings", O.File, "A settings.dat to take the options from, instead of the defaults");
+}
+
+// Runs Step under the settings O gives; a settings file that cannot be read fails
+// naming it.
+int RunWithSettings(const TSettingsOptions& O, const std::string& Source, const std::string& Output,
+                    const std::function<void(const TExportSettings&)>& Step) {
+    TExportSettings settings = BuiltInDefaults();
+    if (!O.File.empty()) {
+        const int code = Run(O.File, "", [&] { return settings = ReadSettingsFile(O.File), ExitDone; });
+        if (code != ExitDone) return code;
+    }
+    settings = O.Over(settings);
+    return Run(Source, Output, [&] { return Step(settings), ExitDone; });
+}
+
 // ---- the subcommands ----
 // Each keeps its option values in a block shared by its option bindings and by the
 // command it leaves in Command when it is chosen.
@@ -114,24 +201,34 @@ void DefineInfo(CLI::App& App, TCommand& Command) {
 
 void DefineFrame(CLI::App& App, TCommand& Command) {
     struct TOptions {
-        std::string Source, Output;
+        std::string Source, Output, Format;
         int Cycle = 0, Frame = 0;
         int Depth = 8;  // the built-in default
+        TSettingsOptions Settings;
     };
     const auto o = std::make_shared<TOptions>();
-    CLI::App* sub = App.add_subcommand("frame", "One BAM frame on its cycle's canvas as a BMP, as the viewer's "
-                                                "\"Сохранить как .bmp\" writes it");
+    CLI::App* sub = App.add_subcommand("frame", "One BAM frame on its cycle's canvas: a BMP, as the viewer's "
+                                                "\"Сохранить как .bmp\" writes it, or a PNG (the first generation "
+                                                "in the BAM's palette, the second with its alpha)");
     sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
     sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("--frame", o->Frame, "Frame of the cycle, counted from 1")->required()->check(CountedFromOne);
-    sub->add_option("-o,--output", o->Output, "The BMP file to write")->required();
-    AddDepth(*sub, o->Depth, "Bits per pixel: 4, 8, 16, 24 or 32 (default 8)");
-    sub->footer("Example: kadrograf-cli frame hero.bam --cycle 1 --frame 3 -o hero.bmp --depth 24");
-    sub->callback([o, &Command] {
-        Command = [o] {
-            return Run(o->Source, o->Output, [&] {
-                ConvertFrame(ParseSourceName(o->Source), o->Cycle, o->Frame, Depths.at(o->Depth), o->Output);
-                return ExitDone;
+    sub->add_option("-o,--output", o->Output, "The BMP or PNG file to write")->required();
+    CLI::Option* format = AddPictureFormat(*sub, o->Format);
+    CLI::Option* depth = AddDepth(*sub, o->Depth, "BMP: bits per pixel, 4, 8, 16, 24 or 32 (default 8)");
+    AddSettingsOptions(*sub, o->Settings, Colours);
+    sub->footer("The colour options and --settings apply to a PNG, --depth to a BMP.\n"
+                "Example: kadrograf-cli frame hero.bam --cycle 1 --frame 3 -o hero.bmp --depth 24\n"
+                "Example: kadrograf-cli frame hero.bam --cycle 1 --frame 3 -o hero.png --opaque");
+    sub->callback([o, format, depth, &Command] {
+        Command = [o, format, depth] {
+            const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
+            if (chosen == TPictureFormat::PNG && depth->count()) return UsageFailure("--depth applies to a BMP only");
+            if (chosen == TPictureFormat::BMP && o->Settings.ColoursGiven())
+                return UsageFailure("--transparent, --opaque, --background and --settings apply to a PNG only");
+            return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
+                ConvertFrame(ParseSourceName(o->Source), o->Cycle, o->Frame, chosen, Depths.at(o->Depth), Settings,
+                             o->Output);
             });
         };
     });
@@ -139,20 +236,27 @@ void DefineFrame(CLI::App& App, TCommand& Command) {
 
 void DefineMOS(CLI::App& App, TCommand& Command) {
     struct TOptions {
-        std::string Source, Output;
+        std::string Source, Output, Format;
         int Depth = 0;
     };
     const auto o = std::make_shared<TOptions>();
-    CLI::App* sub = App.add_subcommand("mos", "A MOS picture as a BMP");
+    CLI::App* sub = App.add_subcommand("mos", "A MOS picture as a BMP or a PNG (the first generation palettised "
+                                              "when it has at most 256 colours, else RGB; the second RGBA)");
     sub->add_option("SOURCE", o->Source, "A .mos file, or ARCHIVE.bif:INDEX")->required();
-    sub->add_option("-o,--output", o->Output, "The BMP file to write")->required();
-    CLI::Option* depth = AddDepth(*sub, o->Depth, "Bits per pixel: 4, 8, 16, 24 or 32 (default: its own, 24)");
-    sub->footer("Example: kadrograf-cli mos valley.mos -o valley.bmp");
-    sub->callback([o, depth, &Command] {
+    sub->add_option("-o,--output", o->Output, "The BMP or PNG file to write")->required();
+    CLI::Option* format = AddPictureFormat(*sub, o->Format);
+    CLI::Option* depth =
+        AddDepth(*sub, o->Depth, "BMP: bits per pixel, 4, 8, 16, 24 or 32 (default: its own, 24; 32 for the "
+                                 "second generation)");
+    sub->footer("Example: kadrograf-cli mos valley.mos -o valley.bmp\n"
+                "Example: kadrograf-cli mos valley.mos -o valley.png");
+    sub->callback([o, format, depth, &Command] {
         const auto converted = depth->count() ? std::optional(Depths.at(o->Depth)) : std::nullopt;
-        Command = [o, converted] {
+        Command = [o, format, converted] {
+            const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
+            if (chosen == TPictureFormat::PNG && converted) return UsageFailure("--depth applies to a BMP only");
             return Run(o->Source, o->Output, [&] {
-                return ConvertMOS(ParseSourceName(o->Source), converted, o->Output), ExitDone;
+                return ConvertMOS(ParseSourceName(o->Source), chosen, converted, o->Output), ExitDone;
             });
         };
     });
@@ -160,64 +264,95 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
 
 void DefineGif(CLI::App& App, TCommand& Command) {
     struct TOptions {
-        std::string Source, Output, SettingsFile, Background;
-        int Cycle = 0, FramesPerSecond = 0;
+        std::string Source, Output;
+        int Cycle = 0;
         bool Halftone = false;
+        TSettingsOptions Settings;
     };
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("gif", "A whole BAM cycle as an animated GIF");
     sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
     sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("-o,--output", o->Output, "The GIF file to write")->required();
-    CLI::Option* fps = sub->add_option("--fps", o->FramesPerSecond, "Frames per second, 1 to 15 (default 15)")
-                           ->check(CLI::Range(1, 15));
-    CLI::Option* loop = sub->add_flag("--loop")->description("Play in a loop (the default)");
-    CLI::Option* noLoop = sub->add_flag("--no-loop")->description("Play once")->excludes(loop);
-    CLI::Option* transparent = sub->add_flag("--transparent")->description("Background transparent (the default)");
-    CLI::Option* opaque =
-        sub->add_flag("--opaque")->description("Background opaque, in the BAM's own colour")->excludes(transparent);
-    CLI::Option* background =
-        sub->add_option("--background", o->Background, "Background opaque, in this colour (RRGGBB)")
-            ->check([](const std::string& Text) {
-                return ParseColor(Text) ? std::string() : "expects a colour as RRGGBB, such as FF00FF";
-            })
-            ->excludes(transparent);
-    sub->add_option("--settings", o->SettingsFile, "A settings.dat to take the options from, instead of the defaults");
+    AddSettingsOptions(*sub, o->Settings, Timing | Looping | Colours);
     sub->add_flag("--halftone", o->Halftone,
                   "Each frame in the 8-bit halftone palette, exactly as the viewer's \"Сохранить как .gif\" "
                   "writes it, instead of the BAM's own palette");
     sub->footer("Example: kadrograf-cli gif demo.bif:0 --cycle 1 -o walk.gif --fps 10 --opaque");
-    sub->callback([=, &Command] {
-        Command = [=] {
-            TExportSettings settings = BuiltInDefaults();
-            if (!o->SettingsFile.empty()) {
-                const int code = Run(o->SettingsFile, "", [&] {
-                    return settings = ReadSettingsFile(o->SettingsFile), ExitDone;
-                });
-                if (code != ExitDone) return code;
-            }
-            // Each option given sets its own field; the others keep the file's values.
-            if (fps->count()) settings.FramesPerSecond = o->FramesPerSecond;
-            if (loop->count() || noLoop->count()) settings.Loop = loop->count() ? 1 : 0;
-            if (transparent->count() || opaque->count()) settings.Transparent = transparent->count() ? 1 : 0;
-            if (background->count()) {
-                settings.Transparent = 0;
-                settings.CustomBackground = 1;
-                settings.BackgroundColor = *ParseColor(o->Background);
-            }
+    sub->callback([o, &Command] {
+        Command = [o] {
             const TGifColors colors = o->Halftone ? TGifColors::Halftone : TGifColors::BAMPalette;
-            return Run(o->Source, o->Output, [&] {
-                return ConvertCycle(ParseSourceName(o->Source), o->Cycle, settings, colors, o->Output), ExitDone;
+            return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
+                ConvertCycle(ParseSourceName(o->Source), o->Cycle, Settings, colors, o->Output);
             });
         };
     });
 }
 
+void DefineApng(CLI::App& App, TCommand& Command) {
+    struct TOptions {
+        std::string Source, Output;
+        int Cycle = 0;
+        TSettingsOptions Settings;
+    };
+    const auto o = std::make_shared<TOptions>();
+    CLI::App* sub = App.add_subcommand("apng", "A whole BAM cycle as an animated PNG: the first generation in the "
+                                               "BAM's own palette exactly, the second with its alpha");
+    sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
+    sub->add_option("-o,--output", o->Output, "The PNG file to write")->required();
+    AddSettingsOptions(*sub, o->Settings, Timing | Looping | Colours);
+    sub->footer("Example: kadrograf-cli apng demo.bif:0 --cycle 1 -o walk.png --fps 10 --no-loop");
+    sub->callback([o, &Command] {
+        Command = [o] {
+            return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
+                ConvertCycleAPNG(ParseSourceName(o->Source), o->Cycle, Settings, o->Output);
+            });
+        };
+    });
+}
+
+void DefineSheet(CLI::App& App, TCommand& Command) {
+    struct TOptions {
+        std::string Source, Output;
+        int Cycle = 0;
+        TSettingsOptions Settings;
+    };
+    const auto o = std::make_shared<TOptions>();
+    CLI::App* sub = App.add_subcommand(
+        "sheet", "Every cycle of a BAM, or one, as a sprite sheet: the frames packed into one PNG atlas, and "
+                 "OUT.json beside OUT.png in TexturePacker's \"JSON (Hash)\" layout (each frame's rectangle, "
+                 "its place on the canvas, the hot spot as pivot and anchor, its duration; cycles as frameTags "
+                 "and animations), which Phaser and PixiJS load as it is");
+    sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
+    CLI::Option* cycle =
+        sub->add_option("--cycle", o->Cycle, "Only this cycle, counted from 1 (default: every cycle)")
+            ->check(CountedFromOne);
+    sub->add_option("-o,--output", o->Output, "The PNG atlas to write; the JSON takes its name with .json")
+        ->required();
+    AddSettingsOptions(*sub, o->Settings, Timing | Colours);
+    sub->footer("--fps sets each frame's duration.\n"
+                "Example: kadrograf-cli sheet hero.bam -o hero.png   # writes hero.png and hero.json");
+    sub->callback([o, cycle, &Command] {
+        const auto chosen = cycle->count() ? std::optional(o->Cycle) : std::nullopt;
+        Command = [o, chosen] {
+            return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
+                ConvertSheet(ParseSourceName(o->Source), chosen, Settings, o->Output);
+            });
+        };
+    });
+}
+
+const std::map<std::string, TBatchFormat> BatchFormats = {
+    {"gif", TBatchFormat::GIF}, {"apng", TBatchFormat::APNG}, {"png", TBatchFormat::PNG}, {"sheet", TBatchFormat::Sheet}};
+
 void DefineExportAll(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TBatchRequest>();
+    const auto format = std::make_shared<std::string>("gif");
     o->Jobs = std::max(std::thread::hardware_concurrency(), 1u);
-    CLI::App* sub = App.add_subcommand("export-all", "Every cycle of every BAM to a GIF (in the BAM's own palette) "
-                                                     "and every MOS to a BMP, in parallel");
+    CLI::App* sub = App.add_subcommand(
+        "export-all", "Every BAM and MOS, in parallel, under the built-in options: by default every cycle of every "
+                      "BAM to a GIF (in the BAM's own palette) and every MOS to a BMP; see --format for the others");
     sub->add_option("SOURCE", o->Sources,
                     "Archives, .bam and .mos files, ARCHIVE.bif:INDEX, or folders (their .bif, .bam and .mos "
                     "files; subfolders are not entered)")
@@ -226,9 +361,18 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
     sub->add_option("--jobs", o->Jobs, "Resources converted at once (default: one per core)")
         ->check(CLI::Range(1u, 1024u))
         ->capture_default_str();
+    sub->add_option("--format", *format,
+                    "gif (the default): every cycle to a GIF, every MOS to a BMP; apng: every cycle to an "
+                    "animated PNG; png: every frame of every cycle, on the cycle's canvas, to a PNG; sheet: every "
+                    "BAM to one sprite sheet of all its cycles and its JSON. With apng, png and sheet every MOS "
+                    "is written as a PNG")
+        ->check(CLI::IsMember(BatchFormats));
     sub->footer("Example: kadrograf-cli export-all demo -o out --jobs 2\n"
-                "Names say where each file came from: demo.bif-0003-cycle02.gif, hero-cycle01.gif, valley.bmp.");
-    sub->callback([o, &Command] {
+                "Names say where each file came from: demo.bif-0003-cycle02.gif, hero-cycle01.gif, valley.bmp;\n"
+                "hero-cycle01.png (apng), hero-cycle01-004.png (png: frame 4 of cycle 1), hero-sheet.png and\n"
+                "hero-sheet.json (sheet), valley.png.");
+    sub->callback([o, format, &Command] {
+        o->Format = BatchFormats.at(*format);
         Command = [o] {
             return Run(o->OutDir, "", [&] {
                 TBatchProgress progress(std::cout, std::cerr, ::isatty(2) != 0);
@@ -252,6 +396,8 @@ int main(int argc, char** argv) {
     DefineFrame(app, command);
     DefineMOS(app, command);
     DefineGif(app, command);
+    DefineApng(app, command);
+    DefineSheet(app, command);
     DefineExportAll(app, command);
     try {
         app.parse(argc, argv);
