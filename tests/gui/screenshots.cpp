@@ -1,7 +1,8 @@
 // kadrograf-screenshots DEMODIR OUTDIR: opens the real windows on the demo folder, shows
-// a BAM frame and then the MOS picture through the loose-file browser, and saves each
-// main window as OUTDIR/screenshot-bam.png and OUTDIR/screenshot-mos.png. Run it on a
-// display (an X virtual frame buffer will do); it is not one of the tests.
+// a BAM frame, the second-generation flame, and then the MOS picture through the
+// loose-file browser, and saves each main window as OUTDIR/screenshot-bam.png,
+// screenshot-v2.png and screenshot-mos.png. Run it on a display (an X virtual frame
+// buffer will do); it is not one of the tests.
 #include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
@@ -60,6 +61,11 @@ int main(int argc, char** argv) {
     if (!ClickFile(QStringLiteral("hero.bam"))) return 1;
     Form1->ScrollBar1->setValue(3);
     if (!Shoot(out + QStringLiteral("/screenshot-bam.png"))) return 1;
+
+    // The flame of the second generation, its translucent halo over the checkerboard
+    if (!ClickFile(QStringLiteral("glow.bam"))) return 1;
+    Form1->ScrollBar1->setValue(4);
+    if (!Shoot(out + QStringLiteral("/screenshot-v2.png"))) return 1;
 
     // The landscape, listed once the filter box shows MOS images
     Form1->FilterComboBox1->setCurrentIndex(1);
