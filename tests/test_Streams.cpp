@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -160,3 +161,44 @@ TEST(AtomicWrite, WritesThroughASymbolicLink) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadAll(real), "new");
 }
+
+namespace kadrograf {
+namespace {
+
+// Inside a batch, a file written over an existing one stays in its temporary file until
+// Commit; a new file is in place at once; a batch never committed leaves every file as
+// it was and no temporary file behind.
+TEST(AtomicWrite, ABatchHoldsReplacementsBackUntilItCommits) {
+    TempDir dir;
+    const fs::path old = dir.Path / "old.gif", fresh = dir.Path / "new.gif";
+    const auto write = [](const fs::path& Target, const char* Text) {
+        WriteFileAtomic(Target.string(), [Text](TStream& s) { s.WriteBuffer(Text, std::strlen(Text)); });
+    };
+    write(old, "before");
+    {
+        TDeferredReplacements batch;
+        std::thread([&] {
+            const TDeferredReplacements::TScope scope(batch);
+            write(old, "after");
+            write(fresh, "made");
+        }).join();
+        EXPECT_EQ(ReadAll(old), "before");
+        EXPECT_EQ(ReadAll(fresh), "made");
+        write(old, "outside");  // no batch on this thread: replaced at once
+        EXPECT_EQ(ReadAll(old), "outside");
+        EXPECT_TRUE(batch.Commit().empty());
+        EXPECT_EQ(ReadAll(old), "after");
+    }
+    {
+        TDeferredReplacements batch;
+        const TDeferredReplacements::TScope scope(batch);
+        write(old, "lost");
+    }
+    EXPECT_EQ(ReadAll(old), "after");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path)) ++files;
+    EXPECT_EQ(files, 2u);
+}
+
+}  // namespace
+}  // namespace kadrograf

@@ -250,7 +250,10 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
     std::atomic<size_t> next = 0;
     std::vector<std::atomic<size_t>> pending(list.Inputs.size());
     for (size_t i = 0; i < list.Inputs.size(); ++i) pending[i] = list.Inputs[i].Jobs;
+    // Files written over earlier outputs are flushed together at the end, not one by one.
+    TDeferredReplacements replacements;
     auto work = [&] {
+        const TDeferredReplacements::TScope scope(replacements);
         for (size_t i = next++; i < list.Jobs.size(); i = next++) {
             TInput& input = list.Inputs[list.Jobs[i].Input];
             RunJob(list.Jobs[i], input, Request.OutDir, Request.Format, Progress);
@@ -263,6 +266,7 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
         const size_t count = std::min<size_t>(std::max(Request.Jobs, 1u), list.Jobs.size());
         for (size_t t = 0; t < count; ++t) workers.emplace_back(work);
     }
+    for (const auto& [target, reason] : replacements.Commit()) Progress.Failed(target + ": not replaced: " + reason);
     return Progress.Finish(Request.OutDir);
 }
 

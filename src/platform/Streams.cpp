@@ -201,6 +201,9 @@ mode_t ReadUmask() {
 }
 const mode_t ProcessUmask = ReadUmask();
 
+// The batch whose replacements the calling thread holds back, if any.
+thread_local TDeferredReplacements* DeferredReplacements = nullptr;
+
 // The file a write of FileName must replace: a symbolic link is followed, so that the
 // file it names gets the new content and the link stays a link.
 std::string ReplacementTarget(const std::string& FileName) {
@@ -236,9 +239,11 @@ void WriteFileAtomic(const std::string& LinkOrFileName, const std::function<void
         // does not wait for the disk after each one.
         struct stat old {};
         const bool replacing = ::stat(FileName.c_str(), &old) == 0;
+        const bool held = replacing && DeferredReplacements;
         const mode_t mode = replacing ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
-        if (::fchmod(fd, mode) != 0 || (replacing && ::fsync(fd) != 0)) throw EWriteError();
+        if (::fchmod(fd, mode) != 0 || (replacing && !held && ::fsync(fd) != 0)) throw EWriteError();
         stream.Close();
+        if (held) return DeferredReplacements->Hold(temp, FileName);
     } catch (...) {
         ::unlink(temp.c_str());
         throw;
@@ -248,6 +253,51 @@ void WriteFileAtomic(const std::string& LinkOrFileName, const std::function<void
         ::unlink(temp.c_str());
         throw EFCreateError(FileName, error);
     }
+}
+
+// ---- replacements held back for a batch ----
+
+TDeferredReplacements::~TDeferredReplacements() {
+    for (const auto& [temp, target] : FHeld) ::unlink(temp.c_str());
+}
+
+TDeferredReplacements::TScope::TScope(TDeferredReplacements& Batch) { DeferredReplacements = &Batch; }
+
+TDeferredReplacements::TScope::~TScope() { DeferredReplacements = nullptr; }
+
+void TDeferredReplacements::Hold(std::string Temp, std::string Target) {
+    const std::lock_guard lock(FLock);
+    FHeld.emplace_back(std::move(Temp), std::move(Target));
+}
+
+std::vector<std::pair<std::string, std::string>> TDeferredReplacements::Commit() {
+    const std::lock_guard lock(FLock);
+    // Each file system is flushed once, through the first folder met on it.
+    std::vector<std::pair<dev_t, bool>> flushes;
+    const auto flushed = [&flushes](const std::string& Folder) {
+        const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+        if (ok) {
+            const auto known = std::find_if(flushes.begin(), flushes.end(), [&](const auto& f) { return f.first == st.st_dev; });
+            ok = known != flushes.end() ? known->second : flushes.emplace_back(st.st_dev, ::syncfs(fd) == 0).second;
+        }
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    std::vector<std::pair<std::string, std::string>> failed;
+    for (const auto& [temp, target] : FHeld) {
+        // Not flushed, not renamed: the existing file stays as it was.
+        if (!flushed(FolderOf(temp)))
+            failed.emplace_back(target, "the file system could not be flushed");
+        else if (::rename(temp.c_str(), target.c_str()) != 0)
+            failed.emplace_back(target, SystemErrorText(errno));
+        else
+            continue;
+        ::unlink(temp.c_str());
+    }
+    FHeld.clear();
+    return failed;
 }
 
 }  // namespace kadrograf

@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Uninitialized.h"
@@ -119,5 +121,40 @@ private:
 // as it was, and the error propagates (EFCreateError when the folder takes no new file).
 // A character device of that name is written in place.
 void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent);
+
+// Replacements held back for a batch: while a thread is inside a TScope of one, the files
+// WriteFileAtomic writes over existing ones stay complete in their temporary files,
+// neither flushed nor renamed; Commit flushes the file system once and renames them all.
+// A crash before Commit leaves every existing file as it was (and temporary files
+// beside them), at the cost of one flush for the batch instead of one per file. New
+// files are renamed at once, as outside a batch.
+class TDeferredReplacements {
+public:
+    TDeferredReplacements() = default;
+    // Removes the temporary files of replacements never committed.
+    ~TDeferredReplacements();
+    TDeferredReplacements(const TDeferredReplacements&) = delete;
+    TDeferredReplacements& operator=(const TDeferredReplacements&) = delete;
+
+    // Makes Batch the one WriteFileAtomic uses on this thread while the scope lives.
+    class TScope {
+    public:
+        explicit TScope(TDeferredReplacements& Batch);
+        ~TScope();
+        TScope(const TScope&) = delete;
+        TScope& operator=(const TScope&) = delete;
+    };
+
+    // Flushes each file system written to once, then renames every held file into
+    // place. Returns the targets that could not be replaced, each with the reason.
+    std::vector<std::pair<std::string, std::string>> Commit();
+
+private:
+    friend void WriteFileAtomic(const std::string&, const std::function<void(TStream&)>&);
+    void Hold(std::string Temp, std::string Target);
+
+    std::mutex FLock;
+    std::vector<std::pair<std::string, std::string>> FHeld;  // temporary file, target
+};
 
 }  // namespace kadrograf
