@@ -1,6 +1,7 @@
-// TForm1's export commands: the frame on show and the MOS picture to BMP, the cycle on
-// show to an animated GIF. They gather what is on show and the options in force and
-// hand them to the core export functions.
+// TForm1's export commands: the frame on show and the MOS picture to BMP or PNG, the
+// cycle on show to an animated GIF or PNG, as the save dialog's chosen file type says.
+// They gather what is on show and the options in force and hand them to the core export
+// functions.
 #include <QCheckBox>
 #include <QFile>
 
@@ -11,6 +12,7 @@
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
 #include "export/ExportsV2.h"
+#include "export/PngExports.h"
 #include "export/Waiting.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
@@ -21,46 +23,65 @@ namespace kadrograf {
 
 namespace {
 
-// Runs the shared save dialog for one kind of file; a name typed without an extension
-// gets Extension. The chosen path as the file system takes it, or empty on cancel.
-std::string AskSaveName(TFileDialog& Dialog, const QString& Filter, const QString& Extension) {
-    Dialog.SetFilter(Filter);
-    Dialog.SetDefaultExt(Extension);
-    if (!Dialog.Execute()) return {};
-    return QFile::encodeName(Dialog.FileName()).toStdString();
-}
+// The save dialog's file types; each command's first is what it wrote before PNG.
+const QString PictureTypes = QStringLiteral("Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png");
+const QString CycleTypes = QStringLiteral("Gif Animated (*.gif)|*.gif|Анимированный PNG (*.png)|*.png");
+constexpr int PngType = 2;  // the second type of both, counted from 1 as the dialog counts
 
-// The picture on show to a BMP file the user names, at Depth or at its own depth.
-// With no picture on show there is nothing to save, and nothing is asked.
-void ExportPictureOnShow(TForm1& Form, std::optional<TPixelFormat> Depth) {
-    const TBitmap& picture = Form.Image1->Bitmap();
-    if (picture.Empty()) return;
-    const std::string name =
-        AskSaveName(*Form.SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
-    if (name.empty()) return;
-    ExportBitmap(picture, Depth, name);
+// What the user chose in the save dialog: the path as the file system takes it, and
+// whether the PNG type was picked; nothing on cancel.
+struct TSaveChoice {
+    std::string Name;
+    bool Png = false;
+};
+
+// Runs the shared save dialog with Types; a name typed without an extension gets that
+// of the type chosen (Extension for the first).
+std::optional<TSaveChoice> AskSaveName(TFileDialog& Dialog, const QString& Types, const QString& Extension) {
+    Dialog.SetFilter(Types);
+    Dialog.SetDefaultExt(Extension);
+    if (!Dialog.Execute()) return std::nullopt;
+    return TSaveChoice{QFile::encodeName(Dialog.FileName()).toStdString(), Dialog.FilterIndex() == PngType};
 }
 
 }  // namespace
 
-// A second-generation frame or picture is drawn anew for the file, with its alpha at 32
-// bits and over the export background below; the one on show lies over a checkerboard.
+// With nothing on show (at start-up, a frame of zero size) there is nothing to save,
+// and nothing is asked. A first-generation frame's BMP is the picture on show; its PNG
+// is drawn anew in the BAM's palette under the options. A second-generation frame is
+// drawn anew for either file, with its alpha (or over the export background); the one
+// on show lies over a checkerboard.
 void TForm1::Button4Click() {
-    if (!FBamV2) return ExportPictureOnShow(*this, EffectivePixelFormat(CurrentSettings));
     if (Image1->Bitmap().Empty()) return;
-    const std::string name = AskSaveName(*SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
-    if (name.empty()) return;
-    ExportV2Bitmap(RenderV2Frame({*FBamV2, *FPages}, UpDown1->Position() - 1, ScrollBar1->value() - 1),
-                   EffectivePixelFormat(CurrentSettings), V2ExportBackground(CurrentSettings), name);
+    const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, PictureTypes, QStringLiteral("bmp"));
+    if (!file) return;
+    const int cycle = UpDown1->Position() - 1, position = ScrollBar1->value() - 1;
+    if (FBamV2) {
+        const TBAMV2Source source{*FBamV2, *FPages};
+        if (file->Png) return ExportV2FramePNG(source, cycle, position, CurrentSettings, file->Name);
+        return ExportV2Bitmap(RenderV2Frame(source, cycle, position), EffectivePixelFormat(CurrentSettings),
+                              V2ExportBackground(CurrentSettings), file->Name);
+    }
+    if (!file->Png) return ExportBitmap(Image1->Bitmap(), EffectivePixelFormat(CurrentSettings), file->Name);
+    const TBamSource source = BamSource();
+    ExportFramePNG({*CurrentBAM, *source.Stream, source.Offset}, cycle, position, CurrentSettings, file->Name);
 }
 
+// A MOS's PNG keeps the picture as it is (a second-generation one with its alpha); the
+// depth box is for BMPs.
 void TForm1::Button5Click() {
+    if (Image1->Bitmap().Empty()) return;
+    const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, PictureTypes, QStringLiteral("bmp"));
+    if (!file) return;
     const std::optional<TPixelFormat> depth =
         CheckBox3->isChecked() ? std::optional(EffectivePixelFormat(CurrentSettings)) : std::nullopt;
-    if (!FMosV2) return ExportPictureOnShow(*this, depth);
-    const std::string name = AskSaveName(*SaveDialog1, QStringLiteral("Bitmap (*.bmp)|*.bmp"), QStringLiteral("bmp"));
-    if (name.empty()) return;
-    ExportV2Bitmap(AssembleMOSV2(*FMosV2, *FPages), depth, V2ExportBackground(CurrentSettings), name);
+    if (!FMosV2) {
+        if (file->Png) return ExportPicturePNG(Image1->Bitmap(), file->Name);
+        return ExportBitmap(Image1->Bitmap(), depth, file->Name);
+    }
+    const TBitmap picture = AssembleMOSV2(*FMosV2, *FPages);
+    if (file->Png) return ExportPicturePNG(picture, file->Name);
+    ExportV2Bitmap(picture, depth, V2ExportBackground(CurrentSettings), file->Name);
 }
 
 void TForm1::Label11Click() { CheckBox3->toggle(); }
@@ -71,15 +92,19 @@ void TForm1::Button3Click() {
     if (!CurrentBAM) return;
     const int cycle = UpDown1->Position() - 1;
     if (CycleFrameCount(cycle) == 0) return;
-    const std::string name =
-        AskSaveName(*SaveDialog1, QStringLiteral("Gif Animated (*.gif)|*.gif"), QStringLiteral("gif"));
-    if (name.empty()) return;
+    const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, CycleTypes, QStringLiteral("gif"));
+    if (!file) return;
     const TSavingNotice notice(*Form3);
     const auto repaint = [](int, int) { Form3->Repaint(); };
-    if (FBamV2) return ExportV2CycleGIF({*FBamV2, *FPages}, cycle, CurrentSettings, name, TGifColors::Halftone, repaint);
+    if (FBamV2) {
+        const TBAMV2Source source{*FBamV2, *FPages};
+        if (file->Png) return ExportV2CycleAPNG(source, cycle, CurrentSettings, file->Name, repaint);
+        return ExportV2CycleGIF(source, cycle, CurrentSettings, file->Name, TGifColors::Halftone, repaint);
+    }
     const TBamSource source = BamSource();
-    ExportCycleGIF({*CurrentBAM, *source.Stream, source.Offset}, cycle, CurrentSettings, name, TGifColors::Halftone,
-                   repaint);
+    const TBAMSource bam{*CurrentBAM, *source.Stream, source.Offset};
+    if (file->Png) return ExportCycleAPNG(bam, cycle, CurrentSettings, file->Name, repaint);
+    ExportCycleGIF(bam, cycle, CurrentSettings, file->Name, TGifColors::Halftone, repaint);
 }
 
 }  // namespace kadrograf

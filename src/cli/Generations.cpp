@@ -43,7 +43,7 @@ void ExportOpenedMOS(TOpenedResource& Resource, TPictureFormat Format, std::opti
     const bool png = Format == TPictureFormat::PNG;
     if (Resource.Generation == 2) {
         const TBitmap picture = AssembleMOSV2(ReadMOSV2(*Resource.Stream, Resource.Offset), *Resource.Pages);
-        if (png) return ExportV2PicturePNG(picture, Output);
+        if (png) return ExportPicturePNG(picture, Output);
         return ExportV2Bitmap(picture, Depth, V2Background, Output);
     }
     if (png) return ExportMOSPNG(*Resource.Stream, Resource.Offset, Output);

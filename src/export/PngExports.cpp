@@ -35,6 +35,17 @@ TPngImage IndexedCanvas(const TBAMSource& Source, int Cycle, int Position, const
     return canvas;
 }
 
+// A whole picture (a MOS of either generation): true colour palettised when it holds at
+// most 256 colours, since a MOS's tiles repeat a few palettes' colours exactly.
+void SavePicturePng(const TPngImage& Picture, const std::string& FileName) {
+    if (std::optional<TPngImage> few = PalettisedIfFewColours(Picture))
+        SavePng(*few, FileName);
+    else if (Picture.Layout == TPngLayout::RGB)
+        SavePng(Picture, FileName, {.Filter = TPngFilter::None});
+    else
+        SavePng(Picture, FileName);
+}
+
 // Cycle Cycle of Image to an animated PNG under Settings, each frame's whole canvas made
 // by Canvas when its turn comes; what both generations share. Everything that can be
 // refused is, before anything is written.
@@ -93,10 +104,11 @@ void ExportMOSPNG(TStream& Src, int32_t Offset, const std::string& FileName) {
         AssembleMOS(Src, stream, Offset);
         picture = PngImageOfBmp(stream);
     }
-    if (std::optional<TPngImage> few = PalettisedIfFewColours(picture))
-        SavePng(*few, FileName);
-    else
-        SavePng(picture, FileName, {.Filter = TPngFilter::None});
+    SavePicturePng(picture, FileName);
+}
+
+void ExportPicturePNG(const TBitmap& Picture, const std::string& FileName) {
+    SavePicturePng(PngImageOf(Picture), FileName);
 }
 
 void ExportCycleAPNG(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
@@ -137,10 +149,6 @@ TPngImage V2BlankPngImage(uint32_t Width, uint32_t Height, const TExportSettings
 void ExportV2FramePNG(const TBAMV2Source& Source, int Cycle, int Position, const TExportSettings& Settings,
                       const std::string& FileName) {
     SavePng(V2PngImage(RenderV2Frame(Source, Cycle, Position), Settings), FileName);
-}
-
-void ExportV2PicturePNG(const TBitmap& Picture, const std::string& FileName) {
-    SavePng(PngImageOf(Picture), FileName);
 }
 
 void ExportV2CycleAPNG(const TBAMV2Source& Source, int Cycle, const TExportSettings& Settings,

@@ -12,7 +12,7 @@
 //
 // Second generation: frames keep their straight alpha (RGBA) when Transparent, else they
 // are drawn over the export background (V2ExportBackground) as RGB; MOS pictures are
-// always RGBA.
+// always RGBA (ExportPicturePNG).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,12 @@ void ExportFramePNG(const TBAMSource& Source, int Cycle, int Position, const TEx
 // picture without pixels.
 void ExportMOSPNG(TStream& Src, int32_t Offset, const std::string& FileName);
 
+// A picture already assembled, as ExportMOSPNG writes it: a 24-bit one (a MOS on show)
+// palettised when it holds at most 256 colours, else RGB; a 32-bit one (a second-
+// generation MOS) RGBA with its straight alpha; a palette one indexed. Raises sNoPicture
+// for an empty picture.
+void ExportPicturePNG(const TBitmap& Picture, const std::string& FileName);
+
 // The whole of cycle Cycle to an animated PNG under Settings: one frame per frame of the
 // cycle on the cycle's canvas, each shown 1 / FramesPerSecond s (the rate in force,
 // EffectiveFramesPerSecond), played forever when Loop, else once. A frame of zero size
@@ -58,10 +64,6 @@ void ExportCycleAPNG(const TBAMSource& Source, int Cycle, const TExportSettings&
 // Raises as RenderV2Frame, and sNoPicture for a frame of zero width or height.
 void ExportV2FramePNG(const TBAMV2Source& Source, int Cycle, int Position, const TExportSettings& Settings,
                       const std::string& FileName);
-
-// A 32-bit picture with straight alpha (an assembled MOS V2) as an RGBA PNG. Raises
-// sNoPicture for an empty picture.
-void ExportV2PicturePNG(const TBitmap& Picture, const std::string& FileName);
 
 // The cycle to an animated PNG as ExportCycleAPNG does, its frames as described above
 // (a frame of zero size shows the bare canvas: clear, or the background). Raises as

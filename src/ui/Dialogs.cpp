@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/FileCtrl.h"
 #include "ui/Forms.h"
 
@@ -24,16 +27,34 @@ QStringList NameFilters(const QString& Filter) {
     return filters;
 }
 
+// The extension of a mask of one pattern "*.ext"; empty for any other mask.
+QString ExtensionOf(const QString& Mask) {
+    if (!Mask.startsWith(QLatin1String("*.")) || Mask.contains(QLatin1Char(';'))) return {};
+    const QString extension = Mask.mid(2);
+    return extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')) ? QString() : extension;
+}
+
 }  // namespace
 
 bool TFileDialog::Execute() {
     QFileDialog dialog(FParent, QString(), QDir::currentPath());
     dialog.setAcceptMode(FMode);
     dialog.setFileMode(FMode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(NameFilters(FFilter));
+    const std::vector<TFilterItem> items = ParseFilter(FFilter);
+    const QStringList filters = NameFilters(FFilter);
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(FDefaultExt);
+    // A name typed without an extension must not get another type's: "frame" saved as
+    // PNG becomes frame.png, not frame.bmp.
+    if (!FDefaultExt.isEmpty())
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& Chosen) {
+            const qsizetype i = filters.indexOf(Chosen);
+            const QString extension = i < 0 ? QString() : ExtensionOf(items[size_t(i)].Mask);
+            dialog.setDefaultSuffix(extension.isEmpty() ? FDefaultExt : extension);
+        });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     FFileName = dialog.selectedFiles().front();
+    FFilterIndex = int(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)) + 1;
     return true;
 }
 

@@ -18,12 +18,15 @@ public:
 
     void SetFilter(const QString& Filter) { FFilter = Filter; }
     const QString& Filter() const { return FFilter; }
-    // Completes a name typed without an extension.
+    // Completes a name typed without an extension; once the user picks another file type
+    // of the filter, that type's extension does, when it has a single one.
     void SetDefaultExt(const QString& Extension) { FDefaultExt = Extension; }
     // Runs the dialog modally; true when the user chose a file, whose full path FileName
-    // then gives.
+    // then gives, and the file type chosen with it FilterIndex, counted from 1 in the
+    // order of the filter.
     bool Execute();
     const QString& FileName() const { return FFileName; }
+    int FilterIndex() const { return FFilterIndex; }
 
 private:
     QFileDialog::AcceptMode FMode;
@@ -31,6 +34,7 @@ private:
     QString FFilter;
     QString FDefaultExt;
     QString FFileName;
+    int FFilterIndex = 1;
 };
 
 // A modal message box with no icon, one OK button and the application title as its

@@ -14,11 +14,16 @@
 #include <fstream>
 #include <iterator>
 
+#include "../PngTesting.h"
 #include "../test_GifSupport.h"
 #include "MainWindowFixture.h"
+#include "PvrzWriter.h"
+#include "V2Writer.h"
 #include "app/MainUnit.h"
 #include "export/ExportSettings.h"
+#include "export/PngExports.h"
 #include "export/Waiting.h"
+#include "formats/Resource.h"
 #include "platform/Exceptions.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
@@ -32,6 +37,8 @@ namespace {
 
 const QString GifFilter = QStringLiteral("Gif Animated (*.gif)");
 const QString BmpFilter = QStringLiteral("Bitmap (*.bmp)");
+const QString PngFilter = QStringLiteral("PNG (*.png)");
+const QString ApngFilter = QStringLiteral("Анимированный PNG (*.png)");
 
 std::vector<uint8_t> ReadBytes(const fs::path& File) {
     std::ifstream in(File, std::ios::binary);
@@ -80,13 +87,18 @@ protected:
     }
 
     // Clicks Button and answers the save dialog with Name in the folder, replacing a
-    // file of that name; the dialog's file types go to Filters.
-    void SaveAs(QPushButton* Button, const QString& Name, QStringList* Filters = nullptr) {
+    // file of that name, after picking the file type Type as the user does when one is
+    // given; the dialog's file types go to Filters.
+    void SaveAs(QPushButton* Button, const QString& Name, QStringList* Filters = nullptr, const QString& Type = {}) {
         WithModal([Button] { Button->click(); },
                   [&] {
                       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                       ASSERT_NE(dialog, nullptr);
                       if (Filters) *Filters = dialog->nameFilters();
+                      if (!Type.isEmpty()) {
+                          dialog->selectNameFilter(Type);
+                          emit dialog->filterSelected(Type);  // what the user's pick in the list sends
+                      }
                       dialog->selectFile(QString::fromStdString((Dir / Name.toStdString()).string()));
                       QTimer::singleShot(0, [] {  // "... already exists. Do you want to replace it?"
                           if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -153,7 +165,7 @@ TEST_F(Exports, GifOfTheCycleOnShowWithTheNoticeShownDrawnPerFrameAndHidden) {
     QStringList filters;
     SaveAs(Form1->Button3, QStringLiteral("walk"), &filters);
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
-    EXPECT_EQ(filters, QStringList{GifFilter});
+    EXPECT_EQ(filters, (QStringList{GifFilter, ApngFilter}));
     EXPECT_EQ(watch.Shown, 1);
     // Once per frame, and once more when the window system exposes it
     EXPECT_EQ(watch.Paints, 3 + 1);
@@ -241,7 +253,7 @@ TEST_F(Exports, FrameBmpIsThePictureOnShowAtTheDepthInForce) {
         QStringList filters;
         SaveAs(Form1->Button4, QStringLiteral("frame"), &filters);
         ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
-        EXPECT_EQ(filters, QStringList{BmpFilter});
+        EXPECT_EQ(filters, (QStringList{BmpFilter, PngFilter}));
         EXPECT_EQ(BmpBits(Dir / "frame.bmp"), bits);
         const QImage file(QString::fromStdString((Dir / "frame.bmp").string()));
         ASSERT_EQ(file.size(), QSize(shown.Width(), shown.Height()));
@@ -285,6 +297,118 @@ TEST_F(Exports, BmpExportsWithNoPictureOnShowAskNothing) {
     EXPECT_FALSE(Asks(Form1->Button4));
     EXPECT_TRUE(Errors.empty());
     EXPECT_TRUE(Written().empty());
+}
+
+// ---- PNG ----
+
+// The type picked decides the format, and a name typed without an extension takes the
+// type's: the frame on show becomes frame.png, the core's PNG of that frame under the
+// options in force, which decide its background.
+TEST_F(Exports, FramePngIsTheCoresFileOfTheFrameOnShowUnderTheOptionsInForce) {
+    Show(SampleBam());
+    Form1->ScrollBar1->setValue(2);
+    TFileStream stream((Dir / "sample.bam").string(), TFileMode::fmOpenRead);
+    TBAMImage image(stream, 0);
+    TExportSettings custom = BuiltInDefaults();
+    custom.Transparent = 0;
+    custom.CustomBackground = 1;
+    custom.BackgroundColor = 0x123456;
+    for (const TExportSettings& settings : {BuiltInDefaults(), custom}) {
+        SCOPED_TRACE(int(settings.Transparent));
+        CurrentSettings = settings;
+        QStringList filters;
+        SaveAs(Form1->Button4, QStringLiteral("frame"), &filters, PngFilter);
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+        EXPECT_EQ(filters, (QStringList{BmpFilter, PngFilter}));
+        ExportFramePNG({image, stream, 0}, 0, 1, settings, (Dir / "core.png").string());
+        EXPECT_EQ(ReadBytes(Dir / "frame.png"), ReadBytes(Dir / "core.png"));
+        const QImage png = pngtest::ReadPng(Dir / "frame.png");
+        ASSERT_EQ(png.format(), QImage::Format_Indexed8);
+        const QRgb background = png.color(image.RleIndex);
+        EXPECT_EQ(qAlpha(background), settings.Transparent ? 0 : 255);
+        if (!settings.Transparent) {
+            EXPECT_EQ(pngtest::ColorOf(background), TColor(0x123456));
+        }
+    }
+    EXPECT_FALSE(fs::exists(Dir / "frame.bmp"));
+}
+
+// The MOS on show as it is: the depth in force is for BMPs.
+TEST_F(Exports, MosPngIsThePictureOnShowWhateverTheDepthBox) {
+    ShowMos();
+    CurrentSettings.BitmapPixelFormat = pf4bit;
+    Form1->CheckBox3->setChecked(true);
+    QStringList filters;
+    SaveAs(Form1->Button5, QStringLiteral("mos"), &filters, PngFilter);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(filters, (QStringList{BmpFilter, PngFilter}));
+    const QImage png = pngtest::ReadPng(Dir / "mos.png");
+    const TBitmap& shown = Form1->Image1->Bitmap();
+    ASSERT_EQ(png.size(), QSize(shown.Width(), shown.Height()));
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x) EXPECT_EQ(pngtest::ColorOf(png.pixel(x, y)), shown.Pixel(x, y));
+}
+
+// The cycle's animated PNG under the options in force, with the saving notice as for
+// the GIF: the core's file, every frame, its delay and its looping.
+TEST_F(Exports, ApngOfTheCycleOnShowUnderTheOptionsWithTheNotice) {
+    Show(SampleBam());
+    CurrentSettings.FramesPerSecond = 10;
+    CurrentSettings.Loop = 0;
+    const TNoticeWatch watch;
+    QStringList filters;
+    SaveAs(Form1->Button3, QStringLiteral("walk"), &filters, ApngFilter);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(filters, (QStringList{GifFilter, ApngFilter}));
+    EXPECT_EQ(watch.Shown, 1);
+    EXPECT_EQ(watch.Paints, 3 + 1);
+    EXPECT_FALSE(Form3->isVisible());
+
+    TFileStream stream((Dir / "sample.bam").string(), TFileMode::fmOpenRead);
+    TBAMImage image(stream, 0);
+    ExportCycleAPNG({image, stream, 0}, 0, CurrentSettings, (Dir / "core.png").string());
+    EXPECT_EQ(ReadBytes(Dir / "walk.png"), ReadBytes(Dir / "core.png"));
+    const pngtest::TPillowFile apng = pngtest::ReadWithPillow(Dir / "walk.png", false);
+    EXPECT_EQ(std::pair(apng.Width, apng.Height), std::pair(int(image.Cycles[0].Width), int(image.Cycles[0].Height)));
+    EXPECT_EQ(apng.Loop, 1);
+    ASSERT_EQ(apng.Frames.size(), 3u);
+    for (const pngtest::TPillowFrame& frame : apng.Frames) EXPECT_DOUBLE_EQ(frame.DurationMs, 100);
+    EXPECT_FALSE(fs::exists(Dir / "walk.gif"));
+}
+
+// Second-generation resources: the frame, the cycle and the picture keep their alpha,
+// each the core's file.
+TEST_F(Exports, SecondGenerationPngsAreTheCoresWithTheirAlpha) {
+    rw::Pvr page{.Width = 16, .Height = 16};
+    for (int i = 0; i < 256; ++i) page.Rgba.insert(page.Rgba.end(), {255, 0, 0, uint8_t(i < 128 ? 255 : 0)});
+    Save("MOS0003.PVRZ", rw::WritePvrz(page));
+    rw::BamV2 bam;
+    bam.Frames.push_back({.Width = 16, .Height = 16, .CenterX = 4, .CenterY = 2, .Blocks = {{.Page = 3, .Width = 16, .Height = 16}}});
+    bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = 3, .Width = 4, .Height = 4}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 2});
+    Save("glow.bam", rw::WriteBamV2(bam));
+    Save("sky.bam", rw::WriteMosV2({.Width = 16, .Height = 12, .Blocks = {{.Page = 3, .Width = 16, .Height = 12}}}));
+
+    ClickFile(QStringLiteral("glow.bam"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    SaveAs(Form1->Button4, QStringLiteral("frame"), nullptr, PngFilter);
+    SaveAs(Form1->Button3, QStringLiteral("cycle"), nullptr, ApngFilter);
+    ClickFile(QStringLiteral("sky.bam"));
+    SaveAs(Form1->Button5, QStringLiteral("sky"), nullptr, PngFilter);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+
+    TOpenedResource glow = OpenResourceFile((Dir / "glow.bam").string());
+    const TBAMV2 v2 = ReadBAMV2(*glow.Stream, glow.Offset);
+    ExportV2FramePNG({v2, *glow.Pages}, 0, 0, CurrentSettings, (Dir / "core-frame.png").string());
+    ExportV2CycleAPNG({v2, *glow.Pages}, 0, CurrentSettings, (Dir / "core-cycle.png").string());
+    TOpenedResource sky = OpenResourceFile((Dir / "sky.bam").string());
+    ExportPicturePNG(AssembleMOSV2(ReadMOSV2(*sky.Stream, sky.Offset), *sky.Pages), (Dir / "core-sky.png").string());
+    for (const std::string name : {"frame", "cycle", "sky"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadBytes(Dir / (name + ".png")), ReadBytes(Dir / ("core-" + name + ".png")));
+        EXPECT_TRUE(pngtest::ReadPng(Dir / (name + ".png")).hasAlphaChannel());
+    }
+    EXPECT_EQ(qAlpha(pngtest::ReadPng(Dir / "sky.png").pixel(3, 11)), 0);  // the page's clear half
 }
 
 }  // namespace
