@@ -1,5 +1,6 @@
 // TForm1's controls: the menu, the browser, the two information pages and the picture
 // area, laid out as designed, and the handlers connected to them.
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/MainUnit.h"
+#include "app/ViewerSettings.h"
 #include "ui/ComCtrls.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
@@ -60,7 +62,29 @@ void TForm1::BuildMenu() {
     GIF1 = Named(N1->addAction(QStringLiteral("Параметры...")), "GIF1");
     N5 = Named(N1->addSeparator(), "N5");
     N2 = Named(N1->addAction(QStringLiteral("Выход")), "N2");
+    BuildViewMenu();
     N3 = Named(MainMenu1->addAction(QStringLiteral("О программе...")), "N3");
+}
+
+// "Вид": zoom in and out (Ctrl + "+" / "-", also Ctrl + "=" where "+" needs Shift), back
+// to 1x (Ctrl + "0"), and each step to choose directly.
+void TForm1::BuildViewMenu() {
+    ViewMenu = Named(menuBar()->addMenu(QStringLiteral("Вид")), "ViewMenu");
+    ZoomInAction = Named(ViewMenu->addAction(QStringLiteral("Увеличить")), "ZoomInAction");
+    ZoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    ZoomOutAction = Named(ViewMenu->addAction(QStringLiteral("Уменьшить")), "ZoomOutAction");
+    ZoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    ZoomResetAction = Named(ViewMenu->addAction(QStringLiteral("Исходный размер")), "ZoomResetAction");
+    ZoomResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    ViewMenu->addSeparator();
+    ZoomGroup = Named(new QActionGroup(this), "ZoomGroup");
+    for (const int step : ZoomSteps) {
+        QAction* action = ViewMenu->addAction(QStringLiteral("%1x").arg(step));
+        action->setObjectName(QStringLiteral("Zoom%1Action").arg(step));
+        action->setCheckable(true);
+        action->setData(step);
+        ZoomGroup->addAction(action);
+    }
 }
 
 // The left panel: the browser's two pages, then the information panel beside them.
@@ -227,6 +251,12 @@ void TForm1::ConnectHandlers() {
     connect(Button4, &QPushButton::clicked, this, Handler(this, &TForm1::Button4Click));
     connect(Button5, &QPushButton::clicked, this, Handler(this, &TForm1::Button5Click));
     connect(Label11, &TLabel::Click, this, Handler(this, &TForm1::Label11Click));
+    connect(ZoomInAction, &QAction::triggered, this, [this] { StepZoom(+1); });
+    connect(ZoomOutAction, &QAction::triggered, this, [this] { StepZoom(-1); });
+    connect(ZoomResetAction, &QAction::triggered, this, [this] { SetZoom(ZoomSteps[0]); });
+    connect(ZoomGroup, &QActionGroup::triggered, this, [this](QAction* Step) { SetZoom(Step->data().toInt()); });
+    ScrollBox1->viewport()->installEventFilter(this);
+    for (QWidget* keys : std::initializer_list<QWidget*>{ScrollBox1, ListBox1, FileListBox1}) keys->installEventFilter(this);
 }
 
 }  // namespace kadrograf

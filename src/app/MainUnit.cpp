@@ -1,21 +1,30 @@
 #include "app/MainUnit.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "KadrografVersion.h"
 #include "app/About.h"
 #include "app/Animation.h"
+#include "app/ViewerSettings.h"
 #include "export/ExportSettings.h"
 #include "export/GifSaving.h"
 #include "formats/BmpHeader.h"
@@ -69,6 +78,11 @@ TForm1::TForm1(QWidget* Parent) : QMainWindow(Parent) {
     BuildBrowser();
     BuildPictureArea();
     ConnectHandlers();
+
+    // What the viewer remembers of its own: the zoom
+    SetZoom(ReadZoom());
+    // Files dropped on the window open as the program's argument does
+    setAcceptDrops(true);
 
     // An error in FormCreate is reported and ends FormCreate only: the window is made.
     RunHandler([this] { FormCreate(); });
@@ -126,12 +140,18 @@ void TForm1::N3Click() {
 
 void TForm1::Button2Click() {
     if (!OpenDialog1->Execute()) return;
+    OpenArchive(OpenDialog1->FileName());
+}
+
+void TForm1::OpenArchive(const QString& Path) {
     CurrentBIF.reset();
-    const std::string path = SystemPath(OpenDialog1->FileName());
+    const std::string path = SystemPath(Path);
     try {
         CurrentBIF = std::make_shared<TFileBIFF>(path);
     } catch (const EFormatError& e) {
         throw EFormatError(path + ": " + e.Message());
+    } catch (const Exception& e) {
+        throw Exception(path + ": " + e.Message());
     }
     ListBox1->clear();
     QStringList lines;
@@ -143,7 +163,47 @@ void TForm1::Button2Click() {
         }
     }
     ListBox1->addItems(lines);
-    Edit1->setText(OpenDialog1->FileName());
+    Edit1->setText(Path);
+}
+
+// An archive on the archive page; a picture on the loose-file page in its folder, with its
+// line selected and the file shown. The kind is told by the name, as the pages list them.
+void TForm1::OpenPath(const QString& Path) {
+    const QFileInfo file(Path);
+    const QString suffix = file.suffix().toLower();
+    if (suffix == QLatin1String("bif") || suffix == QLatin1String("cbf")) {
+        PageControl2->setCurrentWidget(BIFF);
+        OpenArchive(file.absoluteFilePath());
+        return;
+    }
+    const int filter = suffix == QLatin1String("bam") ? 0 : suffix == QLatin1String("mos") ? 1 : -1;
+    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .bif or .cbf file");
+    if (!file.isFile()) throw Exception(SystemPath(Path) + ": no such file");
+    PageControl2->setCurrentWidget(Custom);
+    FilterComboBox1->setCurrentIndex(filter);
+    DirectoryListBox1->SetDirectory(file.absolutePath());
+    const QList<QListWidgetItem*> line = FileListBox1->findItems(file.fileName(), Qt::MatchExactly);
+    if (line.isEmpty()) throw Exception(SystemPath(Path) + ": not listed in its folder");
+    FileListBox1->SetItemIndex(FileListBox1->row(line.front()));
+    FileListBox1->scrollToItem(line.front());
+    LoadImage(2);
+}
+
+bool TForm1::CanOpen(const QMimeData* Data) {
+    if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().front().isLocalFile()) return false;
+    const QString suffix = QFileInfo(Data->urls().front().toLocalFile()).suffix().toLower();
+    return QStringList{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("bif"), QStringLiteral("cbf")}.contains(suffix);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
+    if (CanOpen(Event->mimeData())) Event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* Event) {
+    if (!CanOpen(Event->mimeData())) return;
+    Event->acceptProposedAction();
+    const QString path = Event->mimeData()->urls().front().toLocalFile();
+    RunHandler([this, &path] { OpenPath(path); });
 }
 
 // With no archive open (a failed open leaves the old lines) or no line selected there is
@@ -289,6 +349,67 @@ void TForm1::SetColor(TColor Color) {
     ScrollBox1->viewport()->setPalette(palette);
 }
 
+// ---- zoom ----
+
+void TForm1::SetZoom(int Zoom) {
+    const bool isStep = std::find(std::begin(ZoomSteps), std::end(ZoomSteps), Zoom) != std::end(ZoomSteps);
+    if (!isStep) return;
+    FZoom = Zoom;
+    Image1->SetZoom(Zoom);
+    if (Form2) Form2->Image1->SetZoom(Zoom);
+    for (QAction* step : ZoomGroup->actions()) step->setChecked(step->data().toInt() == Zoom);
+    ZoomInAction->setEnabled(Zoom != SteppedZoom(Zoom, +1));
+    ZoomOutAction->setEnabled(Zoom != SteppedZoom(Zoom, -1));
+    WriteZoom(Zoom);
+}
+
+void TForm1::StepZoom(int Direction) { SetZoom(SteppedZoom(FZoom, Direction)); }
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == ScrollBox1->viewport() && Event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(Event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // A touchpad sends many small deltas: only whole notches' worth step.
+            FWheelDelta += wheel->angleDelta().y();
+            const int notches = FWheelDelta / QWheelEvent::DefaultDeltasPerStep;
+            FWheelDelta -= notches * QWheelEvent::DefaultDeltasPerStep;
+            if (notches != 0) StepZoom(notches > 0 ? +1 : -1);
+            return true;
+        }
+    }
+    if (Event->type() == QEvent::KeyPress && (Watched == ScrollBox1 || Watched == ListBox1 || Watched == FileListBox1)) {
+        bool used = false;
+        RunHandler([&] { used = BamKey(*static_cast<QKeyEvent*>(Event)); });
+        if (used) return true;
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+// Left / Right step frames and Up / Down cycles (stopping at either end), Space plays;
+// only while a BAM is on show: otherwise the lists and the picture keep their own keys.
+bool TForm1::BamKey(const QKeyEvent& Key) {
+    if (!CurrentBAM || PageControl1->currentWidget() != TabBAM || !PageControl1->isVisible()) return false;
+    if (Key.modifiers() & ~Qt::KeypadModifier) return false;
+    switch (Key.key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            ScrollBar1->SetPosition(ScrollBar1->value() + (Key.key() == Qt::Key_Right ? 1 : -1));
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int before = UpDown1->Position();
+            UpDown1->SetPosition(before + (Key.key() == Qt::Key_Up ? 1 : -1));
+            if (UpDown1->Position() != before) UpDown1Click();
+            return true;
+        }
+        case Qt::Key_Space:
+            Button1Click();
+            return true;
+        default:
+            return false;
+    }
+}
+
 TForm1::TBamSource TForm1::BamSource() const { return {CurrentFile.get(), FBamOffset}; }
 
 // The BAM page stays on show after a load that failed part-way; with no BAM behind it
@@ -347,6 +468,7 @@ void TForm1::Button1Click() {
     ScrollBar1->SetPosition(1);
     Playing = true;
     Timer1->start();
+    Form2->Image1->SetZoom(FZoom);
     Form2->Image1->Clear();
     Form2->exec();
 }

@@ -16,9 +16,12 @@
 #include "platform/Streams.h"
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
+class QMimeData;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -54,6 +57,12 @@ public:
     QAction* N5 = nullptr;
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
+    // "Вид": the zoom of the picture area, stepped or chosen
+    QMenu* ViewMenu = nullptr;
+    QAction* ZoomInAction = nullptr;
+    QAction* ZoomOutAction = nullptr;
+    QAction* ZoomResetAction = nullptr;
+    QActionGroup* ZoomGroup = nullptr;  // one checkable action per step, its data the step
 
     QWidget* Panel1 = nullptr;
     // The browser
@@ -114,6 +123,12 @@ public:
 
     // ---- browser and loading ----
     void Button2Click();
+    // Opens the archive at Path on the archive page, as if chosen in the open dialog.
+    void OpenArchive(const QString& Path);
+    // Opens a .bam or .mos on the loose-file page in its folder, or a .bif or .cbf on the
+    // archive page (the program's argument, a file dropped on the window). Raises an
+    // Exception naming the file when it cannot be opened.
+    void OpenPath(const QString& Path);
     void ListBox1Click();
     void FileListBox1Click();
     void LoadImage(int32_t Mode);
@@ -135,6 +150,13 @@ public:
     // The window's colour, which the picture area shows around its picture.
     void SetColor(TColor Color);
 
+    // ---- zoom of the picture area: the main picture and the playback preview ----
+    int Zoom() const { return FZoom; }
+    // Takes one of ZoomSteps (anything else is ignored), shows it and remembers it.
+    void SetZoom(int Zoom);
+    // One step larger (+1) or smaller (-1).
+    void StepZoom(int Direction);
+
     // Where the frames of the BAM on show are decoded from: a reader of the archive it
     // was loaded from at its entry's offset (SourceMode 1), the loose file at 0, or its
     // inflated bytes at 0. It stays open for the BAM on show even when another archive
@@ -147,16 +169,26 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // Ctrl + wheel over the picture area zooms it; the keys of BamKey on the picture and
+    // the lists.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // A single .bam, .mos, .bif or .cbf file dropped on the window opens as OpenPath does.
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     // Layout, in MainLayout.cpp
     void BuildMenu();
+    void BuildViewMenu();
     void BuildBrowser();
     void BuildBamPage();
     void BuildMosPage();
     void BuildPictureArea();
     void ConnectHandlers();
 
+    static bool CanOpen(const QMimeData* Data);
+    // A key for the BAM on show, pressed on the picture or a list; false when not one.
+    bool BamKey(const QKeyEvent& Key);
     void ResetScrollPositions();
     void SetUpBamControls();
     void ForgetResource();
@@ -169,6 +201,8 @@ private:
     void ShowFramePosition();
 
     int32_t FBamOffset = 0;
+    int FZoom = 1;
+    int FWheelDelta = 0;  // wheel turn not yet a whole notch
 
 public:
     // A second-generation resource on show: its tables (CurrentBAM holds a copy of the

@@ -18,4 +18,8 @@ void InitProgram(TApplication& App) {
     App.CreateForm(AboutForm);
 }
 
+void OpenStartArgument(const QString& Path) {
+    RunHandler([&Path] { Form1->OpenPath(Path); });
+}
+
 }  // namespace kadrograf

@@ -2,6 +2,8 @@
 // title and the five windows, in their order.
 #pragma once
 
+#include <QString>
+
 namespace kadrograf {
 
 class TApplication;
@@ -9,5 +11,9 @@ class TApplication;
 // Sets the title "Kadrograf v1.0 Alpha" and creates Form1 (whose FormCreate runs
 // inside), Form2, Form3, Form4 and AboutForm. Form1 becomes the main form.
 void InitProgram(TApplication& App);
+
+// Opens the program's argument in the main window as TForm1::OpenPath does; a path that
+// cannot be opened is reported in the error box.
+void OpenStartArgument(const QString& Path);
 
 }  // namespace kadrograf

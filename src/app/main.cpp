@@ -15,5 +15,8 @@ int main(int argc, char** argv) {
         }
     kadrograf::TApplication app(argc, argv);
     kadrograf::InitProgram(app);
+    // A file to open: one that cannot be is reported, and the window opens all the same.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
+        kadrograf::OpenStartArgument(arguments.at(1));
     return app.Run();
 }

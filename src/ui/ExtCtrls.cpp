@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -80,16 +81,27 @@ void TImage::SetAutoSize(bool Value) {
     Changed();
 }
 
-void TImage::Changed() {
-    FPicture = ToQImage(FBitmap, FTransparent, FBitmap.TransparentColor);
-    if (FAutoSize) resize(FBitmap.Width(), FBitmap.Height());
+void TImage::SetZoom(int Value) {
+    Value = std::max(Value, 1);
+    if (Value == FZoom) return;
+    FZoom = Value;
+    if (FAutoSize) resize(FBitmap.Width() * FZoom, FBitmap.Height() * FZoom);
     update();
 }
 
+void TImage::Changed() {
+    FPicture = ToQImage(FBitmap, FTransparent, FBitmap.TransparentColor);
+    if (FAutoSize) resize(FBitmap.Width() * FZoom, FBitmap.Height() * FZoom);
+    update();
+}
+
+// Nearest-neighbour: at Zoom x the device pixel ratio device pixels per bitmap pixel, a
+// whole number at whole ratios, every device pixel takes one bitmap pixel's colour.
 void TImage::paintEvent(QPaintEvent*) {
     if (FPicture.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(0, 0, FPicture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(0, 0, FPicture.width() * FZoom, FPicture.height() * FZoom), FPicture);
 }
 
 }  // namespace kadrograf

@@ -1,5 +1,7 @@
 // TImage: the picture control. It holds a TBitmap, sizes itself to it (auto-size), and
 // in transparent mode leaves out every pixel of the bitmap's fixed transparent colour.
+// It draws each bitmap pixel as a square of Zoom x Zoom logical pixels, unsmoothed, so
+// that enlarged pixels stay crisp at any whole device pixel ratio.
 #pragma once
 
 #include <QImage>
@@ -33,6 +35,11 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
 
+    // Logical pixels per bitmap pixel, 1 or more; an auto-sized control takes the
+    // bitmap's size times Zoom.
+    int Zoom() const { return FZoom; }
+    void SetZoom(int Value);
+
     // The picture as drawn: opaque, or with the left-out pixels at alpha 0.
     const QImage& Picture() const { return FPicture; }
 
@@ -47,6 +54,7 @@ private:
     QImage FPicture;
     bool FTransparent = false;
     bool FAutoSize = false;
+    int FZoom = 1;
 };
 
 // The bitmap as a Qt image; with Transparent, pixels of colour Key (unless clNone) get

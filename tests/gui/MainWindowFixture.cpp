@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +21,8 @@ void MainWindowTest::SetUp() {
     char name[] = "/tmp/kadrograf-main-XXXXXX";
     Dir = mkdtemp(name);
     fs::current_path(Dir);
+    // The viewer's own settings (zoom, language) start afresh in the test's folder.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((Dir / "config").string()));
     Application->SetErrorBox([this](const QString& Message) { Errors.push_back(Message); });
     InitProgram(*Application);
     Form1->show();

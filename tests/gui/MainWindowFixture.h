@@ -1,5 +1,6 @@
 // The real windows, created as the program block creates them, in a temporary folder
-// that is the current directory (and so the start directory of settings.dat). Error
+// that is the current directory (and so the start directory of settings.dat) and holds
+// the viewer's own settings file. Error
 // boxes are recorded instead of shown; modal windows are worked from single-shot timers.
 #pragma once
 
