@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "RatioReporter.h"
 #include "ResourceWriter.h"
 #include "formats/Compressed.h"
 #include "formats/FileBIFF.h"
@@ -153,19 +154,7 @@ BENCHMARK(BM_InflateBifc)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        std::map<std::string, double> Times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        void Print(const char* Name, const char* Peer, double Goal) {
-            if (!Times.count(Name) || Times[Peer] <= 0) return;
-            std::printf("%s / %s = %.3f", Name, Peer, Times[Name] / Times[Peer]);
-            if (Goal > 0) std::printf(" (goal: at most %g)", Goal);
-            std::printf("\n");
-        }
-    } reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("4 MB BAMC: %zu bytes compressed\n", Bamc().size());
     reporter.Print("BM_InflateBamc", "BM_InflateBamc_Uncompress", 1.0);

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "RatioReporter.h"
 #include "ResourceWriter.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
@@ -117,20 +118,10 @@ BENCHMARK(BM_AssembleMOS_Copy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        std::map<std::string, double> Times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        // Name against Name_Copy, or against the copy of another benchmark's output; a
-        // part of a measure has no goal of its own (Goal 0).
+    // Each measure against a copy of its output (Name_Copy), or of another's.
+    struct : TRatioReporter {
         void Print(const char* Name, double Goal, const char* CopyOf = nullptr) {
-            const double copy = Times[std::string(CopyOf ? CopyOf : Name) + "_Copy"];
-            if (!Times.count(Name) || copy <= 0) return;
-            std::printf("%s / copy of its output = %.2f", Name, Times[Name] / copy);
-            if (Goal > 0) std::printf(" (goal: at most %g)", Goal);
-            std::printf("\n");
+            TRatioReporter::Print(Name, std::string(CopyOf ? CopyOf : Name) + "_Copy", Goal, "copy of its output");
         }
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "KeyWriter.h"
+#include "RatioReporter.h"
 #include "formats/GameIndex.h"
 
 using namespace kadrograf;
@@ -97,19 +98,7 @@ BENCHMARK(BM_OpenAndListGame)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Ratio : benchmark::ConsoleReporter {
-        std::map<std::string, double> Times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        void Print(const char* Name, const char* Peer, double Goal) {
-            if (!Times.count(Name) || Times[Peer] <= 0) return;
-            std::printf("%s / %s = %.2f", Name, Peer, Times[Name] / Times[Peer]);
-            if (Goal > 0) std::printf(" (goal: at most %g)", Goal);
-            std::printf("\n");
-        }
-    } reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const TGame game(GameKey());
     std::printf("%d resources in the key, %zu listed, key of %ju bytes\n", Resources, game.Resources().size(),
