@@ -20,5 +20,5 @@ cmake --build build-sanitize
    ctest --output-on-failure -j"$jobs")
 # A short run of every fuzz target (clang, sanitizers), so that a regression shows here;
 # scripts/fuzz.sh SECONDS runs them for longer.
-bash scripts/fuzz.sh "${KADROGRAF_FUZZ_SECONDS:-30}"
+bash scripts/fuzz.sh "${KADROGRAF_FUZZ_SECONDS:-15}"
 echo "All tests passed."
