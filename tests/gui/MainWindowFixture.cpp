@@ -21,8 +21,11 @@ void MainWindowTest::SetUp() {
     char name[] = "/tmp/kadrograf-main-XXXXXX";
     Dir = mkdtemp(name);
     fs::current_path(Dir);
-    // The viewer's own settings (zoom, language) start afresh in the test's folder.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((Dir / "config").string()));
+    // The viewer's own settings (zoom, language) start afresh, beside the test's folder so
+    // that tests listing what was written there do not see them.
+    char config[] = "/tmp/kadrograf-config-XXXXXX";
+    ConfigDir = mkdtemp(config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(ConfigDir.string()));
     Application->SetErrorBox([this](const QString& Message) { Errors.push_back(Message); });
     InitProgram(*Application);
     Form1->show();
@@ -33,6 +36,7 @@ void MainWindowTest::TearDown() {
     Application->DestroyForms();
     fs::current_path(Before);
     fs::remove_all(Dir);
+    fs::remove_all(ConfigDir);
 }
 
 std::string MainWindowTest::Save(const std::string& Name, const rw::Bytes& Data) const {

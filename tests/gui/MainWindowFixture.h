@@ -1,6 +1,6 @@
 // The real windows, created as the program block creates them, in a temporary folder
-// that is the current directory (and so the start directory of settings.dat) and holds
-// the viewer's own settings file. Error
+// that is the current directory (and so the start directory of settings.dat); the
+// viewer's own settings file lies in a second temporary folder. Error
 // boxes are recorded instead of shown; modal windows are worked from single-shot timers.
 #pragma once
 
@@ -40,6 +40,7 @@ protected:
 
     std::filesystem::path Dir;
     std::filesystem::path Before;
+    std::filesystem::path ConfigDir;  // where QSettings keeps the viewer's own settings
     std::vector<QString> Errors;  // the error boxes shown, in order
 };
 
