@@ -16,6 +16,7 @@
 #include "export/SpriteSheet.h"
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
+#include "formats/GameIndex.h"
 
 namespace kadrograf::cli {
 
@@ -37,17 +38,38 @@ struct TInput {
     std::string Stem;  // output names begin with it
     std::shared_ptr<const TFileBIFF> Archive;
     size_t Jobs = 0;
+    // A game: its jobs are its resources, which it opens (and their pages) itself.
+    std::shared_ptr<const TGame> Game;
     // The pages of second-generation resources, beside the file: one cache for every
     // input of a folder, so that each page is decoded once for the batch.
     std::shared_ptr<TPageCache> Pages;
 };
 
-// One resource to export: a loose file, or an archive entry. A few bytes each, so a
-// huge archive costs little to list.
+// One resource to export: a loose file, an archive entry, or a game's resource (Entry
+// then indexes its listing). A few bytes each, so a huge archive or a whole game costs
+// little to list.
 struct TBatchJob {
     uint32_t Input = 0;
     std::optional<uint32_t> Entry;
 };
+
+// A resource name as a file name: letters, digits and a few safe marks as they are, any
+// other byte as %XX, so that no name of a key leads out of the output folder ("..", "/")
+// or holds what a terminal or a shell would take for something else.
+std::string SafeStem(std::string_view Name) {
+    std::string stem;
+    for (const char c : Name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '#' || c == '$' || c == '@' ||
+            c == '!' || c == '~') {
+            stem += c;
+        } else {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", unsigned(static_cast<unsigned char>(c)));
+            stem += code;
+        }
+    }
+    return stem;
+}
 
 bool IsArchiveName(const fs::path& Path) {
     const std::string ext = LowerExtension(Path);
@@ -70,7 +92,9 @@ public:
         std::error_code error;
         if (fs::is_directory(Text, error)) return AddFolder(Text);
         const TSourceName name = ParseSourceName(Text);
-        if (name.Entry || IsArchiveName(name.Path))
+        if (!name.Resource.empty() || (!name.Entry && IsKeyFile(name.Path)))
+            AddGame(name);
+        else if (name.Entry || IsArchiveName(name.Path))
             AddArchive(name);
         else
             AddLoose(name.Path);
@@ -94,7 +118,7 @@ private:
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             if (IsArchiveName(file))
-                AddArchive({file.string(), std::nullopt});
+                AddArchive({file.string(), std::nullopt, {}});
             else
                 AddLoose(file.string());
         }
@@ -121,8 +145,41 @@ private:
         }
     }
 
+    // Every BAM and MOS of a game, or the one resource named. Each is named after itself
+    // (HERO-cycle01.gif), so a game is exported once in a batch: two would share names.
+    void AddGame(const TSourceName& Name) {
+        try {
+            auto game = std::make_shared<const TGame>(Name.Path);
+            std::optional<uint32_t> only;
+            if (!Name.Resource.empty()) {
+                std::string name;
+                uint16_t type = 0;
+                SplitResourceName(Name.Resource, name, type);
+                const TGameResource* found = game->Find(name, type);
+                if (!found) throw EStreamError(game->Locate(name, type).Reason);
+                only = uint32_t(found - game->Resources().data());
+            }
+            std::error_code error;
+            fs::path canonical = fs::weakly_canonical(Name.Path, error);
+            if (error) canonical = Name.Path;
+            if (!FGame.empty() && FGame != canonical.string()) {
+                FProgress.Failed(Name.Text() + ": its output names would be those of the game " + FGame +
+                                 "; not exported");
+                return;
+            }
+            FGame = canonical.string();
+            Inputs.push_back({Name.Path, "", nullptr, 0, game, game->PageCache()});
+            const uint32_t input = uint32_t(Inputs.size() - 1);
+            const std::vector<TGameResource>& resources = game->Resources();
+            for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i)
+                if (resources[i].Type == KeyTypeBAM || resources[i].Type == KeyTypeMOS) Jobs.push_back({input, i});
+        } catch (const std::exception& e) {
+            FProgress.Failed(DescribeFailure(e, Name.Text(), ""));
+        }
+    }
+
     void AddLoose(const std::string& Path) {
-        const auto input = AddInput({Path, std::nullopt}, fs::path(Path).stem().string());
+        const auto input = AddInput({Path, std::nullopt, {}}, fs::path(Path).stem().string());
         if (input) Jobs.push_back({*input, std::nullopt});
     }
 
@@ -143,7 +200,7 @@ private:
         const std::string folder = canonical.parent_path().string();
         auto& pages = FPagesByFolder[folder];
         if (!pages) pages = PagesBeside(folder);
-        Inputs.push_back({Name.Path, Stem, nullptr, 0, pages});
+        Inputs.push_back({Name.Path, Stem, nullptr, 0, nullptr, pages});
         return uint32_t(Inputs.size() - 1);
     }
 
@@ -151,6 +208,7 @@ private:
     // Stem and kind of file -> the canonical path and the name as given of the file.
     std::map<std::string, std::pair<std::string, std::string>> FClaims;
     std::map<std::string, std::shared_ptr<TPageCache>> FPagesByFolder;
+    std::string FGame;  // the canonical key of the game exported, if any
 };
 
 // The BAM in Format: every cycle with frames to its own GIF or animated PNG, every
@@ -210,15 +268,21 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
     }
 }
 
-// Reads through its own stream, so that jobs on different threads share no position.
+// Reads through its own stream, so that jobs on different threads share no position. A
+// game's resource is the game's to open: a missing one fails with the game's reason.
 void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchFormat Format,
             TBatchProgress& Progress) {
-    const TSourceName name{Input.Path, Job.Entry};
-    const fs::path stem = OutDir / (Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry) : Input.Stem);
+    const TGameResource* named = Input.Game ? &Input.Game->Resources()[*Job.Entry] : nullptr;
+    const TSourceName name = named ? TSourceName{Input.Path, std::nullopt, ResourceFileName(*named)}
+                                   : TSourceName{Input.Path, Job.Entry, {}};
+    const fs::path stem = OutDir / (named        ? SafeStem(NameBytes(named->Name))
+                                    : Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry)
+                                                : Input.Stem);
     std::string output;
     try {
-        TOpenedResource resource = Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry, Input.Pages)
-                                             : OpenResourceFile(Input.Path, Input.Pages);
+        TOpenedResource resource = named       ? Input.Game->Open(*named)
+                                   : Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry, Input.Pages)
+                                               : OpenResourceFile(Input.Path, Input.Pages);
         if (resource.Kind == KindMOS) {
             const bool bmp = Format == TBatchFormat::GIF;
             output = stem.string() + (bmp ? ".bmp" : ".png");

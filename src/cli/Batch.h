@@ -19,7 +19,7 @@ enum class TBatchFormat {
 
 struct TBatchRequest {
     // Folders (their .bif, .bam and .mos files, not their subfolders), archives, loose
-    // files, ARCHIVE.bif:INDEX.
+    // files, ARCHIVE.bif:INDEX, games (their chitin.key), GAME/chitin.key:NAME.BAM.
     std::vector<std::string> Sources;
     std::string OutDir;  // made when missing
     unsigned Jobs = 1;   // worker threads
@@ -29,7 +29,8 @@ struct TBatchRequest {
 // Output names say where each file came from: demo.bif-0003-cycle02.gif for cycle 2 of
 // archive entry 3, hero-cycle01.gif for a loose BAM, valley.bmp for a loose MOS; in
 // the other forms hero-cycle01.png (APNG), hero-cycle01-004.png (frame 4 of cycle 1),
-// hero-sheet.png and hero-sheet.json, valley.png.
+// hero-sheet.png and hero-sheet.json, valley.png. A game's resources take their own
+// names: CDMB1G11-cycle01.gif, AR0100.bmp.
 // Returns true when nothing failed. Raises only for an output folder it cannot make.
 bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress);
 

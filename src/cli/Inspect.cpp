@@ -1,12 +1,14 @@
 #include "cli/Inspect.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "cli/Failures.h"
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
+#include "formats/GameIndex.h"
 #include "formats/MOS.h"
 #include "formats/v2/ImagesV2.h"
 
@@ -231,6 +233,69 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
             std::snprintf(line, sizeof line, "%6u  %-3s  %5u  %10u  %10u\n", i, kind, e.ResType, e.Offset, e.Size);
             Out << line;
         }
+    }
+    if (Json) Out << "]}\n";
+}
+
+namespace {
+
+// The name as listed: "HERO.BAM" for the types told apart, the bare name (escaped) for
+// the others, whose type has a column of its own.
+std::string ListedName(const TGameResource& Resource) {
+    if (Resource.Type == KeyTypeBAM || Resource.Type == KeyTypeMOS || Resource.Type == KeyTypePVRZ)
+        return ResourceFileName(Resource);
+    return EscapedName(NameBytes(Resource.Name));
+}
+
+// A path from the game folder, so that it can be given to `list` or as a SOURCE there.
+std::string FromGame(const TGame& Game, const std::string& Path) {
+    return std::filesystem::path(Path).lexically_relative(Game.Folder()).generic_string();
+}
+
+// The reason without the resource's name in front, which the line already shows.
+std::string BareReason(const TGameResource& Resource, const std::string& Reason) {
+    const std::string lead = ResourceFileName(Resource) + " is missing: ";
+    return Reason.compare(0, lead.size(), lead) == 0 ? Reason.substr(lead.size()) : Reason;
+}
+
+}  // namespace
+
+void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, std::ostream& Out) {
+    const TGame game(Key);
+    if (Json) Out << "{\"game\": " << JsonString(Key) << ", \"resources\": [";
+    bool first = true;
+    for (const TGameResource& r : game.Resources()) {
+        if (Type && r.Type != *Type) continue;
+        const TGameLocation where = game.Locate(r);
+        const std::string name = ListedName(r), type = KeyTypeName(r.Type);
+        if (Json) {
+            Out << (first ? "\n  " : ",\n  ") << "{\"name\": " << JsonString(name) << ", \"type\": " << JsonString(type);
+            switch (where.Place) {
+                case TResourcePlace::Archive:
+                    Out << ", \"place\": \"archive\", \"archive\": " << JsonString(FromGame(game, where.File))
+                        << ", \"entry\": " << where.Entry;
+                    break;
+                case TResourcePlace::Override:
+                    Out << ", \"place\": \"override\", \"file\": " << JsonString(FromGame(game, where.File));
+                    break;
+                case TResourcePlace::Missing:
+                    Out << ", \"place\": \"missing\", \"reason\": " << JsonString(BareReason(r, where.Reason));
+                    break;
+            }
+            Out << '}';
+        } else {
+            char head[64];
+            std::snprintf(head, sizeof head, "%-13s  %-6s  ", name.c_str(), type.c_str());
+            Out << head;
+            switch (where.Place) {
+                case TResourcePlace::Archive:
+                    Out << "archive " << FromGame(game, where.File) << " entry " << where.Entry << '\n';
+                    break;
+                case TResourcePlace::Override: Out << "override " << FromGame(game, where.File) << '\n'; break;
+                case TResourcePlace::Missing: Out << "missing: " << BareReason(r, where.Reason) << '\n'; break;
+            }
+        }
+        first = false;
     }
     if (Json) Out << "]}\n";
 }

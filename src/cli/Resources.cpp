@@ -1,24 +1,66 @@
 #include "cli/Resources.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "cli/Failures.h"
+#include "formats/GameIndex.h"
 
 namespace kadrograf::cli {
 
-std::string TSourceName::Text() const { return Entry ? Path + ':' + std::to_string(*Entry) : Path; }
+std::string TSourceName::Text() const {
+    if (!Resource.empty()) return Path + ':' + Resource;
+    return Entry ? Path + ':' + std::to_string(*Entry) : Path;
+}
+
+bool IsKeyFile(const std::string& Path) {
+    std::string name = std::filesystem::path(Path).filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (name == "chitin.key") return true;
+    char head[8] = {};
+    std::ifstream in(Path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, "KEY V1  ", sizeof head) == 0;
+}
+
+bool SplitResourceName(const std::string& Text, std::string& Name, uint16_t& Type) {
+    const size_t dot = Text.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot > 8) return false;
+    std::string ext = Text.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    if (ext == "BAM")
+        Type = KeyTypeBAM;
+    else if (ext == "MOS")
+        Type = KeyTypeMOS;
+    else if (ext == "PVRZ")
+        Type = KeyTypePVRZ;
+    else
+        return false;
+    Name = Text.substr(0, dot);
+    return true;
+}
 
 TSourceName ParseSourceName(const std::string& Text) {
     const size_t colon = Text.rfind(':');
     std::error_code ignored;
-    if (colon == std::string::npos || std::filesystem::exists(Text, ignored)) return {Text, std::nullopt};
-    const std::string index = Text.substr(colon + 1);
-    if (index.empty() || index.find_first_not_of("0123456789") != std::string::npos) return {Text, std::nullopt};
-    uint32_t entry = 0;
-    const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), entry);
-    if (error != std::errc()) throw EUsageError(Text + ": entry index " + index + " is out of range");
-    return {Text.substr(0, colon), entry};
+    if (colon == std::string::npos || std::filesystem::exists(Text, ignored)) return {Text, std::nullopt, {}};
+    const std::string path = Text.substr(0, colon), suffix = Text.substr(colon + 1);
+    if (suffix.empty()) return {Text, std::nullopt, {}};
+    if (suffix.find_first_not_of("0123456789") == std::string::npos) {
+        uint32_t entry = 0;
+        const auto [end, error] = std::from_chars(suffix.data(), suffix.data() + suffix.size(), entry);
+        if (error != std::errc()) throw EUsageError(Text + ": entry index " + suffix + " is out of range");
+        return {path, entry, {}};
+    }
+    if (!IsKeyFile(path)) return {Text, std::nullopt, {}};
+    std::string name;
+    uint16_t type = 0;
+    if (!SplitResourceName(suffix, name, type) || type == KeyTypePVRZ)
+        throw EUsageError(Text + ": a game's resource is named NAME.BAM or NAME.MOS, the name of at most 8 characters");
+    return {path, std::nullopt, suffix};
 }
 
 const char* KindName(uint16_t Kind) {
@@ -36,6 +78,13 @@ void CheckEntry(const TFileBIFF& Archive, uint32_t Index) {
 }
 
 TOpenedResource OpenResource(const TSourceName& Name) {
+    if (!Name.Resource.empty()) {
+        std::string name;
+        uint16_t type = 0;
+        SplitResourceName(Name.Resource, name, type);
+        // What is opened keeps what it needs of the game (its archive, its pages).
+        return TGame(Name.Path).Open(name, type);
+    }
     if (!Name.Entry) return OpenResourceFile(Name.Path);
     const TFileBIFF archive(Name.Path);
     CheckEntry(archive, *Name.Entry);
@@ -44,7 +93,7 @@ TOpenedResource OpenResource(const TSourceName& Name) {
 
 void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind) {
     if (Resource.Kind == KindNone)
-        throw EResourceError(Name.Entry ? "the entry is neither a BAM nor a MOS resource"
+        throw EResourceError(Name.Entry || !Name.Resource.empty() ? "the entry is neither a BAM nor a MOS resource"
                                         : "neither a BAM nor a MOS file (it does not begin with \"BAM \", \"BAMC\", "
                                           "\"MOS \" or \"MOSC\")");
     if (Resource.Kind != Kind)

@@ -1,5 +1,6 @@
-// The resources a command names: a loose .bam / .mos file, or ARCHIVE.bif:INDEX, the
-// entry of a BIF archive counted from 0 as `list` shows it.
+// The resources a command names: a loose .bam / .mos file, ARCHIVE.bif:INDEX, the entry
+// of a BIF archive counted from 0 as `list` shows it, or GAME/chitin.key:NAME.BAM, a
+// resource of a game by its name.
 #pragma once
 
 #include <cstdint>
@@ -14,16 +15,27 @@
 namespace kadrograf::cli {
 
 struct TSourceName {
-    std::string Path;               // the loose file or the archive
+    std::string Path;               // the loose file, the archive or the game's key
     std::optional<uint32_t> Entry;  // the archive entry, for ARCHIVE.bif:INDEX
+    std::string Resource;           // the game's resource, "NAME.BAM", for GAME/chitin.key:NAME.BAM
 
     // As the user wrote it, for messages.
     std::string Text() const;
 };
 
 // A text that names an existing file as it stands is that file; otherwise a trailing
-// ":INDEX" names an archive entry. Raises EUsageError for an index that is no number.
+// ":INDEX" names an archive entry, and ":NAME.BAM" or ":NAME.MOS" (any case) after a
+// game's key a resource of the game. Raises EUsageError for an index out of range and
+// for a resource name of another form.
 TSourceName ParseSourceName(const std::string& Text);
+
+// Whether Path is a game's key: its file name is chitin.key in any case, or it begins
+// with "KEY V1  ".
+bool IsKeyFile(const std::string& Path);
+
+// The key's type of a resource named "NAME.BAM" / "NAME.MOS" / "NAME.PVRZ" (any case),
+// and the name without its extension; false for any other form.
+bool SplitResourceName(const std::string& Text, std::string& Name, uint16_t& Type);
 
 // "BAM", "MOS" or "-" for a kind of resource.
 const char* KindName(uint16_t Kind);
@@ -31,9 +43,11 @@ const char* KindName(uint16_t Kind);
 // Raises EResourceError when the archive has no entry Index.
 void CheckEntry(const TFileBIFF& Archive, uint32_t Index);
 
-// Opens a loose file (its kind from its first bytes) or an archive entry (its kind
-// from the entry's type), inflating it when compressed. Raises EFOpenError,
-// EFormatError, or EResourceError for an entry the archive does not have.
+// Opens a loose file (its kind from its first bytes), an archive entry (its kind from
+// the entry's type) or a game's resource (its override file or archive entry, its pages
+// through the game), inflating it when compressed. Raises EFOpenError, EFormatError,
+// EResourceError for an entry the archive does not have, and EStreamError for a game's
+// resource that is missing, saying why.
 TOpenedResource OpenResource(const TSourceName& Name);
 
 // Raises EResourceError, saying what the resource is, unless it is of kind Kind.

@@ -18,6 +18,7 @@
 #include "cli/Convert.h"
 #include "cli/Failures.h"
 #include "cli/Inspect.h"
+#include "formats/Key.h"
 
 namespace {
 
@@ -161,20 +162,38 @@ int RunWithSettings(const TSettingsOptions& O, const std::string& Source, const 
 // Each keeps its option values in a block shared by its option bindings and by the
 // command it leaves in Command when it is chosen.
 
+// --type of `list` for a game.
+const std::map<std::string, std::optional<uint16_t>> ListTypes = {
+    {"bam", KeyTypeBAM}, {"mos", KeyTypeMOS}, {"pvrz", KeyTypePVRZ}, {"all", std::nullopt}};
+
 void DefineList(CLI::App& App, TCommand& Command) {
     struct TOptions {
-        std::string Archive;
+        std::string Archive, Type = "all";
         bool Json = false;
     };
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("list", "One line per entry of a BIF archive: index, kind (BAM, MOS or -), "
-                                               "resource type, offset, size");
-    sub->add_option("ARCHIVE", o->Archive, "The .bif archive")->required();
+                                               "resource type, offset, size; or per resource of a game (its "
+                                               "chitin.key): name, type, and where it is");
+    sub->add_option("ARCHIVE", o->Archive, "The .bif archive, or a game's chitin.key")->required();
+    CLI::Option* type =
+        sub->add_option("--type", o->Type,
+                        "A game's resources of this type only: bam, mos, pvrz, or all (the default: every "
+                        "type the key names, the others shown by their number)")
+            ->check(CLI::IsMember(ListTypes));
     sub->add_flag("--json", o->Json, "One JSON document instead of lines");
-    sub->footer("Example: kadrograf-cli list demo.bif");
-    sub->callback([o, &Command] {
-        Command = [o] {
-            return Run(o->Archive, "", [&] { return ListArchive(o->Archive, o->Json, std::cout), ExitDone; });
+    sub->footer("A game's resource is where the game reads it from: \"archive data/AREA.bif entry 3\" (the entry\n"
+                "as `list data/AREA.bif` counts it), \"override override/NAME.BAM\", or \"missing: why\".\n"
+                "Example: kadrograf-cli list demo.bif\n"
+                "Example: kadrograf-cli list demo/chitin.key --type bam");
+    sub->callback([o, type, &Command] {
+        Command = [o, type] {
+            return Run(o->Archive, "", [&] {
+                if (IsKeyFile(o->Archive))
+                    return ListGame(o->Archive, ListTypes.at(o->Type), o->Json, std::cout), ExitDone;
+                if (type->count()) throw EUsageError("--type applies to a game's chitin.key only");
+                return ListArchive(o->Archive, o->Json, std::cout), ExitDone;
+            });
         };
     });
 }
@@ -187,7 +206,7 @@ void DefineInfo(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("info", "A BAM's frames (size, centre, compression) and cycles (frame list, "
                                                "canvas size, hot spot), or a MOS's size, grid and tile size");
-    sub->add_option("SOURCE", o->Source, "A .bam or .mos file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("SOURCE", o->Source, "A .bam or .mos file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM (or NAME.MOS)")->required();
     sub->add_flag("--json", o->Json, "One JSON document instead of text");
     sub->footer("Example: kadrograf-cli info demo.bif:0 --json");
     sub->callback([o, &Command] {
@@ -210,7 +229,7 @@ void DefineFrame(CLI::App& App, TCommand& Command) {
     CLI::App* sub = App.add_subcommand("frame", "One BAM frame on its cycle's canvas: a BMP, as the viewer's "
                                                 "\"Сохранить как .bmp\" writes it, or a PNG (the first generation "
                                                 "in the BAM's palette, the second with its alpha)");
-    sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
     sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("--frame", o->Frame, "Frame of the cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("-o,--output", o->Output, "The BMP or PNG file to write")->required();
@@ -242,7 +261,7 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("mos", "A MOS picture as a BMP or a PNG (the first generation palettised "
                                               "when it has at most 256 colours, else RGB; the second RGBA)");
-    sub->add_option("SOURCE", o->Source, "A .mos file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("SOURCE", o->Source, "A .mos file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.MOS")->required();
     sub->add_option("-o,--output", o->Output, "The BMP or PNG file to write")->required();
     CLI::Option* format = AddPictureFormat(*sub, o->Format);
     CLI::Option* depth =
@@ -271,7 +290,7 @@ void DefineGif(CLI::App& App, TCommand& Command) {
     };
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("gif", "A whole BAM cycle as an animated GIF");
-    sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
     sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("-o,--output", o->Output, "The GIF file to write")->required();
     AddSettingsOptions(*sub, o->Settings, Timing | Looping | Colours);
@@ -298,7 +317,7 @@ void DefineApng(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("apng", "A whole BAM cycle as an animated PNG: the first generation in the "
                                                "BAM's own palette exactly, the second with its alpha");
-    sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
     sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
     sub->add_option("-o,--output", o->Output, "The PNG file to write")->required();
     AddSettingsOptions(*sub, o->Settings, Timing | Looping | Colours);
@@ -324,7 +343,7 @@ void DefineSheet(CLI::App& App, TCommand& Command) {
                  "OUT.json beside OUT.png in TexturePacker's \"JSON (Hash)\" layout (each frame's rectangle, "
                  "its place on the canvas, the hot spot as pivot and anchor, its duration; cycles as frameTags "
                  "and animations), which Phaser and PixiJS load as it is");
-    sub->add_option("SOURCE", o->Source, "A .bam file, or ARCHIVE.bif:INDEX")->required();
+    sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
     CLI::Option* cycle =
         sub->add_option("--cycle", o->Cycle, "Only this cycle, counted from 1 (default: every cycle)")
             ->check(CountedFromOne);
@@ -354,8 +373,9 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
         "export-all", "Every BAM and MOS, in parallel, under the built-in options: by default every cycle of every "
                       "BAM to a GIF (in the BAM's own palette) and every MOS to a BMP; see --format for the others");
     sub->add_option("SOURCE", o->Sources,
-                    "Archives, .bam and .mos files, ARCHIVE.bif:INDEX, or folders (their .bif, .bam and .mos "
-                    "files; subfolders are not entered)")
+                    "Archives, .bam and .mos files, ARCHIVE.bif:INDEX, games (their chitin.key: every BAM and "
+                    "MOS of the game), GAME/chitin.key:NAME.BAM, or folders (their .bif, .bam and .mos files; "
+                    "subfolders are not entered)")
         ->required();
     sub->add_option("-o,--output", o->OutDir, "The folder to write into; made when missing")->required();
     sub->add_option("--jobs", o->Jobs, "Resources converted at once (default: one per core)")
@@ -370,7 +390,9 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
     sub->footer("Example: kadrograf-cli export-all demo -o out --jobs 2\n"
                 "Names say where each file came from: demo.bif-0003-cycle02.gif, hero-cycle01.gif, valley.bmp;\n"
                 "hero-cycle01.png (apng), hero-cycle01-004.png (png: frame 4 of cycle 1), hero-sheet.png and\n"
-                "hero-sheet.json (sheet), valley.png.");
+                "hero-sheet.json (sheet), valley.png. A game's resources are named after themselves:\n"
+                "CDMB1G11-cycle01.gif, AR0100.bmp.\n"
+                "Example: kadrograf-cli export-all demo/chitin.key -o out");
     sub->callback([o, format, &Command] {
         o->Format = BatchFormats.at(*format);
         Command = [o] {
@@ -386,7 +408,8 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
 
 int main(int argc, char** argv) {
     CLI::App app("Inspects and converts BAM animations and MOS pictures, loose or inside BIF archives. "
-                 "A SOURCE is a .bam or .mos file, or ARCHIVE.bif:INDEX with the entry index `list` shows.",
+                 "A SOURCE is a .bam or .mos file, ARCHIVE.bif:INDEX with the entry index `list` shows, "
+                 "or GAME/chitin.key:NAME.BAM (or NAME.MOS), a resource of a game by its name.",
                  "kadrograf-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("kadrograf-cli ") + ProgramVersion, "Print the version and exit");
