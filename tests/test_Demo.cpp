@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "formats/FileBIFF.h"
+#include "formats/GameIndex.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
 #include "export/ExportsV2.h"
@@ -119,6 +121,71 @@ TEST_F(Demo, SecondGenerationFlameAndSkyOpenBesideTheirPages) {
     const TBitmap sky = AssembleMOSV2(ReadMOSV2(*mist.Stream, 0), *mist.Pages);
     EXPECT_EQ(sky.Width(), 320);
     EXPECT_EQ(sky.Height(), 200);
+}
+
+std::vector<uint8_t> BitmapBytes(const TBitmap& Picture) {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < Picture.Height(); ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(Picture.ScanLine(y));
+        bytes.insert(bytes.end(), row, row + size_t(Picture.Width()) * 4);
+    }
+    return bytes;
+}
+
+// Every frame of every cycle of a BAM of either generation, or the assembled MOS, as
+// bytes: what the resource shows.
+std::vector<std::vector<uint8_t>> Shown(TOpenedResource& R) {
+    if (R.Generation == 2 && R.Kind == KindMOS)
+        return {BitmapBytes(AssembleMOSV2(ReadMOSV2(*R.Stream, R.Offset), *R.Pages))};
+    if (R.Generation == 2) {
+        const TBAMV2 bam = ReadBAMV2(*R.Stream, R.Offset);
+        std::vector<std::vector<uint8_t>> out;
+        for (size_t c = 0; c < bam.Tables.CycleFrames.size(); ++c)
+            for (size_t p = 0; p < bam.Tables.CycleFrames[c].size(); ++p)
+                out.push_back(BitmapBytes(RenderBAMV2Frame(bam, *R.Pages, int(p), int(c))));
+        return out;
+    }
+    if (R.Kind == KindMOS) {
+        TMemoryStream picture;
+        AssembleMOS(*R.Stream, picture, int32_t(R.Offset));
+        return {picture.Bytes()};
+    }
+    return RenderAll(TBAMImage(*R.Stream, int32_t(R.Offset)), *R.Stream, int32_t(R.Offset));
+}
+
+// The folder is a game too: its archived resources show what the loose files show (the
+// second-generation ones through pages of the game's archive), and the override torch
+// stands in for the archived one.
+TEST_F(Demo, GameOpensAndEveryResourceOfItOpens) {
+    const TGame game(Dir + "/chitin.key");
+    std::set<std::string> names;
+    for (const TGameResource& r : game.Resources()) {
+        SCOPED_TRACE(ResourceFileName(r));
+        names.insert(ResourceFileName(r));
+        EXPECT_NE(r.Place, TResourcePlace::Missing) << game.MissingReason(r);
+        if (r.Type != KeyTypeBAM && r.Type != KeyTypeMOS) continue;
+        TOpenedResource opened = game.Open(r);
+        EXPECT_EQ(opened.Kind, r.Type == KeyTypeBAM ? KindBAM : KindMOS);
+        EXPECT_FALSE(Shown(opened).empty());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"BIRD.BAM", "GLOW.BAM", "HERO.BAM", "MIST.MOS", "MOS0000.PVRZ",
+                                            "MOS0001.PVRZ", "MOS0002.PVRZ", "NOTE (type 0x03F4)", "TORCH.BAM",
+                                            "VALLEY.MOS"}));
+    EXPECT_EQ(game.Find("TORCH", KeyTypeBAM)->Place, TResourcePlace::Override);
+    EXPECT_EQ(game.Find("GLOW", KeyTypeBAM)->Place, TResourcePlace::Archive);
+
+    for (const auto& [name, type, file] : {std::tuple{"HERO", KeyTypeBAM, "hero.bam"},
+                                           std::tuple{"BIRD", KeyTypeBAM, "bird.bam"},
+                                           std::tuple{"VALLEY", KeyTypeMOS, "valley.mos"},
+                                           std::tuple{"GLOW", KeyTypeBAM, "glow.bam"},
+                                           std::tuple{"MIST", KeyTypeMOS, "mist.mos"}}) {
+        SCOPED_TRACE(name);
+        TOpenedResource archived = game.Open(name, type), loose = OpenResourceFile(Dir + "/" + file);
+        EXPECT_EQ(Shown(archived), Shown(loose));
+    }
+    TOpenedResource torch = game.Open("torch", KeyTypeBAM), archivedTorch = OpenResourceFile(Dir + "/torch.bam");
+    EXPECT_NE(Shown(torch), Shown(archivedTorch));
+    EXPECT_EQ(Shown(torch).size(), Shown(archivedTorch).size());
 }
 
 TEST_F(Demo, HeroShowsWhatTheViewerHandles) {

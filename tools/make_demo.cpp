@@ -3,15 +3,25 @@
 // resource; the BAMs and the MOS are also written as loose files, the torch and the
 // landscape also compressed (BAMC, MOSC), and demo-packed.bif is a block-compressed
 // archive (BIFC) holding a compressed hero; glow.bam and mist.mos are second-generation,
-// cut from texture pages beside them. Everything is drawn here, in code.
+// cut from texture pages beside them. The folder is also a small game: chitin.key names
+// data/DEMO.BIF (plain) and data/PACKED.BIF (block-compressed), which hold the same
+// resources under their game names (HERO, TORCH, BIRD, VALLEY, GLOW, MIST and the pages
+// MOS0000 to MOS0002), and override/TORCH.BAM, a blue torch, takes the archived one's
+// place. Everything is drawn here, in code.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "KeyWriter.h"
+#include "PvrzWriter.h"
 #include "ResourceWriter.h"
 
 namespace {
@@ -279,6 +289,54 @@ rw::Bam BirdBam() {
     return bam;
 }
 
+// The torch with a blue flame: red and blue swapped in the fire's colours.
+rw::Bam BlueTorchBam() {
+    rw::Bam bam = TorchBam();
+    for (int i = Fire.First; i < Fire.First + Fire.Shades; ++i)
+        std::swap(bam.Pal[size_t(i) * 4], bam.Pal[size_t(i) * 4 + 2]);
+    return bam;
+}
+
+rw::Bytes Load(const std::filesystem::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + File.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The game: the key, its two archives and the override folder. The second-generation
+// resources and their pages are taken from the files WriteDemoV2 left beside it, so that
+// both hold the same bytes.
+void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, const rw::Bytes& Torch,
+                   const rw::Bytes& Bird, const rw::Bytes& Valley, const rw::Bytes& Note) {
+    std::filesystem::create_directories(Dir / "data");
+    std::filesystem::create_directories(Dir / "override");
+    std::vector<rw::BifEntry> plain = {{rw::ResTypeBam, Hero}, {rw::ResTypeMos, Valley},
+                                       {rw::ResTypeText, Note}, {rw::ResTypeBam, Torch}};
+    rw::Key key;
+    key.Archives = {{.Name = "data\\DEMO.BIF"}, {.Name = "data\\PACKED.BIF"}};
+    key.Resources = {{"HERO", rw::ResTypeBam, rw::Locator(0, 0)},
+                     {"VALLEY", rw::ResTypeMos, rw::Locator(0, 1)},
+                     {"NOTE", rw::ResTypeText, rw::Locator(0, 2)},
+                     {"TORCH", rw::ResTypeBam, rw::Locator(0, 3)}};
+    for (uint32_t n = 0; n < 3; ++n) {
+        const std::string page = rw::PvrzName(n);
+        key.Resources.push_back({page.substr(0, page.find('.')), uint16_t(rw::ResTypePvrz), rw::Locator(0, 4 + n)});
+        plain.push_back({rw::ResTypePvrz, Load(Dir / page)});
+    }
+    // The compressed archive: a compressed bird, and the second-generation flame and sky,
+    // whose pages are in the other archive.
+    key.Resources.push_back({"BIRD", rw::ResTypeBam, rw::Locator(1, 0)});
+    key.Resources.push_back({"GLOW", rw::ResTypeBam, rw::Locator(1, 1)});
+    key.Resources.push_back({"MIST", rw::ResTypeMos, rw::Locator(1, 2)});
+    const rw::Bytes packed = rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bird)},
+                                           {rw::ResTypeBam, Load(Dir / "glow.bam")},
+                                           {rw::ResTypeMos, Load(Dir / "mist.mos")}});
+    rw::SaveFile(Dir / "data" / "DEMO.BIF", rw::WriteBif(plain));
+    rw::SaveFile(Dir / "data" / "PACKED.BIF", rw::WriteBifc(packed));
+    rw::SaveFile(Dir / "override" / "TORCH.BAM", rw::WriteBam(BlueTorchBam()));
+    rw::SaveFile(Dir / "chitin.key", rw::WriteKey(key));
+}
+
 }  // namespace
 
 // The landscape picture (DemoLandscape.cpp).
@@ -314,6 +372,7 @@ int main(int argc, char** argv) {
                                                                            {rw::ResTypeMos, valley},
                                                                            {rw::ResTypeBam, torch}})));
         WriteDemoV2(dir);
+        WriteDemoGame(dir, hero, torch, bird, valley, rw::Bytes(note.begin(), note.end()));
         std::printf("Demo resources written to %s\n", dir.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kadrograf-demo: %s\n", e.what());
