@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Times `export-all` of the demo game (its chitin.key: two archives, one compressed, and
+# an override file; first- and second-generation resources) in one run:
+#   1. `--jobs 2` against `--jobs 1`: the ratio is reported (the demo game is a handful
+#      of resources, so process start-up and the largest resource bound it);
+#   2. into a folder that holds its previous outputs against into an empty one: at most
+#      1.3 times as long. Every replaced file must reach the disk before it takes the old
+#      one's name, so the flush is what this measures: the work folder must be on a disk,
+#      never in memory (/dev/shm, a tmpfs), or the figure means nothing.
+# Each time is the best of RUNS runs (default 5). The work folder goes under BENCH_DIR,
+# by default BUILD_DIR (the build to use, default build), which is on the disk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+build=${BUILD_DIR:-build}
+runs=${RUNS:-5}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target kadrograf-cli kadrograf-demo >/dev/null
+cli=$PWD/$build/src/cli/kadrograf-cli
+demo=$PWD/$build/tools/kadrograf-demo
+
+work=$(mktemp -d "${BENCH_DIR:-$PWD/$build}/kadrograf-bench-game.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fs=$(df -T . | awk 'NR == 2 { print $2 }')
+case $fs in
+  tmpfs|ramfs) echo "bench_game.sh: $work is in memory ($fs); point BENCH_DIR at a folder on a disk" >&2; exit 2 ;;
+esac
+"$demo" demo >/dev/null
+
+# best CLEAN COMMAND...: runs COMMAND $runs times, after CLEAN each time, and sets
+# seconds to the wall time of the fastest run. The game has no missing resource, so
+# any failure stops the bench.
+best() {
+  local clean=$1 start end t
+  shift
+  seconds=
+  for _ in $(seq "$runs"); do
+    eval "$clean"
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>err.txt || { cat err.txt >&2; exit 1; }
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    if [ -z "$seconds" ] || awk -v t="$t" -v s="$seconds" 'BEGIN { exit !(t < s) }'; then seconds=$t; fi
+  done
+}
+
+verdict() { awk -v r="$1" -v g="$3" "BEGIN { print (r $2 g) ? \"goal met\" : \"goal missed\" }"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+files=$("$cli" export-all demo/chitin.key -o count --jobs 1 | grep -c '^wrote ')
+echo "Work folder: $work ($fs), best of $runs runs, $(nproc) cores," \
+     "load average $(cut -d ' ' -f 1-3 /proc/loadavg); the demo game gives $files files"
+
+best "rm -rf out" "$cli" export-all demo/chitin.key -o out --jobs 1
+one=$seconds
+best "rm -rf out" "$cli" export-all demo/chitin.key -o out --jobs 2
+two=$seconds
+echo "export-all of the demo game: --jobs 1 ${one} s, --jobs 2 ${two} s; throughput ratio = $(ratio "$one" "$two")"
+
+empty=$two
+# The previous run's outputs stay: every file is written over one that exists.
+best ":" "$cli" export-all demo/chitin.key -o out --jobs 2
+over=$seconds
+r=$(ratio "$over" "$empty")
+echo "export-all --jobs 2 into its previous outputs ${over} s, into an empty folder ${empty} s;" \
+     "ratio = $r (goal <= 1.3: $(verdict "$r" "<=" 1.3))"
