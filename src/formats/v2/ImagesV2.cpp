@@ -86,8 +86,8 @@ void CopyRgbaRow(const uint8_t* __restrict In, uint32_t* __restrict Out, uint32_
     }
 }
 
-// Draws Blocks into Picture with its top-left corner at (Left, Top), copying page pixels
-// (RGBA) to the picture's pixels (0xAARRGGBB).
+// Draws Blocks into Picture with the frame's top-left corner at (Left, Top), clipped to
+// the picture, copying page pixels (RGBA) to the picture's pixels (0xAARRGGBB).
 void DrawBlocks(TBitmap& Picture, int Left, int Top, const TDataBlock* Blocks, size_t Count, TPageCache& Pages) {
     for (size_t i = 0; i < Count; ++i) {
         const TDataBlock& b = Blocks[i];
@@ -98,10 +98,15 @@ void DrawBlocks(TBitmap& Picture, int Left, int Top, const TDataBlock* Blocks, s
                                std::to_string(b.SourceX) + "," + std::to_string(b.SourceY) + ") lies outside page " +
                                PageFileName(b.Page) + " (" + std::to_string(page->Width) + " x " +
                                std::to_string(page->Height) + ")");
-        for (uint32_t y = 0; y < b.Height; ++y) {
-            const uint8_t* in = page->Row(b.SourceY + y) + size_t(b.SourceX) * 4;
-            uint32_t* out = Picture.ScanLine(Top + int(b.TargetY + y)) + Left + int(b.TargetX);
-            CopyRgbaRow(in, out, b.Width);
+        // Blocks lie within their frame (checked when read) and pages within 4096 pixels,
+        // so these stay well inside int.
+        const int64_t x0 = std::max<int64_t>(int64_t(Left) + b.TargetX, 0);
+        const int64_t y0 = std::max<int64_t>(int64_t(Top) + b.TargetY, 0);
+        const int64_t x1 = std::min<int64_t>(int64_t(Left) + b.TargetX + b.Width, Picture.Width());
+        const int64_t y1 = std::min<int64_t>(int64_t(Top) + b.TargetY + b.Height, Picture.Height());
+        for (int64_t y = y0; y < y1; ++y) {
+            const uint64_t sx = b.SourceX + uint64_t(x0 - Left - b.TargetX), sy = b.SourceY + uint64_t(y - Top - b.TargetY);
+            if (x0 < x1) CopyRgbaRow(page->Row(uint32_t(sy)) + sx * 4, Picture.ScanLine(int(y)) + x0, uint32_t(x1 - x0));
         }
     }
 }
@@ -184,19 +189,11 @@ TBitmap RenderBAMV2Frame(const TBAMV2& Image, TPageCache& Pages, int Frame, int 
     const TBAMCycle& c = t.Cycles[size_t(Cycle)];
     if (f.Width == 0 || f.Height == 0) return {};
     RequirePicture("A cycle's canvas", c.Width, c.Height, MaxBAMPixels);
-    // A frame the cycle does not list may lie partly outside its canvas: draw it on a
-    // picture of its own, then copy what the canvas holds.
-    const int left = c.MaxCenterX - f.CenterX, top = c.MaxCenterY - f.CenterY;
+    // Drawn clipped to the canvas: a frame the cycle does not list, or one beside hot
+    // spots that overflow 16 bits, may lie partly outside it.
     TBitmap canvas = TransparentPicture(c.Width, c.Height);
-    const TDataBlock* blocks = Image.Blocks.data() + f.DataOffset;
-    const size_t count = Image.FrameBlockCounts[size_t(Frame)];
-    if (left >= 0 && top >= 0 && left + f.Width <= c.Width && top + f.Height <= c.Height) {
-        DrawBlocks(canvas, left, top, blocks, count, Pages);
-    } else {
-        TBitmap alone = TransparentPicture(f.Width, f.Height);
-        DrawBlocks(alone, 0, 0, blocks, count, Pages);
-        canvas.CopyRect(left, top, alone, {0, 0, f.Width, f.Height});
-    }
+    DrawBlocks(canvas, c.MaxCenterX - f.CenterX, c.MaxCenterY - f.CenterY, Image.Blocks.data() + f.DataOffset,
+               Image.FrameBlockCounts[size_t(Frame)], Pages);
     return canvas;
 }
 
