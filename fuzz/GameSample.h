@@ -26,7 +26,8 @@ inline std::vector<std::pair<std::string, rw::Bytes>> GameFiles() {
     return {
         {"data/A.bif", rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, Mos()}, {rw::ResTypePvrz, PvrzPage()},
                                      {rw::ResTypeBam, rw::WriteBamc(Bam())}, {rw::ResTypeText, text}})},
-        {"DATA/b.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, rw::WriteMosc(Mos())}}), 256)},
+        {"DATA/b.bif",
+         rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, rw::WriteMosc(Mos())}}), 256)},
         {"data/c.cbf", rw::WriteCbf(rw::WriteBif({{rw::ResTypeBam, Bam()}}))},
         {"CD1/data/d.bif", rw::WriteBif({{rw::ResTypeMos, Mos()}})},
         {"override/HERO.bam", Bam()},

@@ -100,7 +100,8 @@ protected:
                                                  {rw::ResTypeText, Bytes["NOTES (type 0x03F4)"]},
                                                  {rw::ResTypePvrz, Bytes["MOS0001.PVRZ"]},
                                                  {rw::ResTypePvrz, Page(0, 255, 0)}}));
-        Dir.Write("DATA/packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bytes["TORCH.BAM"])}}), 64));
+        Dir.Write("DATA/packed.bif",
+                  rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bytes["TORCH.BAM"])}}), 64));
         Dir.Write("DATA/twin.CBF", rw::WriteCbf(rw::WriteBif({{rw::ResTypeBam, Bytes["BIRD.BAM"]}})));
         Dir.Write("cd2/Data/oncd.bif", rw::WriteBif({{rw::ResTypeMos, Bytes["DISC.MOS"]}}));
         Dir.Write("DATA/v2.bif", rw::WriteBif({{rw::ResTypeMos, Bytes["AR9000.MOS"]}}));
@@ -114,11 +115,12 @@ protected:
         key.Archives = {{.Name = "data\\Area.BIF"},   {.Name = "data\\Packed.bif"},
                         {.Name = "data\\Twin.bif"},   {.Name = "data\\Gone.bif"},
                         {.Name = "data\\OnCD.bif", .Location = rw::KeyLocationCD(2)}, {.Name = "data\\v2.bif"}};
-        key.Resources = {{"hero", rw::ResTypeBam, rw::Locator(0, 0)},     {"VALLEY", rw::ResTypeMos, rw::Locator(0, 1)},
-                         {"NOTES", rw::ResTypeText, rw::Locator(0, 2)},   {"MOS0001", rw::ResTypePvrz, rw::Locator(0, 3)},
-                         {"MOS0002", rw::ResTypePvrz, rw::Locator(0, 4)}, {"Torch", rw::ResTypeBam, rw::Locator(1, 0)},
-                         {"BIRD", rw::ResTypeBam, rw::Locator(2, 0)},     {"DISC", rw::ResTypeMos, rw::Locator(4, 0)},
-                         {"GHOST", rw::ResTypeBam, rw::Locator(3, 0)},    {"AR9000", rw::ResTypeMos, rw::Locator(5, 0)}};
+        key.Resources = {
+            {"hero", rw::ResTypeBam, rw::Locator(0, 0)},     {"VALLEY", rw::ResTypeMos, rw::Locator(0, 1)},
+            {"NOTES", rw::ResTypeText, rw::Locator(0, 2)},   {"MOS0001", rw::ResTypePvrz, rw::Locator(0, 3)},
+            {"MOS0002", rw::ResTypePvrz, rw::Locator(0, 4)}, {"Torch", rw::ResTypeBam, rw::Locator(1, 0)},
+            {"BIRD", rw::ResTypeBam, rw::Locator(2, 0)},     {"DISC", rw::ResTypeMos, rw::Locator(4, 0)},
+            {"GHOST", rw::ResTypeBam, rw::Locator(3, 0)},    {"AR9000", rw::ResTypeMos, rw::Locator(5, 0)}};
         KeyFile = Dir.Key(key);
     }
 
@@ -141,10 +143,11 @@ TEST_F(GameIndex, ListsEveryResourceSortedWithWhereItLives) {
     const TGame game(KeyFile);
     std::vector<std::string> lines;
     for (const TGameResource& r : game.Resources()) lines.push_back(ResourceFileName(r) + " " + Where(r));
-    EXPECT_THAT(lines, ::testing::ElementsAre("AR9000.MOS archive 5", "BIRD.BAM archive 2", "DISC.MOS archive 4", "EXTRA.MOS override",
-                                              "GHOST.BAM missing", "HERO.BAM override", "MOS0001.PVRZ archive 0",
-                                              "MOS0002.PVRZ override", "NOTES (type 0x03F4) archive 0",
-                                              "TORCH.BAM archive 1", "VALLEY.MOS archive 0"));
+    EXPECT_THAT(lines, ::testing::ElementsAre("AR9000.MOS archive 5", "BIRD.BAM archive 2", "DISC.MOS archive 4",
+                                              "EXTRA.MOS override", "GHOST.BAM missing", "HERO.BAM override",
+                                              "MOS0001.PVRZ archive 0", "MOS0002.PVRZ override",
+                                              "NOTES (type 0x03F4) archive 0", "TORCH.BAM archive 1",
+                                              "VALLEY.MOS archive 0"));
 }
 
 TEST_F(GameIndex, FindsEachResourceByNameInEachPlace) {
@@ -346,7 +349,8 @@ TEST(KeyReader, ShowsNamesOutsidePrintableAsciiEscaped) {
     dir.Write("data/a.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}}));
     rw::Key key;
     key.Archives = {{.Name = "data\\a.bif"}, {.Name = "data\\\x1b[2Jevil.bif"}};
-    key.Resources = {{"\x01" "ab\xFF" "cd", rw::ResTypeBam, rw::Locator(0, 0)}, {"BAD", rw::ResTypeBam, rw::Locator(1, 0)}};
+    key.Resources = {{"\x01" "ab\xFF" "cd", rw::ResTypeBam, rw::Locator(0, 0)},
+                     {"BAD", rw::ResTypeBam, rw::Locator(1, 0)}};
     const TGame game(dir.Key(key));
 
     const TGameResource* odd = game.Find("\x01" "AB\xFF" "cd", KeyTypeBAM);
@@ -358,7 +362,8 @@ TEST(KeyReader, ShowsNamesOutsidePrintableAsciiEscaped) {
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->Missing, TMissingReason::ArchiveRefused);
     EXPECT_THAT(game.MissingReason(*bad),
-                AllOf(HasSubstr("data\\x5C\\x1B[2Jevil.bif"), HasSubstr("outside printable ASCII"), Not(HasSubstr("\x1b"))));
+                AllOf(HasSubstr("data\\x5C\\x1B[2Jevil.bif"), HasSubstr("outside printable ASCII"),
+                      Not(HasSubstr("\x1b"))));
     EXPECT_EQ(EscapedName("a\\b\x7f"), "a\\x5Cb\\x7F");
 }
 

@@ -54,7 +54,9 @@ bool Before(const TGameResource& A, const TGameResource& B) {
     return a != b ? a < b : A.Type < B.Type;
 }
 
-bool Same(const TGameResource& A, const TGameResource& B) { return NameKey(A.Name) == NameKey(B.Name) && A.Type == B.Type; }
+bool Same(const TGameResource& A, const TGameResource& B) {
+    return NameKey(A.Name) == NameKey(B.Name) && A.Type == B.Type;
+}
 
 // Byte Digit of the sort key of R, the least significant first: the type's two bytes,
 // then the name's from its last to its first.
@@ -396,7 +398,7 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
     try {
         opened = OpenArchive(Resource.Archive());
     } catch (const Exception& e) {
-         return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
+        return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
     }
     const uint32_t fileIndex = Resource.Locator & 0x3FFF;
     const TArchiveSlot& slot = Slots[Resource.Archive()];
@@ -413,8 +415,8 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
             return location;
         }
     }
-    return missing(TMissingReason::NoSuchEntry, "holds no entry of file index " + std::to_string(fileIndex) + " (it has " +
-                   std::to_string(opened->Entries.size()) + " entries)");
+    return missing(TMissingReason::NoSuchEntry, "holds no entry of file index " + std::to_string(fileIndex) +
+                                                    " (it has " + std::to_string(opened->Entries.size()) + " entries)");
 }
 
 TGameLocation TGame::Locate(std::string_view Name, uint16_t Type) const {
