@@ -100,9 +100,9 @@ public:
     // does not name are added. Of two such files differing only in case, the first in
     // byte order wins.
     //
-    // Where the key names one resource twice (same name and type), the first listed wins:
-    // the engine keeps the first entry of a name it has met, as far as we know, and no
-    // public description says otherwise.
+    // Where the key names one resource twice (same name and type), the first listed wins,
+    // as in a table that ignores a name it already holds. The public descriptions of the
+    // format we found do not say which the engine takes; this is our choice until one does.
     explicit TGame(const std::string& KeyFileName);
     ~TGame();
     TGame(const TGame&) = delete;
