@@ -127,7 +127,9 @@ void ExpectPicture(const QImage& Read, const TBitmap& Want, std::optional<TColor
                 continue;
             }
             ASSERT_EQ(uint32_t(qAlpha(got)), want >> 24) << x << "," << y;
-            if (want >> 24 != 0) ASSERT_EQ(got & 0xFFFFFF, want & 0xFFFFFF) << x << "," << y;
+            if (want >> 24 != 0) {
+                ASSERT_EQ(got & 0xFFFFFF, want & 0xFFFFFF) << x << "," << y;
+            }
         }
 }
 
