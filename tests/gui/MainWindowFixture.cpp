@@ -1,5 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "PvrzWriter.h"
+#include "V2Writer.h"
+
 #include <stdlib.h>
 
 #include <QFileDialog>
@@ -43,6 +46,19 @@ std::string MainWindowTest::Save(const std::string& Name, const rw::Bytes& Data)
     const std::string path = (Dir / Name).string();
     rw::SaveFile(path, Data);
     return path;
+}
+
+void MainWindowTest::SaveSecondGeneration() const {
+    rw::Pvr page{.Width = 16, .Height = 16};
+    for (int i = 0; i < 256; ++i) page.Rgba.insert(page.Rgba.end(), {255, 0, 0, uint8_t(i < 128 ? 255 : 0)});
+    Save("MOS0003.PVRZ", rw::WritePvrz(page));
+    rw::BamV2 bam;
+    bam.Frames.push_back({.Width = 16, .Height = 16, .CenterX = 4, .CenterY = 2,
+                          .Blocks = {{.Page = 3, .Width = 16, .Height = 16}}});
+    bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = 3, .Width = 4, .Height = 4}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 2});
+    Save("glow.bam", rw::WriteBamV2(bam));
+    Save("sky.bam", rw::WriteMosV2({.Width = 16, .Height = 12, .Blocks = {{.Page = 3, .Width = 16, .Height = 12}}}));
 }
 
 void MainWindowTest::WithModal(const std::function<void()>& Trigger, const std::function<void()>& Inside) {

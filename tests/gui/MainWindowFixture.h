@@ -26,6 +26,10 @@ protected:
 
     // Writes a file into the folder and returns its path.
     std::string Save(const std::string& Name, const rw::Bytes& Data) const;
+    // Second-generation samples in the folder: page MOS0003.PVRZ (16 x 16, its top half
+    // opaque red, its bottom half clear), glow.bam (a 16 x 16 frame with its hot spot at
+    // 4,2 and a 4 x 4 one, in one cycle) and sky.bam (a 16 x 12 MOS V2 of the page).
+    void SaveSecondGeneration() const;
 
     // Runs Trigger, which opens a modal window, and Inside within that window's loop.
     // Inside must close it.

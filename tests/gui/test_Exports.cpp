@@ -379,15 +379,7 @@ TEST_F(Exports, ApngOfTheCycleOnShowUnderTheOptionsWithTheNotice) {
 // Second-generation resources: the frame, the cycle and the picture keep their alpha,
 // each the core's file.
 TEST_F(Exports, SecondGenerationPngsAreTheCoresWithTheirAlpha) {
-    rw::Pvr page{.Width = 16, .Height = 16};
-    for (int i = 0; i < 256; ++i) page.Rgba.insert(page.Rgba.end(), {255, 0, 0, uint8_t(i < 128 ? 255 : 0)});
-    Save("MOS0003.PVRZ", rw::WritePvrz(page));
-    rw::BamV2 bam;
-    bam.Frames.push_back({.Width = 16, .Height = 16, .CenterX = 4, .CenterY = 2, .Blocks = {{.Page = 3, .Width = 16, .Height = 16}}});
-    bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = 3, .Width = 4, .Height = 4}}});
-    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 2});
-    Save("glow.bam", rw::WriteBamV2(bam));
-    Save("sky.bam", rw::WriteMosV2({.Width = 16, .Height = 12, .Blocks = {{.Page = 3, .Width = 16, .Height = 12}}}));
+    SaveSecondGeneration();
 
     ClickFile(QStringLiteral("glow.bam"));
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();

@@ -443,14 +443,7 @@ TEST_F(Browser, AFailedLoadClearsThePictureAndTheDetails) {
 // A second-generation BAM and MOS: frames stepped as the first generation's, translucent
 // pixels over the checkerboard, the details saying what fits.
 TEST_F(Browser, SecondGenerationResourcesShowOverACheckerboard) {
-    rw::Pvr page{.Width = 16, .Height = 16};
-    for (int i = 0; i < 256; ++i) page.Rgba.insert(page.Rgba.end(), {255, 0, 0, uint8_t(i < 128 ? 255 : 0)});
-    Save("MOS0003.PVRZ", rw::WritePvrz(page));
-    rw::BamV2 bam;
-    bam.Frames.push_back({.Width = 16, .Height = 16, .CenterX = 4, .CenterY = 2, .Blocks = {{.Page = 3, .Width = 16, .Height = 16}}});
-    bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = 3, .Width = 4, .Height = 4}}});
-    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 2});
-    Save("glow.bam", rw::WriteBamV2(bam));
+    SaveSecondGeneration();
     ClickFile(QStringLiteral("glow.bam"));
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
     EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabBAM}));
@@ -466,7 +459,6 @@ TEST_F(Browser, SecondGenerationResourcesShowOverACheckerboard) {
     EXPECT_EQ(Form1->Image1->Picture().pixel(0, 0), qRgb(0xCC, 0xCC, 0xCC));  // frame 2 sits at (4, 2)
     EXPECT_EQ(Form1->Image1->Picture().pixel(4, 2), qRgb(255, 0, 0));
 
-    Save("sky.bam", rw::WriteMosV2({.Width = 16, .Height = 12, .Blocks = {{.Page = 3, .Width = 16, .Height = 12}}}));
     ClickFile(QStringLiteral("sky.bam"));
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
     EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabMOS}));
