@@ -1,5 +1,5 @@
 // BIF archive index: open the input as an archive, classify every entry, and detect the
-// kind of the same bytes as a loose file. The table must be the file's bytes from offset
+// kind of the same bytes as a loose file (compressed or not). The table must be the file's bytes from offset
 // 20, entry by entry, with whatever the file lacks read as zero.
 #include <algorithm>
 #include <cstring>
@@ -28,8 +28,9 @@ void kadrograf::fuzz::FuzzBif(const uint8_t* Data, size_t Size) {
     });
     Guarded([&] {
         const uint16_t kind = DetectImageType(path);
-        const bool bam = Size >= 4 && std::memcmp(Data, "BAM ", 4) == 0;
-        const bool mos = Size >= 4 && std::memcmp(Data, "MOS ", 4) == 0;
+        const auto begins = [&](const char* Type) { return Size >= 4 && std::memcmp(Data, Type, 4) == 0; };
+        const bool bam = begins("BAM ") || begins("BAMC");
+        const bool mos = begins("MOS ") || begins("MOSC");
         Check(kind == (bam ? KindBAM : mos ? KindMOS : KindNone), "loose file kind");
     });
 }
