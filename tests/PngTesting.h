@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "FullDisk.h"
 #include "ResourceWriter.h"
 #include "export/PngImage.h"
 #include "export/Exports.h"
@@ -58,29 +59,6 @@ std::string MessageOf(F&& Action) {
     ADD_FAILURE() << "no error raised";
     return {};
 }
-
-// The disk fills up after Bytes bytes of any one file: the process's file size limit
-// stands in for it, which root cannot get around.
-class TFullDisk {
-public:
-    explicit TFullDisk(rlim_t Bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &FSaved);
-        FHandler = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-        rlimit limit = FSaved;
-        limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &FSaved);
-        ::signal(SIGXFSZ, FHandler);
-    }
-    TFullDisk(const TFullDisk&) = delete;
-    TFullDisk& operator=(const TFullDisk&) = delete;
-
-private:
-    rlimit FSaved{};
-    sighandler_t FHandler;
-};
 
 // ---- QImage ----
 

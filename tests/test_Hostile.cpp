@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "FullDisk.h"
 #include "FuzzSupport.h"
 #include "ResourceWriter.h"
 #include "Samples.h"
@@ -280,27 +281,6 @@ TEST(FailedWrites, FullDeviceRaisesWriteError) {
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
-
-// The disk fills up while the new file is written beside the old one: the file size
-// limit of the process stands in for a full disk, which root cannot get around.
-class TFullDisk {
-public:
-    explicit TFullDisk(rlim_t Bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &FSaved);
-        FHandler = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-        rlimit limit = FSaved;
-        limit.rlim_cur = Bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &FSaved);
-        ::signal(SIGXFSZ, FHandler);
-    }
-
-private:
-    rlimit FSaved{};
-    sighandler_t FHandler;
-};
 
 TEST(FailedWrites, FullDiskKeepsTheExistingFileAndLeavesNoTemporary) {
     TempDir dir;
