@@ -95,7 +95,7 @@ void TForm1::BuildBrowser() {
     PageControl2->setFixedWidth(137);
     panelLayout->addWidget(PageControl2);
 
-    // "BIF": the archive's path and "...", over its entry list
+    // "BIF": the archive's path and "...", over its entry list (a game's resources)
     BIFF = Page("BIFF");
     auto* biffLayout = Flush(new QVBoxLayout(BIFF));
     Panel2 = Named(new QWidget, "Panel2");
@@ -113,8 +113,14 @@ void TForm1::BuildBrowser() {
     Button2->setAutoDefault(false);
     stripLayout->addWidget(Edit1);
     stripLayout->addWidget(Button2);
+    // With a game open, a filter over its names; an archive's page does without it
+    GameFilter = Named(new QLineEdit, "GameFilter");
+    GameFilter->setPlaceholderText(QStringLiteral("Фильтр"));
+    GameFilter->setClearButtonEnabled(true);
+    GameFilter->hide();
     ListBox1 = Named(new TListBox, "ListBox1");
     biffLayout->addWidget(Panel2);
+    biffLayout->addWidget(GameFilter);
     biffLayout->addWidget(ListBox1);
     PageControl2->addTab(BIFF, QStringLiteral("BIF"));
 
@@ -228,7 +234,7 @@ void TForm1::BuildPictureArea() {
     setCentralWidget(central);
 
     OpenDialog1 = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenDialog1");
-    OpenDialog1->SetFilter(QStringLiteral("Архивы BIF (*.bif)|*.bif|Сжатые архивы BIF (*.cbf)|*.cbf"));
+    OpenDialog1->SetFilter(QStringLiteral("Архивы BIF (*.bif)|*.bif|Сжатые архивы BIF (*.cbf)|*.cbf|Игра (chitin.key)|chitin.key"));
     OpenDialog1->SetDefaultExt(QStringLiteral("bif"));
     SaveDialog1 = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveDialog1");
     Timer1 = Named(new QTimer(this), "Timer1");
@@ -240,6 +246,7 @@ void TForm1::ConnectHandlers() {
     connect(N2, &QAction::triggered, this, Handler(this, &TForm1::N2Click));
     connect(N3, &QAction::triggered, this, Handler(this, &TForm1::N3Click));
     connect(Button2, &QPushButton::clicked, this, Handler(this, &TForm1::Button2Click));
+    connect(GameFilter, &QLineEdit::textChanged, this, Handler(this, &TForm1::ListGame));
     connect(ListBox1, &TListBox::Click, this, Handler(this, &TForm1::ListBox1Click));
     connect(FileListBox1, &TFileListBox::Click, this, Handler(this, &TForm1::FileListBox1Click));
     ScrollBar1->OnChange = [this] { ScrollBar1Change(); };

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -60,6 +61,24 @@ QString Pair(int A, int B) { return QStringLiteral("%1x%2").arg(A).arg(B); }
 
 // A path as the file system takes it.
 std::string SystemPath(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+
+// Raises the exception being handled again with File before its message, a format
+// error still as one.
+[[noreturn]] void RethrowNaming(const std::string& File) {
+    try {
+        throw;
+    } catch (const EFormatError& e) {
+        throw EFormatError(File + ": " + e.Message());
+    } catch (const Exception& e) {
+        throw Exception(File + ": " + e.Message());
+    }
+}
+
+bool IsOpenable(const QString& Path) {
+    static const QStringList suffixes{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("bif"),
+                                      QStringLiteral("cbf"), QStringLiteral("key")};
+    return suffixes.contains(QFileInfo(Path).suffix().toLower());
+}
 
 }  // namespace
 
@@ -145,13 +164,15 @@ void TForm1::Button2Click() {
 
 void TForm1::OpenArchive(const QString& Path) {
     CurrentBIF.reset();
+    FGame.reset();
+    FGameLines.clear();
+    GameFilter->hide();
+    if (QFileInfo(Path).suffix().compare(QLatin1String("key"), Qt::CaseInsensitive) == 0) return OpenGame(Path);
     const std::string path = SystemPath(Path);
     try {
         CurrentBIF = std::make_shared<TFileBIFF>(path);
-    } catch (const EFormatError& e) {
-        throw EFormatError(path + ": " + e.Message());
-    } catch (const Exception& e) {
-        throw Exception(path + ": " + e.Message());
+    } catch (...) {
+        RethrowNaming(path);
     }
     ListBox1->clear();
     QStringList lines;
@@ -166,18 +187,62 @@ void TForm1::OpenArchive(const QString& Path) {
     Edit1->setText(Path);
 }
 
+// A game lists its resources by name, with a filter over them; the filter starts empty.
+void TForm1::OpenGame(const QString& Path) {
+    const std::string path = SystemPath(Path);
+    try {
+        FGame = std::make_unique<TGame>(path);
+    } catch (...) {
+        RethrowNaming(path);
+    }
+    {
+        const QSignalBlocker quiet(GameFilter);
+        GameFilter->clear();
+    }
+    GameFilter->show();
+    ListGame();
+    Edit1->setText(Path);
+}
+
+void TForm1::ListGame() {
+    if (!FGame) return;
+    const QString filter = GameFilter->text().trimmed();
+    const std::vector<TGameResource>& resources = FGame->Resources();
+    FGameLines.clear();
+    QStringList lines;
+    for (uint32_t i = 0; i < resources.size(); ++i) {
+        if (resources[i].Type != KeyTypeBAM && resources[i].Type != KeyTypeMOS) continue;
+        const QString name = QString::fromStdString(ResourceFileName(resources[i]));
+        if (!name.contains(filter, Qt::CaseInsensitive)) continue;
+        FGameLines.push_back(i);
+        lines << name;
+    }
+    ListBox1->clear();
+    ListBox1->addItems(lines);
+    // What is known to be missing on opening is greyed, its reason in the tip; a click
+    // on it (or on one whose archive turns out unreadable) reports why.
+    const QColor greyed = ListBox1->palette().color(QPalette::Disabled, QPalette::Text);
+    for (int row = 0; row < ListBox1->count(); ++row) {
+        const TGameResource& resource = resources[FGameLines[size_t(row)]];
+        if (resource.Place != TResourcePlace::Missing) continue;
+        QListWidgetItem* line = ListBox1->item(row);
+        line->setForeground(greyed);
+        line->setToolTip(QString::fromStdString(FGame->MissingReason(resource)));
+    }
+}
+
 // An archive on the archive page; a picture on the loose-file page in its folder, with its
 // line selected and the file shown. The kind is told by the name, as the pages list them.
 void TForm1::OpenPath(const QString& Path) {
     const QFileInfo file(Path);
     const QString suffix = file.suffix().toLower();
-    if (suffix == QLatin1String("bif") || suffix == QLatin1String("cbf")) {
+    if (suffix == QLatin1String("bif") || suffix == QLatin1String("cbf") || suffix == QLatin1String("key")) {
         PageControl2->setCurrentWidget(BIFF);
         OpenArchive(file.absoluteFilePath());
         return;
     }
     const int filter = suffix == QLatin1String("bam") ? 0 : suffix == QLatin1String("mos") ? 1 : -1;
-    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .bif or .cbf file");
+    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .bif, .cbf or .key file");
     if (!file.isFile()) throw Exception(SystemPath(Path) + ": no such file");
     PageControl2->setCurrentWidget(Custom);
     FilterComboBox1->setCurrentIndex(filter);
@@ -191,8 +256,7 @@ void TForm1::OpenPath(const QString& Path) {
 
 bool TForm1::CanOpen(const QMimeData* Data) {
     if (!Data || !Data->hasUrls() || Data->urls().size() != 1 || !Data->urls().front().isLocalFile()) return false;
-    const QString suffix = QFileInfo(Data->urls().front().toLocalFile()).suffix().toLower();
-    return QStringList{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("bif"), QStringLiteral("cbf")}.contains(suffix);
+    return IsOpenable(Data->urls().front().toLocalFile());
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* Event) {
@@ -206,10 +270,10 @@ void TForm1::dropEvent(QDropEvent* Event) {
     RunHandler([this, &path] { OpenPath(path); });
 }
 
-// With no archive open (a failed open leaves the old lines) or no line selected there is
-// no entry to load.
+// With no archive or game open (a failed open leaves the old lines) or no line selected
+// there is nothing to load.
 void TForm1::ListBox1Click() {
-    if (!CurrentBIF || ListBox1->ItemIndex() < 0) return;
+    if ((!CurrentBIF && !FGame) || ListBox1->ItemIndex() < 0) return;
     LoadImage(1);
 }
 
@@ -223,11 +287,14 @@ void TForm1::FileListBox1Click() {
 void TForm1::LoadImage(int32_t Mode) {
     SourceMode = Mode;
     ForgetResource();
-    const std::string name = SourceMode == 1 ? SystemPath(Edit1->text()) + ':' + std::to_string(ListBox1->ItemIndex())
-                                             : SystemPath(FileListBox1->FileName());
+    const int row = ListBox1->ItemIndex();
+    const TGameResource* named = SourceMode == 1 && FGame ? &FGame->Resources()[FGameLines.at(size_t(row))] : nullptr;
+    const std::string name = SourceMode == 2 ? SystemPath(FileListBox1->FileName())
+                                             : SystemPath(Edit1->text()) + ':' + (named ? ResourceFileName(*named) : std::to_string(row));
     try {
-        TOpenedResource resource = SourceMode == 1 ? OpenArchiveEntry(*CurrentBIF, uint32_t(ListBox1->ItemIndex()))
-                                                   : OpenResourceFile(name);
+        TOpenedResource resource = SourceMode == 2 ? OpenResourceFile(name)
+                                   : named         ? FGame->Open(*named)
+                                                   : OpenArchiveEntry(*CurrentBIF, uint32_t(row));
         ShowResource(resource);
     } catch (const Exception& e) {
         ForgetResource();

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
+#include "formats/GameIndex.h"
 #include "formats/Resource.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Colors.h"
@@ -71,6 +73,7 @@ public:
     QWidget* Panel2 = nullptr;
     QLineEdit* Edit1 = nullptr;
     QPushButton* Button2 = nullptr;
+    QLineEdit* GameFilter = nullptr;  // with a game open: narrows its list to names holding the text
     TListBox* ListBox1 = nullptr;
     QWidget* Custom = nullptr;
     TDriveComboBox* DriveComboBox1 = nullptr;
@@ -123,12 +126,17 @@ public:
 
     // ---- browser and loading ----
     void Button2Click();
-    // Opens the archive at Path on the archive page, as if chosen in the open dialog.
+    // Opens the archive, or the game of a .key file, at Path on the archive page, as if
+    // chosen in the open dialog.
     void OpenArchive(const QString& Path);
-    // Opens a .bam or .mos on the loose-file page in its folder, or a .bif or .cbf on the
-    // archive page (the program's argument, a file dropped on the window). Raises an
-    // Exception naming the file when it cannot be opened.
+    // Opens a .bam or .mos on the loose-file page in its folder, or a .bif, .cbf or .key
+    // on the archive page (the program's argument, a file dropped on the window). Raises
+    // an Exception naming the file when it cannot be opened.
     void OpenPath(const QString& Path);
+    // The game open on the archive page; none with an archive open there.
+    const TGame* Game() const { return FGame.get(); }
+    // The game's BAM and MOS resources whose names hold the filter's text, one line each.
+    void ListGame();
     void ListBox1Click();
     void FileListBox1Click();
     void LoadImage(int32_t Mode);
@@ -172,7 +180,7 @@ protected:
     // Ctrl + wheel over the picture area zooms it; the keys of BamKey on the picture and
     // the lists.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
-    // A single .bam, .mos, .bif or .cbf file dropped on the window opens as OpenPath does.
+    // A single .bam, .mos, .bif, .cbf or .key file dropped on the window opens as OpenPath does.
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
 
@@ -189,6 +197,7 @@ private:
     static bool CanOpen(const QMimeData* Data);
     // A key for the BAM on show, pressed on the picture or a list; false when not one.
     bool BamKey(const QKeyEvent& Key);
+    void OpenGame(const QString& Path);
     void ResetScrollPositions();
     void SetUpBamControls();
     void ForgetResource();
@@ -200,6 +209,9 @@ private:
     uint16_t CycleFrameCount(int Index) const;
     void ShowFramePosition();
 
+    std::unique_ptr<TGame> FGame;
+    // With a game open, the index in its Resources of each line of the archive page's list.
+    std::vector<uint32_t> FGameLines;
     int32_t FBamOffset = 0;
     int FZoom = 1;
     int FWheelDelta = 0;  // wheel turn not yet a whole notch
@@ -221,7 +233,8 @@ extern std::unique_ptr<TBAMImage> CurrentBAM;
 // The stream the BAM on show is read from (the loose file, a reader of its archive, or
 // its inflated bytes); its frames are decoded from it on demand.
 extern std::unique_ptr<TStream> CurrentFile;
-// Where the resource on show came from: 1 an archive entry, 2 a loose file.
+// Where the resource on show came from: 1 the archive page (an archive entry or a
+// resource of the game), 2 a loose file.
 extern int32_t SourceMode;
 
 extern TForm1* Form1;

@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include "KadrografVersion.h"
+#include "KeyWriter.h"
 #include "MainWindowFixture.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
@@ -261,7 +262,7 @@ TEST_F(Browser, CancellingTheOpenDialogChangesNothing) {
                   folder = dialog->directory().absolutePath();
                   dialog->reject();
               });
-    EXPECT_EQ(filters, (QStringList{"Архивы BIF (*.bif)", "Сжатые архивы BIF (*.cbf)"}));
+    EXPECT_EQ(filters, (QStringList{"Архивы BIF (*.bif)", "Сжатые архивы BIF (*.cbf)", "Игра (chitin.key)"}));
     EXPECT_EQ(suffix, "bif");
     EXPECT_EQ(folder.toStdString(), Dir.string());
     EXPECT_EQ(CurrentBIF.get(), before);
@@ -466,6 +467,88 @@ TEST_F(Browser, SecondGenerationResourcesShowOverACheckerboard) {
     EXPECT_EQ(Form1->StaticText6->text(), "1 блоков");
     EXPECT_EQ(Form1->Image1->Picture().pixel(3, 11), qRgb(0x99, 0x99, 0x99));
     EXPECT_EQ(Form1->Image1->Picture().pixel(3, 3), qRgb(255, 0, 0));
+}
+
+// A game: HERO.BAM and VALLEY.MOS in a plain archive, CLOUD.BAM in a compressed one
+// (named .bif in the key, found as its .cbf twin), LOST.BAM in an archive that is not
+// there, a sound that is not listed, and EXTRA.BAM in override/ only.
+std::string SaveGame(const fs::path& Dir) {
+    fs::create_directories(Dir / "game" / "data");
+    fs::create_directories(Dir / "game" / "override");
+    rw::SaveFile((Dir / "game/data/Plain.BIF").string(),
+                 rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(SampleBam())}, {rw::ResTypeMos, rw::WriteMos(SampleMos())}}));
+    rw::Bam cloud = SampleBam();
+    cloud.Cycles.resize(1);
+    rw::SaveFile((Dir / "game/data/packed.cbf").string(),
+                 rw::WriteCbf(rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(cloud)}})));
+    rw::SaveFile((Dir / "game/override/extra.bam").string(), rw::WriteBam(SampleBam()));
+    rw::Key key;
+    key.Archives = {{.Name = "data\\plain.bif"}, {.Name = "data\\packed.bif"}, {.Name = "data\\gone.bif"}};
+    key.Resources = {{.Name = "valley", .Type = rw::ResTypeMos, .Locator = rw::Locator(0, 1)},
+                     {.Name = "HERO", .Type = rw::ResTypeBam, .Locator = rw::Locator(0, 0)},
+                     {.Name = "CLOUD", .Type = rw::ResTypeBam, .Locator = rw::Locator(1, 0)},
+                     {.Name = "LOST", .Type = rw::ResTypeBam, .Locator = rw::Locator(2, 0)},
+                     {.Name = "CHIME", .Type = 4, .Locator = rw::Locator(0, 2)}};
+    const std::string path = (Dir / "game/chitin.key").string();
+    rw::SaveFile(path, rw::WriteKey(key));
+    return path;
+}
+
+TEST_F(Browser, AGameListsItsPicturesByNameAndTheFilterNarrowsThem) {
+    const std::string key = SaveGame(Dir);
+    OpenArchive(key);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->Edit1->text().toStdString(), key);
+    EXPECT_FALSE(Form1->GameFilter->isHidden());
+    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"CLOUD.BAM", "EXTRA.BAM", "HERO.BAM", "LOST.BAM", "VALLEY.MOS"}));
+    // The missing one says so before it is clicked.
+    const QListWidgetItem* lost = Form1->ListBox1->item(3);
+    EXPECT_NE(lost->foreground().color(), Form1->ListBox1->item(2)->foreground().color());
+    EXPECT_THAT(lost->toolTip().toStdString(), testing::HasSubstr("gone.bif"));
+
+    // Typed, any case; each key press narrows the list.
+    QTest::keyClicks(Form1->GameFilter, QStringLiteral("e"));
+    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"EXTRA.BAM", "HERO.BAM", "VALLEY.MOS"}));
+    QTest::keyClicks(Form1->GameFilter, QStringLiteral("R"));
+    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"HERO.BAM"}));
+    QTest::keyClicks(Form1->GameFilter, QStringLiteral("x"));
+    EXPECT_EQ(Form1->ListBox1->count(), 0);
+    Form1->GameFilter->setText(QStringLiteral(".mos"));
+    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"VALLEY.MOS"}));
+
+    // An archive opened after the game lists its entries as ever, with no filter.
+    OpenArchive(Save("one.bif", rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(SampleBam())}})));
+    EXPECT_TRUE(Form1->GameFilter->isHidden());
+    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"BAM"}));
+    EXPECT_EQ(Form1->Game(), nullptr);
+    EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
+}
+
+// A click shows the resource wherever it lives; a missing one is reported with its reason
+// and clears what was on show.
+TEST_F(Browser, AClickOnAGamesResourceShowsItAndAMissingOneSaysWhy) {
+    const std::string key = SaveGame(Dir);
+    OpenStartArgument(QString::fromStdString(key));
+    EXPECT_EQ(Form1->PageControl2->currentWidget(), Form1->BIFF);
+    ASSERT_EQ(Form1->ListBox1->count(), 5);
+    const struct {
+        int Row;
+        QWidget* Page;
+        const char* Count;  // the BAM's cycles, or the MOS's size
+    } shown[] = {{0, Form1->TabBAM, "1"}, {1, Form1->TabBAM, "4"}, {2, Form1->TabBAM, "4"}, {4, Form1->TabMOS, "5x3"}};
+    for (const auto& line : shown) {
+        ClickLine(Form1->ListBox1, line.Row);
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+        EXPECT_EQ(Form1->PageControl1->currentWidget(), line.Page) << line.Row;
+        EXPECT_EQ(line.Page == Form1->TabBAM ? Form1->StaticText3->text() : Form1->StaticText8->text(), line.Count) << line.Row;
+    }
+    EXPECT_EQ(Form1->GroupBox1->title(), " Изображение BAM ");
+
+    ClickLine(Form1->ListBox1, 3);
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Errors.front().startsWith(QString::fromStdString(key) + ":LOST.BAM: ")) << Errors.front().toStdString();
+    EXPECT_EQ(Panel(), (PanelState{139, false, Form1->TabNone}));
+    EXPECT_EQ(CurrentBAM, nullptr);
 }
 
 TEST_F(Browser, AMosAfterATransparentBamIsOpaqueOnTheBamsBackground) {
