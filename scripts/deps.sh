@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-l10n-tools
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libcli11-dev
   zlib1g-dev libdeflate-dev libsquish-dev libspng-dev libpng-dev

@@ -6,6 +6,7 @@
 
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -14,7 +15,7 @@ TAboutForm* AboutForm = nullptr;
 TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
     // The window: a fixed dialog, centred on the screen when shown
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("О Программе"));
+    SetCaption<TAboutForm>(this, QT_TR_NOOP("О Программе"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFont(FormFont());
     setFixedSize(285, 189);
@@ -22,13 +23,15 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
     // The rows: a label and a sunken, navy value field
     Panel1 = Place<QFrame>(this, "Panel1", 0, 0, 285, 153);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    const char* const captions[] = {"Наименование:", "Версия:", "Дата:", "Автор:", "E-Mail:", "http:"};
+    // The last two read the same in every language.
+    const char* const captions[] = {QT_TR_NOOP("Наименование:"), QT_TR_NOOP("Версия:"), QT_TR_NOOP("Дата:"),
+                                    QT_TR_NOOP("Автор:"), "E-Mail:", "http:"};
     TStaticText** fields[] = {&StaticText1, &StaticText2, &StaticText3, &StaticText4, &StaticText5, &StaticText6};
     for (int row = 0; row < 6; ++row) {
         const int y = 10 + row * 23;
         const QByteArray label = "Label" + QByteArray::number(row + 1);
         const QByteArray field = "StaticText" + QByteArray::number(row + 1);
-        Place<QLabel>(Panel1, label.constData(), 8, y + 2, 80, 13, QString::fromUtf8(captions[row]));
+        SetCaption<TAboutForm>(Place<QLabel>(Panel1, label.constData(), 8, y + 2, 80, 13), captions[row]);
         TStaticText* text = Place<TStaticText>(Panel1, field.constData(), 88, y, 190, 17);
         QPalette navy = text->palette();
         navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
@@ -36,11 +39,17 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
         *fields[row] = text;
     }
 
-    Button1 = Place<QPushButton>(this, "Button1", (285 - 75) / 2, 159, 75, 25, QStringLiteral("Ok"));
+    Button1 = Place<QPushButton>(this, "Button1", (285 - 75) / 2, 159, 75, 25);
+    SetCaption<TAboutForm>(Button1, QT_TR_NOOP("Ok"));
     connect(Button1, &QPushButton::clicked, this, Handler(this, &TAboutForm::Button1Click));
 }
 
 void TAboutForm::Button1Click() { accept(); }
+
+void TAboutForm::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
+    QDialog::changeEvent(Event);
+}
 
 void ShowAbout(const QString& Name, const QString& Version, const QString& Date, const QString& Author,
                const QString& EMail, const QString& Web) {

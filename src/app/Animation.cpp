@@ -8,6 +8,7 @@
 #include "app/MainUnit.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -37,7 +38,8 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent) {
     // The strip at the bottom with "Закрыть"
     Panel1 = Place<QFrame>(this, "Panel1", 0, 202, 246, 33);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Button1 = Place<QPushButton>(Panel1, "Button1", 4, 4, 75, 25, QStringLiteral("Закрыть"));
+    Button1 = Place<QPushButton>(Panel1, "Button1", 4, 4, 75, 25);
+    SetCaption<TForm2>(Button1, QT_TR_NOOP("Закрыть"));
     Button1->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, Handler(this, &TForm2::Button1Click));
 }
@@ -49,5 +51,10 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::reject() { Button1Click(); }
+
+void TForm2::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
+    QDialog::changeEvent(Event);
+}
 
 }  // namespace kadrograf

@@ -23,9 +23,11 @@ namespace kadrograf {
 
 namespace {
 
-// The save dialog's file types; each command's first is what it wrote before PNG.
+// The save dialog's file types; each command's first is what it wrote before PNG. The
+// cycle's are translated when the dialog opens.
 const QString PictureTypes = QStringLiteral("Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png");
-const QString CycleTypes = QStringLiteral("Gif Animated (*.gif)|*.gif|Анимированный PNG (*.png)|*.png");
+const char* const CycleTypes =
+    QT_TRANSLATE_NOOP("kadrograf::TForm1", "Gif Animated (*.gif)|*.gif|Анимированный PNG (*.png)|*.png");
 constexpr int PngType = 2;  // the second type of both, counted from 1 as the dialog counts
 
 // What the user chose in the save dialog: the path as the file system takes it, and
@@ -92,7 +94,7 @@ void TForm1::Button3Click() {
     if (!CurrentBAM) return;
     const int cycle = UpDown1->Position() - 1;
     if (CycleFrameCount(cycle) == 0) return;
-    const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, CycleTypes, QStringLiteral("gif"));
+    const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, tr(CycleTypes), QStringLiteral("gif"));
     if (!file) return;
     const TSavingNotice notice(*Form3);
     const auto repaint = [](int, int) { Form3->Repaint(); };

@@ -3,6 +3,7 @@
 #include "app/About.h"
 #include "app/Animation.h"
 #include "app/MainUnit.h"
+#include "app/ViewerSettings.h"
 #include "export/GifSaving.h"
 #include "export/Waiting.h"
 #include "ui/Forms.h"
@@ -11,6 +12,8 @@ namespace kadrograf {
 
 void InitProgram(TApplication& App) {
     App.SetTitle(QStringLiteral("Kadrograf v1.0 Alpha"));
+    // The language the viewer remembers, put in force before the windows are made in it.
+    RunHandler([&App] { App.SetLanguage(ReadLanguage()); });
     App.CreateForm(Form1);
     App.CreateForm(Form2);
     App.CreateForm(Form3);

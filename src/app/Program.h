@@ -8,8 +8,9 @@ namespace kadrograf {
 
 class TApplication;
 
-// Sets the title "Kadrograf v1.0 Alpha" and creates Form1 (whose FormCreate runs
-// inside), Form2, Form3, Form4 and AboutForm. Form1 becomes the main form.
+// Sets the title "Kadrograf v1.0 Alpha", puts the remembered language in force (Russian
+// unless English is remembered), and creates Form1 (whose FormCreate runs inside),
+// Form2, Form3, Form4 and AboutForm. Form1 becomes the main form.
 void InitProgram(TApplication& App);
 
 // Opens the program's argument in the main window as TForm1::OpenPath does; a path that

@@ -17,6 +17,7 @@
 
 #include "ui/Forms.h"
 #include "ui/IntSpinEdit.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -31,8 +32,11 @@ struct TDepthItem {
 
 // The items of RadioGroup1, in order; the item index is the button id.
 constexpr TDepthItem DepthItems[] = {
-    {"4 бит (16 цветов)", pf4bit},      {"8 бит (256 цветов)", pf8bit},  {"16 бит (65536 цветов)", pf16bit},
-    {"24 бит (16млн цветов)", pf24bit}, {"32 бит (True color)", pf32bit},
+    {QT_TRANSLATE_NOOP("kadrograf::TForm4", "4 бит (16 цветов)"), pf4bit},
+    {QT_TRANSLATE_NOOP("kadrograf::TForm4", "8 бит (256 цветов)"), pf8bit},
+    {QT_TRANSLATE_NOOP("kadrograf::TForm4", "16 бит (65536 цветов)"), pf16bit},
+    {QT_TRANSLATE_NOOP("kadrograf::TForm4", "24 бит (16млн цветов)"), pf24bit},
+    {QT_TRANSLATE_NOOP("kadrograf::TForm4", "32 бит (True color)"), pf32bit},
 };
 
 QColor ToQColor(TColor Color) {
@@ -43,8 +47,10 @@ TColor FromQColor(const QColor& Color) {
     return RGB(uint8_t(Color.red()), uint8_t(Color.green()), uint8_t(Color.blue()));
 }
 
+// Caption is marked for translation at the call.
 QPushButton* PlaceButton(QWidget* Parent, const char* Name, const char* Caption, int Y) {
-    auto* button = Place<QPushButton>(Parent, Name, 192, Y, 113, 25, QString::fromUtf8(Caption));
+    auto* button = Place<QPushButton>(Parent, Name, 192, Y, 113, 25);
+    SetCaption<TForm4>(button, Caption);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -55,7 +61,7 @@ QPushButton* PlaceButton(QWidget* Parent, const char* Name, const char* Caption,
 TForm4::TForm4(QWidget* Parent) : QDialog(Parent) {
     // The window: fixed size, a title and no title-bar buttons.
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Параметры сохранения"));
+    SetCaption<TForm4>(this, QT_TR_NOOP("Параметры сохранения"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(306, 210);
     setFont(FormFont());
@@ -66,8 +72,10 @@ TForm4::TForm4(QWidget* Parent) : QDialog(Parent) {
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("Свойства GIF"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("Свойства BMP"));
+    PageControl1->addTab(TabSheet1, QString());
+    PageControl1->addTab(TabSheet2, QString());
+    SetCaption<TForm4>(TabSheet1, QT_TR_NOOP("Свойства GIF"));
+    SetCaption<TForm4>(TabSheet2, QT_TR_NOOP("Свойства BMP"));
     BuildGifPage();
     BuildBmpPage();
     BuildButtons();
@@ -82,12 +90,17 @@ TForm4::TForm4(QWidget* Parent) : QDialog(Parent) {
 }
 
 void TForm4::BuildGifPage() {
-    GroupBox1 = Place<QGroupBox>(TabSheet1, "GroupBox1", 0, 0, 177, 105, QStringLiteral(" Общие свойства "));
-    CheckBox1 = Place<QCheckBox>(GroupBox1, "CheckBox1", 8, 16, 161, 17, QStringLiteral("Прозрачный"));
-    GroupBox2 = Place<QGroupBox>(GroupBox1, "GroupBox2", 8, 32, 161, 65, QStringLiteral(" Цвет фона "));
-    RadioButton1 = Place<QRadioButton>(GroupBox2, "RadioButton1", 8, 16, 145, 17, QStringLiteral("По умолчанию"));
+    GroupBox1 = Place<QGroupBox>(TabSheet1, "GroupBox1", 0, 0, 177, 105);
+    SetCaption<TForm4>(GroupBox1, QT_TR_NOOP(" Общие свойства "));
+    CheckBox1 = Place<QCheckBox>(GroupBox1, "CheckBox1", 8, 16, 161, 17);
+    SetCaption<TForm4>(CheckBox1, QT_TR_NOOP("Прозрачный"));
+    GroupBox2 = Place<QGroupBox>(GroupBox1, "GroupBox2", 8, 32, 161, 65);
+    SetCaption<TForm4>(GroupBox2, QT_TR_NOOP(" Цвет фона "));
+    RadioButton1 = Place<QRadioButton>(GroupBox2, "RadioButton1", 8, 16, 145, 17);
+    SetCaption<TForm4>(RadioButton1, QT_TR_NOOP("По умолчанию"));
     RadioButton1->setChecked(true);
-    RadioButton2 = Place<QRadioButton>(GroupBox2, "RadioButton2", 8, 40, 65, 17, QStringLiteral("Другой"));
+    RadioButton2 = Place<QRadioButton>(GroupBox2, "RadioButton2", 8, 40, 65, 17);
+    SetCaption<TForm4>(RadioButton2, QT_TR_NOOP("Другой"));
 
     // The colour swatch: a lowered panel filled with the colour.
     Panel1 = Place<QFrame>(GroupBox2, "Panel1", 72, 40, 81, 17);
@@ -97,20 +110,25 @@ void TForm4::BuildGifPage() {
     Panel1->installEventFilter(this);
     SetPanelColor(clFuchsia);
 
-    GroupBox3 = Place<QGroupBox>(TabSheet1, "GroupBox3", 0, 112, 177, 65, QStringLiteral(" Свойства анимации "));
-    CheckBox2 = Place<QCheckBox>(GroupBox3, "CheckBox2", 8, 16, 97, 17, QStringLiteral("Зациклить"));
-    Label1 = Place<QLabel>(GroupBox3, "Label1", 8, 40, 92, 13, QStringLiteral("Кадров в секунду:"));
+    GroupBox3 = Place<QGroupBox>(TabSheet1, "GroupBox3", 0, 112, 177, 65);
+    SetCaption<TForm4>(GroupBox3, QT_TR_NOOP(" Свойства анимации "));
+    CheckBox2 = Place<QCheckBox>(GroupBox3, "CheckBox2", 8, 16, 97, 17);
+    SetCaption<TForm4>(CheckBox2, QT_TR_NOOP("Зациклить"));
+    Label1 = Place<QLabel>(GroupBox3, "Label1", 8, 40, 92, 13);
+    SetCaption<TForm4>(Label1, QT_TR_NOOP("Кадров в секунду:"));
     SpinEdit1 = Place<TIntSpinEdit>(GroupBox3, "SpinEdit1", 104, 38, 57, 21);
     SpinEdit1->SetRange(MinFramesPerSecond, MaxFramesPerSecond);
     SpinEdit1->SetValue(MaxFramesPerSecond);
 }
 
 void TForm4::BuildBmpPage() {
-    RadioGroup1 = Place<QGroupBox>(TabSheet2, "RadioGroup1", 0, 0, 177, 121, QStringLiteral(" Глубина цвета "));
+    RadioGroup1 = Place<QGroupBox>(TabSheet2, "RadioGroup1", 0, 0, 177, 121);
+    SetCaption<TForm4>(RadioGroup1, QT_TR_NOOP(" Глубина цвета "));
     RadioGroup1Items = new QButtonGroup(RadioGroup1);
     auto* items = new QVBoxLayout(RadioGroup1);
     for (int i = 0; i < int(std::size(DepthItems)); ++i) {
-        auto* item = new QRadioButton(QString::fromUtf8(DepthItems[i].Caption), RadioGroup1);
+        auto* item = new QRadioButton(RadioGroup1);
+        SetCaption<TForm4>(item, DepthItems[i].Caption);
         RadioGroup1Items->addButton(item, i);
         items->addWidget(item);
     }
@@ -118,9 +136,9 @@ void TForm4::BuildBmpPage() {
 }
 
 void TForm4::BuildButtons() {
-    Button1 = PlaceButton(this, "Button1", "Ok", 0);
-    Button2 = PlaceButton(this, "Button2", "Отмена", 32);
-    Button3 = PlaceButton(this, "Button3", "Все по умолчанию", 184);
+    Button1 = PlaceButton(this, "Button1", QT_TR_NOOP("Ok"), 0);
+    Button2 = PlaceButton(this, "Button2", QT_TR_NOOP("Отмена"), 32);
+    Button3 = PlaceButton(this, "Button3", QT_TR_NOOP("Все по умолчанию"), 184);
 }
 
 void TForm4::ConnectHandlers() {
@@ -150,6 +168,11 @@ void TForm4::SetPanelColor(TColor Color) {
 }
 
 // ---- window events ----
+
+void TForm4::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
+    QDialog::changeEvent(Event);
+}
 
 void TForm4::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "ui/Forms.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -15,13 +16,14 @@ TForm3::TForm3(QWidget* Parent) : QWidget(Parent) {
     // The window: borderless, above the others, no title-bar buttons; its caption is
     // never seen
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Сохранение"));
+    SetCaption<TForm3>(this, QT_TR_NOOP("Сохранение"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFont(FormFont());
     setFixedSize(180, 25);
 
     // The panel with the text, in bold
-    Panel1 = Place<QLabel>(this, "Panel1", 0, 0, 180, 25, QStringLiteral("Сохранение..."));
+    Panel1 = Place<QLabel>(this, "Panel1", 0, 0, 180, 25);
+    SetCaption<TForm3>(Panel1, QT_TR_NOOP("Сохранение..."));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setAlignment(Qt::AlignCenter);
     QFont bold = Panel1->font();
@@ -35,6 +37,11 @@ void TForm3::Repaint() {
     if (const QWindow* window = windowHandle(); window && !window->isExposed())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
+}
+
+void TForm3::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
+    QWidget::changeEvent(Event);
 }
 
 void TForm3::showEvent(QShowEvent* Event) {

@@ -1,6 +1,7 @@
 #include "ui/Forms.h"
 
 #include <QMessageBox>
+#include <QTranslator>
 
 #include "platform/Exceptions.h"
 
@@ -37,6 +38,27 @@ void TApplication::DestroyForms() {
 int TApplication::Run() {
     if (QWidget* form = MainForm()) form->show();
     return exec();
+}
+
+QString TApplication::Language() const { return FEnglish ? QStringLiteral("en") : QStringLiteral("ru"); }
+
+void TApplication::SetLanguage(const QString& Language) {
+    const bool english = Language == QLatin1String("en");
+    if (english == bool(FEnglish)) return;
+    if (english) {
+        auto translator = std::make_unique<QTranslator>();
+        // Embedded at build time (translations/), so the program needs no files beside it.
+        if (!translator->load(QStringLiteral(":/i18n/kadrograf_en.qm")))
+            throw Exception("The English translation is missing from the program");
+        installTranslator(translator.get());
+        FEnglish = std::move(translator);
+    } else {
+        removeTranslator(FEnglish.get());
+        FEnglish.reset();
+    }
+    // Qt posts LanguageChange to the windows; delivered now, so that the switch is
+    // complete (and testable) when this returns.
+    sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 void TApplication::SetErrorBox(TErrorBox Box) {

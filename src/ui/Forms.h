@@ -1,6 +1,6 @@
 // TApplication: the application object. It owns the windows created at start-up, keeps
-// the application title, and reports every exception that leaves an event handler in
-// the standard error box, after which the program goes on.
+// the application title and the language of the windows, and reports every exception
+// that leaves an event handler in the standard error box, after which the program goes on.
 #pragma once
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+class QTranslator;
 
 namespace kadrograf {
 
@@ -40,6 +42,12 @@ public:
     // Shows the main form and runs the message loop until it closes.
     int Run();
 
+    // The language of the windows: "ru", their own texts, or "en", the English
+    // translation built into the program. Anything else counts as "ru". Every window has
+    // had its LanguageChange event by the time SetLanguage returns.
+    QString Language() const;
+    void SetLanguage(const QString& Language);
+
     // The standard error box: a message box with an error icon and the title as caption.
     // Tests replace it with one that records the message.
     using TErrorBox = std::function<void(const QString& Message)>;
@@ -60,6 +68,7 @@ private:
 
     QString FTitle;
     std::vector<TOwnedForm> FForms;
+    std::unique_ptr<QTranslator> FEnglish;  // installed while the language is English
     TErrorBox FErrorBox;
 };
 
