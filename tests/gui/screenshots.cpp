@@ -1,11 +1,17 @@
-// kadrograf-screenshots DEMODIR OUTDIR: opens the real windows on the demo folder, shows
-// a BAM frame, the second-generation flame, and then the MOS picture through the
-// loose-file browser, and saves each main window as OUTDIR/screenshot-bam.png,
-// screenshot-v2.png and screenshot-mos.png. Run it on a display (an X virtual frame
-// buffer will do); it is not one of the tests.
+// kadrograf-screenshots DEMODIR OUTDIR: opens the real windows on the demo folder and
+// saves the main window as OUTDIR/screenshot-game.png (the demo game on the archive
+// page, its list filtered, the flame of the second generation on show; drawn at a device
+// pixel ratio of 2), screenshot-bam.png (a hero frame at 3x zoom), screenshot-v2.png
+// (the flame from the loose-file page) and screenshot-mos.png (the landscape). Run it on a
+// display (an X virtual frame buffer will do); it is not one of the tests. The viewer's
+// own settings (the zoom) go to a temporary folder, not the user's.
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +41,20 @@ bool Shoot(const QString& File) {
     return Form1->grab().save(File);
 }
 
+// The window drawn as on a screen of twice the pixel density: texts at twice the
+// resolution, each picture pixel on whole device pixels.
+bool ShootAtRatioTwo(const QString& File) {
+    QTest::qWait(200);
+    QImage shot(Form1->size() * 2, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(2);
+    shot.fill(Form1->palette().color(QPalette::Window));
+    {
+        QPainter painter(&shot);
+        Form1->render(&painter);
+    }
+    return shot.save(File);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,14 +73,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "error: %s\n", qPrintable(Message));
         failed = true;
     });
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     InitProgram(app);
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1)) return 1;
 
-    // Frame 3 of the walking hero, with the frame bar moved as by the user
+    // The demo game, its list narrowed to the names holding "o", the flame clicked
+    OpenStartArgument(QStringLiteral("chitin.key"));
+    QTest::keyClicks(Form1->GameFilter, QStringLiteral("o"));
+    const QList<QListWidgetItem*> glow = Form1->ListBox1->findItems(QStringLiteral("GLOW.BAM"), Qt::MatchExactly);
+    if (glow.size() != 1) return 1;
+    QTest::mouseClick(Form1->ListBox1->viewport(), Qt::LeftButton, {}, Form1->ListBox1->visualItemRect(glow.front()).center());
+    Form1->ScrollBar1->setValue(4);
+    if (!ShootAtRatioTwo(out + QStringLiteral("/screenshot-game.png"))) return 1;
+
+    // Frame 3 of the walking hero at 3x, with the frame bar moved as by the user
+    Form1->PageControl2->setCurrentWidget(Form1->Custom);
     if (!ClickFile(QStringLiteral("hero.bam"))) return 1;
     Form1->ScrollBar1->setValue(3);
+    Form1->SetZoom(3);
     if (!Shoot(out + QStringLiteral("/screenshot-bam.png"))) return 1;
+    Form1->SetZoom(1);
 
     // The flame of the second generation, its translucent halo over the checkerboard
     if (!ClickFile(QStringLiteral("glow.bam"))) return 1;
