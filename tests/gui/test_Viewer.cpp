@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "KeyWriter.h"
 #include "MainWindowFixture.h"
 #include "app/Animation.h"
 #include "app/MainUnit.h"
@@ -247,6 +248,13 @@ TEST_F(Viewer, AFileDroppedOnTheWindowOpensAsAnArgumentDoes) {
     EXPECT_TRUE(drag({file}));
     EXPECT_EQ(Form1->FileListBox1->FileName().toStdString(), bam);
     EXPECT_EQ(Form1->StaticText2->text(), "1/3");
+    // A game's key opens the game on the archive page.
+    rw::Key game;
+    game.Resources.push_back({.Name = "HERO", .Type = rw::ResTypeBam, .Locator = rw::Locator(0, 0)});
+    EXPECT_TRUE(drag({QUrl::fromLocalFile(QString::fromStdString(Save("CHITIN.KEY", rw::WriteKey(game))))}));
+    EXPECT_EQ(Form1->PageControl2->currentWidget(), Form1->BIFF);
+    EXPECT_NE(Form1->Game(), nullptr);
+    EXPECT_EQ(Form1->ListBox1->item(0)->text(), "HERO.BAM");
     EXPECT_TRUE(Errors.empty()) << Errors.front().toStdString();
 }
 
