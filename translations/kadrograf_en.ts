@@ -34,6 +34,154 @@
         <source>Gif Animated (*.gif)|*.gif|Анимированный PNG (*.png)|*.png</source>
         <translation>Gif Animated (*.gif)|*.gif|Animated PNG (*.png)|*.png</translation>
     </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Параметры...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>О программе...</source>
+        <translation>About...</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Уменьшить</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Исходный размер</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>Фильтр</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Произвольно</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source> Изображение BAM </source>
+        <translation> BAM image </translation>
+    </message>
+    <message>
+        <source> Анимация </source>
+        <translation> Animation </translation>
+    </message>
+    <message>
+        <source>Анимаций:</source>
+        <translation>Cycles:</translation>
+    </message>
+    <message>
+        <source>из</source>
+        <translation>of</translation>
+    </message>
+    <message>
+        <source>Кадр:</source>
+        <translation>Frame</translation>
+    </message>
+    <message>
+        <source>Проиграть</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Зациклить</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source>Прозрачный</source>
+        <translation>Transparent</translation>
+    </message>
+    <message>
+        <source>Сохранить как .gif</source>
+        <translation>Save as .gif</translation>
+    </message>
+    <message>
+        <source> Кадр </source>
+        <translation> Frame </translation>
+    </message>
+    <message>
+        <source>Сжатие:</source>
+        <translation>Packed:</translation>
+    </message>
+    <message>
+        <source>Размер:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Смещение:</source>
+        <translation>Offset:</translation>
+    </message>
+    <message>
+        <source>Сохранить как .bmp</source>
+        <translation>Save as .bmp</translation>
+    </message>
+    <message>
+        <source> Изображение MOS </source>
+        <translation> MOS image </translation>
+    </message>
+    <message>
+        <source>Размер (в пикселах):</source>
+        <translation>Size (pixels):</translation>
+    </message>
+    <message>
+        <source>Размер (в сегментах):</source>
+        <translation>Size (tiles):</translation>
+    </message>
+    <message>
+        <source>Размер сегмента:</source>
+        <translation>Tile size:</translation>
+    </message>
+    <message>
+        <source>Использовать преобразование цветов в соответствии с настройками (не рекомендуется)</source>
+        <translation>Convert the colours as the options say (not recommended)</translation>
+    </message>
+    <message>
+        <source>Архивы BIF (*.bif)|*.bif|Сжатые архивы BIF (*.cbf)|*.cbf|Игра (chitin.key)|chitin.key</source>
+        <translation>BIF archives (*.bif)|*.bif|Compressed BIF archives (*.cbf)|*.cbf|Game (chitin.key)|chitin.key</translation>
+    </message>
+    <message>
+        <source>Не известен</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source> Изображение BAM (сжат, %1) </source>
+        <translation> BAM image (compressed, %1) </translation>
+    </message>
+    <message>
+        <source> Изображение MOS (сжат, %1) </source>
+        <translation> MOS image (compressed, %1) </translation>
+    </message>
+    <message>
+        <source>%1 блоков</source>
+        <translation>%1 blocks</translation>
+    </message>
+    <message>
+        <source>Есть</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Невозможно проиграть: анимация содержит только 1 кадр.</source>
+        <translation>Cannot play: the animation has only 1 frame.</translation>
+    </message>
 </context>
 <context>
     <name>kadrograf::TForm2</name>
@@ -81,11 +229,11 @@
     </message>
     <message>
         <source>Свойства GIF</source>
-        <translation>GIF Properties</translation>
+        <translation>GIF Options</translation>
     </message>
     <message>
         <source>Свойства BMP</source>
-        <translation>BMP Properties</translation>
+        <translation>BMP Options</translation>
     </message>
     <message>
         <source> Общие свойства </source>
@@ -117,7 +265,7 @@
     </message>
     <message>
         <source>Кадров в секунду:</source>
-        <translation>Frames per second:</translation>
+        <translation>Frame rate:</translation>
     </message>
     <message>
         <source> Глубина цвета </source>

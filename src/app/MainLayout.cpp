@@ -21,6 +21,7 @@
 #include "ui/FileCtrl.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -34,15 +35,16 @@ T* Named(T* Widget, const char* Name) {
 
 QWidget* Page(const char* Name) { return Named(new QWidget, Name); }
 
+// The captions of these two are marked for translation at the call.
 QLabel* PlaceLabel(QWidget* Parent, const char* Name, const char* Caption, int X, int Y, int W,
                    Qt::Alignment Align = Qt::AlignLeft) {
-    auto* label = Place<QLabel>(Parent, Name, X, Y, W, 13, QString::fromUtf8(Caption));
+    auto* label = SetCaption<TForm1>(Place<QLabel>(Parent, Name, X, Y, W, 13), Caption);
     label->setAlignment(Align | Qt::AlignVCenter);
     return label;
 }
 
 QPushButton* PlaceButton(QWidget* Parent, const char* Name, const char* Caption, int X, int Y, int W) {
-    auto* button = Place<QPushButton>(Parent, Name, X, Y, W, 25, QString::fromUtf8(Caption));
+    auto* button = SetCaption<TForm1>(Place<QPushButton>(Parent, Name, X, Y, W, 25), Caption);
     button->setAutoDefault(false);
     return button;
 }
@@ -58,23 +60,25 @@ T* Flush(T* Layout) {
 
 void TForm1::BuildMenu() {
     QMenuBar* MainMenu1 = Named(menuBar(), "MainMenu1");
-    N1 = Named(MainMenu1->addMenu(QStringLiteral("Файл")), "N1");
-    GIF1 = Named(N1->addAction(QStringLiteral("Параметры...")), "GIF1");
+    N1 = Named(SetCaption<TForm1>(MainMenu1->addMenu(QString()), QT_TR_NOOP("Файл")), "N1");
+    GIF1 = Named(SetCaption<TForm1>(N1->addAction(QString()), QT_TR_NOOP("Параметры...")), "GIF1");
     N5 = Named(N1->addSeparator(), "N5");
-    N2 = Named(N1->addAction(QStringLiteral("Выход")), "N2");
+    N2 = Named(SetCaption<TForm1>(N1->addAction(QString()), QT_TR_NOOP("Выход")), "N2");
     BuildViewMenu();
-    N3 = Named(MainMenu1->addAction(QStringLiteral("О программе...")), "N3");
+    BuildLanguageMenu();
+    N3 = Named(SetCaption<TForm1>(MainMenu1->addAction(QString()), QT_TR_NOOP("О программе...")), "N3");
 }
 
 // "Вид": zoom in and out (Ctrl + "+" / "-", also Ctrl + "=" where "+" needs Shift), back
 // to 1x (Ctrl + "0"), and each step to choose directly.
 void TForm1::BuildViewMenu() {
-    ViewMenu = Named(menuBar()->addMenu(QStringLiteral("Вид")), "ViewMenu");
-    ZoomInAction = Named(ViewMenu->addAction(QStringLiteral("Увеличить")), "ZoomInAction");
+    ViewMenu = Named(SetCaption<TForm1>(menuBar()->addMenu(QString()), QT_TR_NOOP("Вид")), "ViewMenu");
+    ZoomInAction = Named(SetCaption<TForm1>(ViewMenu->addAction(QString()), QT_TR_NOOP("Увеличить")), "ZoomInAction");
     ZoomInAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    ZoomOutAction = Named(ViewMenu->addAction(QStringLiteral("Уменьшить")), "ZoomOutAction");
+    ZoomOutAction = Named(SetCaption<TForm1>(ViewMenu->addAction(QString()), QT_TR_NOOP("Уменьшить")), "ZoomOutAction");
     ZoomOutAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    ZoomResetAction = Named(ViewMenu->addAction(QStringLiteral("Исходный размер")), "ZoomResetAction");
+    ZoomResetAction =
+        Named(SetCaption<TForm1>(ViewMenu->addAction(QString()), QT_TR_NOOP("Исходный размер")), "ZoomResetAction");
     ZoomResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ViewMenu->addSeparator();
     ZoomGroup = Named(new QActionGroup(this), "ZoomGroup");
@@ -85,6 +89,23 @@ void TForm1::BuildViewMenu() {
         action->setData(step);
         ZoomGroup->addAction(action);
     }
+}
+
+// "Язык / Language": the title reads the same in both languages and each item names its
+// language in that language, so that whoever cannot read the one in force still finds
+// the way back. None of them is translated.
+void TForm1::BuildLanguageMenu() {
+    LanguageMenu = Named(menuBar()->addMenu(QStringLiteral("Язык / Language")), "LanguageMenu");
+    LanguageGroup = Named(new QActionGroup(this), "LanguageGroup");
+    RussianAction = Named(LanguageMenu->addAction(QStringLiteral("Русский")), "RussianAction");
+    RussianAction->setData(QStringLiteral("ru"));
+    EnglishAction = Named(LanguageMenu->addAction(QStringLiteral("English")), "EnglishAction");
+    EnglishAction->setData(QStringLiteral("en"));
+    for (QAction* item : {RussianAction, EnglishAction}) {
+        item->setCheckable(true);
+        LanguageGroup->addAction(item);
+    }
+    ShowLanguage();
 }
 
 // The left panel: the browser's two pages, then the information panel beside them.
@@ -115,7 +136,7 @@ void TForm1::BuildBrowser() {
     stripLayout->addWidget(Button2);
     // With a game open, a filter over its names; an archive's page does without it
     GameFilter = Named(new QLineEdit, "GameFilter");
-    GameFilter->setPlaceholderText(QStringLiteral("Фильтр"));
+    SetCaption<TForm1>(GameFilter, QT_TR_NOOP("Фильтр"));
     GameFilter->setClearButtonEnabled(true);
     GameFilter->hide();
     ListBox1 = Named(new TListBox, "ListBox1");
@@ -142,7 +163,8 @@ void TForm1::BuildBrowser() {
     customLayout->addWidget(DirectoryListBox1);
     customLayout->addWidget(FileListBox1, 1);
     customLayout->addWidget(FilterComboBox1);
-    PageControl2->addTab(Custom, QStringLiteral("Произвольно"));
+    PageControl2->addTab(Custom, QString());
+    SetCaption<TForm1>(Custom, QT_TR_NOOP("Произвольно"));
     PageControl2->setCurrentWidget(Custom);
 
     // The information panel: its pages change only through SetPanel, so no tabs
@@ -159,60 +181,62 @@ void TForm1::BuildBrowser() {
 void TForm1::BuildBamPage() {
     auto* pageLayout = new QVBoxLayout(TabBAM);
     pageLayout->setContentsMargins(4, 4, 4, 4);
-    GroupBox1 = Named(new QGroupBox(QStringLiteral(" Изображение BAM ")), "GroupBox1");
+    GroupBox1 = Named(SetCaption<TForm1>(new QGroupBox, QT_TR_NOOP(" Изображение BAM ")), "GroupBox1");
     pageLayout->addWidget(GroupBox1);
 
     // The cycle and frame, playback, transparency, the GIF export
-    GroupBox2 = Place<QGroupBox>(GroupBox1, "GroupBox2", 8, 18, 168, 180, QStringLiteral(" Анимация "));
-    PlaceLabel(GroupBox2, "Label1", "Анимаций:", 6, 22, 62);
+    GroupBox2 = SetCaption<TForm1>(Place<QGroupBox>(GroupBox1, "GroupBox2", 8, 18, 168, 180), QT_TR_NOOP(" Анимация "));
+    PlaceLabel(GroupBox2, "Label1", QT_TR_NOOP("Анимаций:"), 6, 22, 62);
     StaticText7 = Place<TStaticText>(GroupBox2, "StaticText7", 70, 20, 24, 17);
     UpDown1 = Place<TUpDown>(GroupBox2, "UpDown1", 94, 20, 15, 17);
     UpDown1->SetMin(1);
     UpDown1->SetPosition(1);
     UpDown1->SetAssociate(StaticText7);
-    PlaceLabel(GroupBox2, "Label2", "из", 114, 22, 12);
+    PlaceLabel(GroupBox2, "Label2", QT_TR_NOOP("из"), 114, 22, 12);
     StaticText3 = Place<TStaticText>(GroupBox2, "StaticText3", 130, 20, 30, 17);
-    PlaceLabel(GroupBox2, "Label3", "Кадр:", 8, 48, 30);
+    PlaceLabel(GroupBox2, "Label3", QT_TR_NOOP("Кадр:"), 8, 48, 30);
     ScrollBar1 = Place<TScrollBar>(GroupBox2, "ScrollBar1", 40, 46, 72, 17, Qt::Horizontal);
     ScrollBar1->setRange(1, 1);
     ScrollBar1->setValue(1);
     ScrollBar1->setSingleStep(1);
     ScrollBar1->setPageStep(1);
     StaticText2 = Place<TStaticText>(GroupBox2, "StaticText2", 116, 46, 44, 17);
-    Button1 = PlaceButton(GroupBox2, "Button1", "Проиграть", 8, 72, 152);
-    CheckBox1 = Place<QCheckBox>(GroupBox2, "CheckBox1", 8, 102, 152, 17, QStringLiteral("Зациклить"));
-    CheckBox2 = Place<QCheckBox>(GroupBox2, "CheckBox2", 8, 122, 152, 17, QStringLiteral("Прозрачный"));
-    Button3 = PlaceButton(GroupBox2, "Button3", "Сохранить как .gif", 8, 146, 152);
+    Button1 = PlaceButton(GroupBox2, "Button1", QT_TR_NOOP("Проиграть"), 8, 72, 152);
+    CheckBox1 = SetCaption<TForm1>(Place<QCheckBox>(GroupBox2, "CheckBox1", 8, 102, 152, 17), QT_TR_NOOP("Зациклить"));
+    CheckBox2 = SetCaption<TForm1>(Place<QCheckBox>(GroupBox2, "CheckBox2", 8, 122, 152, 17), QT_TR_NOOP("Прозрачный"));
+    Button3 = PlaceButton(GroupBox2, "Button3", QT_TR_NOOP("Сохранить как .gif"), 8, 146, 152);
 
     // The frame on show: compression, size, centre, the BMP export
-    GroupBox3 = Place<QGroupBox>(GroupBox1, "GroupBox3", 8, 202, 168, 124, QStringLiteral(" Кадр "));
-    PlaceLabel(GroupBox3, "Label4", "Сжатие:", 8, 22, 60);
+    GroupBox3 = SetCaption<TForm1>(Place<QGroupBox>(GroupBox1, "GroupBox3", 8, 202, 168, 124), QT_TR_NOOP(" Кадр "));
+    PlaceLabel(GroupBox3, "Label4", QT_TR_NOOP("Сжатие:"), 8, 22, 60);
     StaticText1 = Place<TStaticText>(GroupBox3, "StaticText1", 72, 20, 88, 17);
-    PlaceLabel(GroupBox3, "Label5", "Размер:", 8, 44, 60);
+    PlaceLabel(GroupBox3, "Label5", QT_TR_NOOP("Размер:"), 8, 44, 60);
     StaticText4 = Place<TStaticText>(GroupBox3, "StaticText4", 72, 42, 88, 17);
-    PlaceLabel(GroupBox3, "Label6", "Смещение:", 8, 66, 60);
+    PlaceLabel(GroupBox3, "Label6", QT_TR_NOOP("Смещение:"), 8, 66, 60);
     StaticText5 = Place<TStaticText>(GroupBox3, "StaticText5", 72, 64, 88, 17);
-    Button4 = PlaceButton(GroupBox3, "Button4", "Сохранить как .bmp", 8, 90, 152);
+    Button4 = PlaceButton(GroupBox3, "Button4", QT_TR_NOOP("Сохранить как .bmp"), 8, 90, 152);
 }
 
 void TForm1::BuildMosPage() {
-    GroupBox4 = Place<QGroupBox>(TabMOS, "GroupBox4", 4, 4, 184, 185, QStringLiteral(" Изображение MOS "));
+    GroupBox4 = SetCaption<TForm1>(Place<QGroupBox>(TabMOS, "GroupBox4", 4, 4, 184, 185),
+                                   QT_TR_NOOP(" Изображение MOS "));
     // Labels 4 pixels wider than designed, for the wider stand-in font
     const Qt::Alignment right = Qt::AlignRight;
-    PlaceLabel(GroupBox4, "Label7", "Размер (в пикселах):", 0, 22, 117, right);
+    PlaceLabel(GroupBox4, "Label7", QT_TR_NOOP("Размер (в пикселах):"), 0, 22, 117, right);
     StaticText8 = Place<TStaticText>(GroupBox4, "StaticText8", 121, 20, 54, 17);
-    PlaceLabel(GroupBox4, "Label8", "Размер (в сегментах):", 0, 44, 117, right);
+    PlaceLabel(GroupBox4, "Label8", QT_TR_NOOP("Размер (в сегментах):"), 0, 44, 117, right);
     StaticText6 = Place<TStaticText>(GroupBox4, "StaticText6", 121, 42, 54, 17);
-    PlaceLabel(GroupBox4, "Label9", "Размер сегмента:", 0, 66, 117, right);
+    PlaceLabel(GroupBox4, "Label9", QT_TR_NOOP("Размер сегмента:"), 0, 66, 117, right);
     StaticText9 = Place<TStaticText>(GroupBox4, "StaticText9", 121, 64, 54, 17);
 
     // The colour conversion of the MOS export: a box without caption, its text beside it
     CheckBox3 = Place<QCheckBox>(GroupBox4, "CheckBox3", 8, 88, 16, 17);
-    Label11 = Place<TLabel>(GroupBox4, "Label11", 26, 89, 152, 66,
-                            QStringLiteral("Использовать преобразование цветов в соответствии с настройками (не рекомендуется)"));
+    Label11 = Place<TLabel>(GroupBox4, "Label11", 26, 89, 152, 66, QString());
+    SetCaption<TForm1>(Label11,
+                       QT_TR_NOOP("Использовать преобразование цветов в соответствии с настройками (не рекомендуется)"));
     Label11->setWordWrap(true);
     Label11->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Button5 = PlaceButton(GroupBox4, "Button5", "Сохранить как .bmp", 8, 156, 168);
+    Button5 = PlaceButton(GroupBox4, "Button5", QT_TR_NOOP("Сохранить как .bmp"), 8, 156, 168);
 }
 
 // The picture area: it scrolls its picture and shows the window's colour around it.
@@ -234,7 +258,8 @@ void TForm1::BuildPictureArea() {
     setCentralWidget(central);
 
     OpenDialog1 = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenDialog1");
-    OpenDialog1->SetFilter(QStringLiteral("Архивы BIF (*.bif)|*.bif|Сжатые архивы BIF (*.cbf)|*.cbf|Игра (chitin.key)|chitin.key"));
+    SetCaption<TForm1>(OpenDialog1,
+                       QT_TR_NOOP("Архивы BIF (*.bif)|*.bif|Сжатые архивы BIF (*.cbf)|*.cbf|Игра (chitin.key)|chitin.key"));
     OpenDialog1->SetDefaultExt(QStringLiteral("bif"));
     SaveDialog1 = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveDialog1");
     Timer1 = Named(new QTimer(this), "Timer1");
@@ -262,6 +287,8 @@ void TForm1::ConnectHandlers() {
     connect(ZoomOutAction, &QAction::triggered, this, [this] { StepZoom(-1); });
     connect(ZoomResetAction, &QAction::triggered, this, [this] { SetZoom(ZoomSteps[0]); });
     connect(ZoomGroup, &QActionGroup::triggered, this, [this](QAction* Step) { SetZoom(Step->data().toInt()); });
+    connect(LanguageGroup, &QActionGroup::triggered, this,
+            [this](QAction* Item) { RunHandler([this, Item] { ChooseLanguage(Item->data().toString()); }); });
     ScrollBox1->viewport()->installEventFilter(this);
     for (QWidget* keys : std::initializer_list<QWidget*>{ScrollBox1, ListBox1, FileListBox1}) keys->installEventFilter(this);
 }

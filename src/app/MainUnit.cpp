@@ -40,6 +40,7 @@
 #include "ui/FileCtrl.h"
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -176,15 +177,17 @@ void TForm1::OpenArchive(const QString& Path) {
     }
     ListBox1->clear();
     QStringList lines;
-    for (uint32_t i = 0; i < CurrentBIF->FileCount; ++i) {
-        switch (CurrentBIF->EntryKind(i)) {
-            case KindBAM: lines << QStringLiteral("BAM"); break;
-            case KindMOS: lines << QStringLiteral("MOS"); break;
-            default: lines << QStringLiteral("Не известен");
-        }
-    }
+    for (uint32_t i = 0; i < CurrentBIF->FileCount; ++i) lines << EntryLine(i);
     ListBox1->addItems(lines);
     Edit1->setText(Path);
+}
+
+QString TForm1::EntryLine(uint32_t Index) const {
+    switch (CurrentBIF->EntryKind(Index)) {
+        case KindBAM: return QStringLiteral("BAM");
+        case KindMOS: return QStringLiteral("MOS");
+        default: return tr("Не известен");
+    }
 }
 
 // A game lists its resources by name, with a filter over them; the filter starts empty.
@@ -313,13 +316,15 @@ void TForm1::ForgetResource() {
 
 void TForm1::ShowResource(TOpenedResource& Resource) {
     // Titles of the detail pages say when what is on show was inflated first.
-    const QString packed =
-        Resource.Container.empty() ? QString() : QStringLiteral("(сжат, %1) ").arg(QString::fromStdString(Resource.Container));
+    const auto title = [&Resource](QGroupBox* Box, const char* Plain, const char* Packed) {
+        if (Resource.Container.empty()) SetCaption<TForm1>(Box, Plain);
+        else SetCaption<TForm1>(Box, Packed, {QString::fromStdString(Resource.Container)});
+    };
     switch (Resource.Kind) {
         case KindBAM:
             ResetScrollPositions();
             SetPanel(1);
-            GroupBox1->setTitle(QStringLiteral(" Изображение BAM ") + packed);
+            title(GroupBox1, QT_TR_NOOP(" Изображение BAM "), QT_TR_NOOP(" Изображение BAM (сжат, %1) "));
             CurrentFile = std::move(Resource.Stream);
             FBamOffset = Resource.Offset;
             if (Resource.Generation == 2) {
@@ -333,7 +338,7 @@ void TForm1::ShowResource(TOpenedResource& Resource) {
             break;
         case KindMOS:
             SetPanel(2);
-            GroupBox4->setTitle(QStringLiteral(" Изображение MOS ") + packed);
+            title(GroupBox4, QT_TR_NOOP(" Изображение MOS "), QT_TR_NOOP(" Изображение MOS (сжат, %1) "));
             Image1->SetTransparent(false);
             if (Resource.Generation == 2)
                 ShowMosV2(Resource);
@@ -388,7 +393,7 @@ void TForm1::ShowMosV2(TOpenedResource& Resource) {
     Image1->move(0, 0);
     Image1->SetBitmap(OverCheckerboard(picture));
     StaticText8->setText(Pair(int(FMosV2->Width), int(FMosV2->Height)));
-    StaticText6->setText(QStringLiteral("%1 блоков").arg(FMosV2->Blocks.size()));
+    SetCaption<TForm1>(StaticText6, QT_TR_NOOP("%1 блоков"), {QString::number(FMosV2->Blocks.size())});
     StaticText9->setText(QStringLiteral("PVRZ"));
 }
 
@@ -431,6 +436,30 @@ void TForm1::SetZoom(int Zoom) {
 }
 
 void TForm1::StepZoom(int Direction) { SetZoom(SteppedZoom(FZoom, Direction)); }
+
+// ---- language ----
+
+void TForm1::ChooseLanguage(const QString& Language) {
+    if (!Application) return;
+    Application->SetLanguage(Language);
+    WriteLanguage(Application->Language());
+}
+
+void TForm1::ShowLanguage() {
+    const bool english = Application && Application->Language() == QLatin1String("en");
+    (english ? EnglishAction : RussianAction)->setChecked(true);
+}
+
+// The captions follow by themselves; an archive's lines are remade from its entries.
+void TForm1::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) {
+        RetranslateCaptions(this);
+        ShowLanguage();
+        if (CurrentBIF && !FGame && uint32_t(ListBox1->count()) == CurrentBIF->FileCount)
+            for (int row = 0; row < ListBox1->count(); ++row) ListBox1->item(row)->setText(EntryLine(uint32_t(row)));
+    }
+    QMainWindow::changeEvent(Event);
+}
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ScrollBox1->viewport() && Event->type() == QEvent::Wheel) {
@@ -505,7 +534,7 @@ void TForm1::ScrollBar1Change() {
     }
     const TBamSource source = BamSource();
     RenderBAMFrame(bam, *source.Stream, m, n, cycle, source.Offset, bam.BackColor);
-    StaticText1->setText(frame.Compressed ? QStringLiteral("Есть") : QStringLiteral("Нет"));
+    SetCaption<TForm1>(StaticText1, frame.Compressed ? QT_TR_NOOP("Есть") : QT_TR_NOOP("Нет"));
     StaticText4->setText(Pair(frame.Width, frame.Height));
     StaticText5->setText(Pair(frame.CenterX, frame.CenterY));
     DisplayBitmap(m, Playing ? *Form2->Image1 : *Image1);
@@ -529,7 +558,7 @@ void TForm1::CheckBox2Click() { ScrollBar1Change(); }
 
 void TForm1::Button1Click() {
     if (ScrollBar1->maximum() == 1) {
-        ShowMessage(QStringLiteral("Невозможно проиграть: анимация содержит только 1 кадр."));
+        ShowMessage(tr("Невозможно проиграть: анимация содержит только 1 кадр."));
         return;
     }
     ScrollBar1->SetPosition(1);

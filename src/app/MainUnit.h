@@ -65,6 +65,11 @@ public:
     QAction* ZoomOutAction = nullptr;
     QAction* ZoomResetAction = nullptr;
     QActionGroup* ZoomGroup = nullptr;  // one checkable action per step, its data the step
+    // "Язык / Language": the language of every window, one checkable item each
+    QMenu* LanguageMenu = nullptr;
+    QAction* RussianAction = nullptr;  // "Русский", data "ru"
+    QAction* EnglishAction = nullptr;  // "English", data "en"
+    QActionGroup* LanguageGroup = nullptr;
 
     QWidget* Panel1 = nullptr;
     // The browser
@@ -165,6 +170,10 @@ public:
     // One step larger (+1) or smaller (-1).
     void StepZoom(int Direction);
 
+    // ---- language of the windows ----
+    // Puts Language ("ru" or "en") in force for every window and remembers it.
+    void ChooseLanguage(const QString& Language);
+
     // Where the frames of the BAM on show are decoded from: a reader of the archive it
     // was loaded from at its entry's offset (SourceMode 1), the loose file at 0, or its
     // inflated bytes at 0. It stays open for the BAM on show even when another archive
@@ -177,6 +186,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // A change of language shows the captions and the texts on show in the new one.
+    void changeEvent(QEvent* Event) override;
     // Ctrl + wheel over the picture area zooms it; the keys of BamKey on the picture and
     // the lists.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -188,6 +199,7 @@ private:
     // Layout, in MainLayout.cpp
     void BuildMenu();
     void BuildViewMenu();
+    void BuildLanguageMenu();
     void BuildBrowser();
     void BuildBamPage();
     void BuildMosPage();
@@ -197,6 +209,10 @@ private:
     static bool CanOpen(const QMimeData* Data);
     // A key for the BAM on show, pressed on the picture or a list; false when not one.
     bool BamKey(const QKeyEvent& Key);
+    // Checks the language menu's item of the language in force.
+    void ShowLanguage();
+    // The line of entry Index of the open archive: its kind.
+    QString EntryLine(uint32_t Index) const;
     void OpenGame(const QString& Path);
     void ResetScrollPositions();
     void SetUpBamControls();

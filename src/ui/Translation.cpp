@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -52,6 +53,8 @@ bool Caption(QObject* Target, QString* Read, const QString* Text) {
         return access([=] { return button->text(); }, [=](const QString& T) { button->setText(T); });
     if (auto* label = qobject_cast<QLabel*>(widget))
         return access([=] { return label->text(); }, [=](const QString& T) { label->setText(T); });
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return access([=] { return edit->placeholderText(); }, [=](const QString& T) { edit->setPlaceholderText(T); });
     int index = -1;
     if (QTabWidget* tabs = TabsOf(widget, &index))
         return access([=] { return tabs->tabText(index); }, [=](const QString& T) { tabs->setTabText(index, T); });

@@ -13,15 +13,17 @@ namespace kadrograf {
 
 // Shows Source, translated in Context and with Arguments filling %1, %2, ..., as Target's
 // caption: an action's text, a menu's or group box's title, a button's or label's text,
-// a file dialog's filter, the tab title of a tab page, or else a window's title. Source
-// is marked for lupdate at the call (QT_TR_NOOP, QT_TRANSLATE_NOOP).
+// a line edit's placeholder, a file dialog's filter, the tab title of a tab page, or else
+// a window's title. Source is marked for lupdate at the call (QT_TR_NOOP,
+// QT_TRANSLATE_NOOP).
 void SetCaption(QObject* Target, const char* Context, const char* Source, const QStringList& Arguments = {});
 
-// The same in the context of the form class Form: the one tr() and QT_TR_NOOP give in
-// Form's members.
-template <typename Form>
-void SetCaption(QObject* Target, const char* Source, const QStringList& Arguments = {}) {
-    SetCaption(Target, Form::staticMetaObject.className(), Source, Arguments);
+// The same in the context of the form class Form (the one tr() and QT_TR_NOOP give in
+// Form's members); returns Target.
+template <typename Form, typename Control>
+Control* SetCaption(Control* Target, const char* Source, const QStringList& Arguments = {}) {
+    SetCaption(static_cast<QObject*>(Target), Form::staticMetaObject.className(), Source, Arguments);
+    return Target;
 }
 
 // Shows every caption recorded on Window and its children in the language in force. A
