@@ -466,5 +466,90 @@ TEST(KeyReader, OfDuplicateNamesTheFirstListedWins) {
     EXPECT_EQ(game.Locate("hero", KeyTypeBAM).Entry, 1u);
 }
 
+// A key of thousands of resources in no order, many named twice (in another case, or with
+// another type), with bytes outside ASCII and types past 0x7FF, and loose files beside
+// it: the listing is what a table by name and type makes of them when it is given the
+// loose files first, then the key's resources in the key's order, keeping the first of each.
+TEST(GameListing, IsSortedByNameAndTypeKeepingTheLooseFileOrTheFirstListed) {
+    const TGameFolder dir;
+    const char bytes[] = {'a', 'A', 'z', 'Z', 'm', '0', '_', '\x7F', '\x80', '\xFF'};
+    const uint16_t types[] = {0x0001, 0x03E8, 0x03EC, 0x0404, 0x07FF, 0x0800, 0x8001, 0xFFFF};
+    uint32_t random = 2463534242u;
+    const auto next = [&] {
+        random ^= random << 13, random ^= random >> 17, random ^= random << 5;
+        return random;
+    };
+    rw::Key key;
+    key.Resources.push_back({"mZ", rw::ResTypeBam, rw::Locator(1, 0)});  // the loose MZ.bam takes its place
+    for (uint32_t i = 1; i < 4000; ++i) {
+        std::string name(next() % 9, ' ');
+        for (char& c : name) c = bytes[next() % std::size(bytes)];
+        key.Resources.push_back({name, types[next() % std::size(types)], rw::Locator(1, i)});  // no such archive
+    }
+    for (const char* file : {"MZ.bam", "m0.BAM", "M0.bam", "_.pvrz"}) dir.Write(std::string("override/") + file, {});
+
+    using TLine = std::pair<std::pair<std::string, uint16_t>, std::string>;  // name and type: where it lives
+    std::map<TLine::first_type, std::string> table = {{{"MZ", KeyTypeBAM}, "override MZ.bam"},
+                                                      {{"M0", KeyTypeBAM}, "override M0.bam"},
+                                                      {{"_", KeyTypePVRZ}, "override _.pvrz"}};
+    for (const rw::KeyResource& r : key.Resources) {
+        std::string name = r.Name;
+        for (char& c : name) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        table.try_emplace({name, r.Type}, "key " + std::to_string(r.Locator));
+    }
+    const TGame game(dir.Key(key));
+    std::vector<TLine> lines;
+    for (const TGameResource& r : game.Resources())
+        lines.push_back({{std::string(NameBytes(r.Name)), r.Type},
+                         r.Place == TResourcePlace::Override
+                             ? "override " + fs::path(game.OverrideFile(r)).filename().string()
+                             : "key " + std::to_string(r.Locator)});
+    const std::vector<TLine> expected(table.begin(), table.end());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+// Each part of an archive's name is matched against the entries of its kind, so a file
+// named like a folder in another case hides nothing; a link is taken for what it leads
+// to, and a broken one is passed over.
+TEST(GameListing, FindsEntriesOfTheirKindThroughLinks) {
+    const TGameFolder dir;
+    dir.Write("DATA", {1});  // a file, named like the folder below
+    dir.Write("data/plain.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}}));
+    rw::SaveFile((dir.Root / "store.bif").string(), rw::WriteBif({{rw::ResTypeBam, TinyBam(2, 2)}}));
+    fs::create_symlink(dir.Root / "store.bif", dir.Game / "data/linked.bif");
+    fs::create_symlink(dir.Root / "nothing.bif", dir.Game / "data/broken.bif");
+    fs::create_directories(dir.Root / "disc/Data");
+    rw::SaveFile((dir.Root / "disc/Data/oncd.bif").string(), rw::WriteBif({{rw::ResTypeBam, TinyBam(3, 3)}}));
+    fs::create_directory_symlink(dir.Root / "disc", dir.Game / "CD3");
+    dir.Write("Override/TWIN.bam", TinyBam(4, 4));  // before "twin.BAM" in byte order: it wins
+    dir.Write("Override/twin.BAM", TinyBam(5, 5));
+    fs::create_directories(dir.Game / "Override/FOLDER.bam");
+    rw::SaveFile((dir.Root / "loose.mos").string(), {});
+    fs::create_symlink(dir.Root / "loose.mos", dir.Game / "Override/Linked.mos");
+    fs::create_symlink(dir.Root / "nothing.mos", dir.Game / "Override/broken.mos");
+
+    rw::Key key;
+    key.Archives = {{.Name = "data\\Plain.bif"},
+                    {.Name = "data\\Linked.bif"},
+                    {.Name = "data\\OnCD.bif", .Location = rw::KeyLocationCD(3)},
+                    {.Name = "data\\Broken.bif"}};
+    key.Resources = {{"PLAIN", rw::ResTypeBam, rw::Locator(0, 0)}, {"LINKED", rw::ResTypeBam, rw::Locator(1, 0)},
+                     {"ONCD", rw::ResTypeBam, rw::Locator(2, 0)}, {"BROKEN", rw::ResTypeBam, rw::Locator(3, 0)}};
+    const TGame game(dir.Key(key));
+    const std::vector<TGameArchive>& archives = game.Archives();
+    EXPECT_EQ(archives[0].Path, (dir.Game / "data/plain.bif").string());
+    EXPECT_EQ(archives[1].Path, (dir.Game / "data/linked.bif").string());
+    EXPECT_EQ(archives[2].Path, (dir.Game / "CD3/Data/oncd.bif").string());
+    EXPECT_EQ(archives[3].Missing, TMissingReason::ArchiveNotFound);
+
+    std::vector<std::string> lines;
+    for (const TGameResource& r : game.Resources()) lines.push_back(ResourceFileName(r) + " " + Where(r));
+    EXPECT_THAT(lines, ::testing::ElementsAre("BROKEN.BAM missing", "LINKED.BAM archive 1", "LINKED.MOS override",
+                                              "ONCD.BAM archive 2", "PLAIN.BAM archive 0", "TWIN.BAM override"));
+    EXPECT_EQ(Content(game.Open("ONCD", KeyTypeBAM), TinyBam(3, 3).size()), TinyBam(3, 3));
+    EXPECT_EQ(Content(game.Open("TWIN", KeyTypeBAM), TinyBam(4, 4).size()), TinyBam(4, 4));
+}
+
 }  // namespace
 }  // namespace kadrograf

@@ -1,5 +1,8 @@
 #include "formats/GameIndex.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -58,75 +61,110 @@ bool Same(const TGameResource& A, const TGameResource& B) {
     return NameKey(A.Name) == NameKey(B.Name) && A.Type == B.Type;
 }
 
-// Byte Digit of the sort key of R, the least significant first: the type's two bytes,
-// then the name's from its last to its first.
-constexpr int SortDigits = 10;
-uint8_t SortDigit(const TGameResource& R, int Digit) {
-    return Digit < 2 ? uint8_t(R.Type >> (8 * Digit)) : uint8_t(R.Name[size_t(9 - Digit)]);
+// The digits of the sort key, the least significant first: the type's low 11 bits and
+// its high 5 (all zero, so passed over, while no type is past 0x7FF), then the name's 64
+// bits (NameKey) in six. A pass over 11 bits costs what a pass over a byte does (2048
+// counts still stay in the cache), so the key takes 7 passes where bytes took 10.
+struct TSortDigit {
+    bool OfName;
+    uint8_t Shift;
+};
+constexpr TSortDigit SortDigits[] = {{false, 0},  {false, 11}, {true, 0},  {true, 11},
+                                     {true, 22}, {true, 33},  {true, 44}, {true, 55}};
+constexpr size_t SortDigitValues = 2048;
+
+uint32_t SortDigit(const TGameResource& R, TSortDigit Digit) {
+    return uint32_t((Digit.OfName ? NameKey(R.Name) : R.Type) >> Digit.Shift) % SortDigitValues;
 }
 
 // Sorted by name and type, the first of each name and type kept. A stable radix sort,
-// byte by byte, passing over the bytes that are the same in every resource: a game's
-// tens of thousands sort in a few passes over them, several times faster than by
-// comparisons, which took most of the time of opening a game.
+// passing over the digits that are the same in every resource: a game's tens of
+// thousands sort several times faster than by comparisons, which took most of the time
+// of opening a game.
 void SortKeepingFirst(std::vector<TGameResource>& Resources) {
     const size_t count = Resources.size();
-    std::vector<std::array<uint32_t, 256>> counts(SortDigits);
+    std::vector<std::array<uint32_t, SortDigitValues>> counts(std::size(SortDigits));
     for (const TGameResource& r : Resources)
-        for (int d = 0; d < SortDigits; ++d) ++counts[size_t(d)][SortDigit(r, d)];
+        for (size_t d = 0; d < std::size(SortDigits); ++d) ++counts[d][SortDigit(r, SortDigits[d])];
     std::vector<TGameResource> sorted(count);
-    for (int d = 0; d < SortDigits && count > 1; ++d) {
-        std::array<uint32_t, 256>& starts = counts[size_t(d)];
-        if (starts[SortDigit(Resources[0], d)] == count) continue;
+    for (size_t d = 0; d < std::size(SortDigits) && count > 1; ++d) {
+        std::array<uint32_t, SortDigitValues>& starts = counts[d];
+        if (starts[SortDigit(Resources[0], SortDigits[d])] == count) continue;
         uint32_t start = 0;
         for (uint32_t& c : starts) start += std::exchange(c, start);
-        for (const TGameResource& r : Resources) sorted[starts[SortDigit(r, d)]++] = r;
+        for (const TGameResource& r : Resources) sorted[starts[SortDigit(r, SortDigits[d])]++] = r;
         Resources.swap(sorted);
     }
     Resources.erase(std::unique(Resources.begin(), Resources.end(), Same), Resources.end());
 }
 
-// The entries of the folders met while the game is opened, by their lower-case names
-// (the first in byte order of names differing only in case), with their kinds as the
-// listing gives them, so that each folder is listed once however many archives lie in it.
+// Folder / Name, joined as fs::path joins them.
+std::string Joined(std::string_view Folder, std::string_view Name) {
+    std::string path(Folder);
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path += Name;
+}
+
+// The entries of the folders met while the game is opened, by their lower-case names, so
+// that each folder is listed once however many archives lie in it. Listed by readdir,
+// which gives each entry's kind with its name: std::filesystem builds a path for every
+// entry, which doubled the time of listing a folder of archives.
 class TFolderNames {
 public:
+    // Of the entries whose names differ only in case, the first folder and the first
+    // regular file in byte order; "" for none.
     struct TEntry {
-        std::string Name;  // empty when there is none
-        bool Folder = false;
-        bool File = false;  // a regular file
+        std::string Folder;
+        std::string File;
     };
+    using TEntries = std::unordered_map<std::string, TEntry>;
 
-    // The entry of Folder named Name in any case.
-    const TEntry& Find(const fs::path& Folder, std::string_view Name) {
-        auto [listed, added] = FFolders.try_emplace(Folder.string());
-        if (added) {
-            std::error_code error;
-            for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
-                std::string name = it->path().filename().string();
-                auto [entry, inserted] = listed->second.try_emplace(Lowered(name));
-                if (!inserted && entry->second.Name <= name) continue;
-                std::error_code ignored;
-                entry->second = {std::move(name), it->is_directory(ignored), it->is_regular_file(ignored)};
-            }
-        }
-        const auto found = listed->second.find(Lowered(Name));
-        return found == listed->second.end() ? FNone : found->second;
+    // The entries of Folder, listed when first asked for.
+    const TEntries& Entries(const std::string& Folder) {
+        auto [listed, added] = FFolders.try_emplace(Folder);
+        if (added) List(Folder, listed->second);
+        return listed->second;
     }
 
-    // The regular file Folder / Parts, each part matched without regard to case; empty
-    // when there is none.
-    fs::path Resolve(fs::path Folder, const std::vector<std::string>& Parts) {
-        for (size_t i = 0; i < Parts.size(); ++i) {
-            const TEntry& entry = Find(Folder, Parts[i]);
-            if (!(i + 1 < Parts.size() ? entry.Folder : entry.File)) return {};
-            Folder /= entry.Name;
+    // The entry of Folder named Name in any case.
+    const TEntry& Find(const std::string& Folder, std::string_view Name) {
+        const TEntries& entries = Entries(Folder);
+        const auto found = entries.find(Lowered(Name));
+        return found == entries.end() ? FNone : found->second;
+    }
+
+    // The regular file Path / Folders... / File, each part matched without regard to
+    // case; "" when there is none.
+    std::string Resolve(std::string Path, const std::vector<std::string>& Folders, std::string_view File) {
+        for (const std::string& part : Folders) {
+            const std::string& folder = Find(Path, part).Folder;
+            if (folder.empty()) return {};
+            Path = Joined(Path, folder);
         }
-        return Folder;
+        const std::string& file = Find(Path, File).File;
+        return file.empty() ? std::string() : Joined(Path, file);
     }
 
 private:
-    std::unordered_map<std::string, std::unordered_map<std::string, TEntry>> FFolders;
+    static void List(const std::string& Folder, TEntries& Entries) {
+        DIR* dir = ::opendir(Folder.c_str());
+        if (!dir) return;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view name = e->d_name;
+            if (name == "." || name == "..") continue;
+            unsigned type = e->d_type;
+            struct stat status;  // a link is taken for what it leads to
+            if ((type == DT_LNK || type == DT_UNKNOWN) && ::stat(Joined(Folder, name).c_str(), &status) == 0)
+                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            if (type != DT_DIR && type != DT_REG) continue;
+            TEntry& entry = Entries[Lowered(name)];
+            std::string& kept = type == DT_DIR ? entry.Folder : entry.File;
+            if (kept.empty() || name < kept) kept = name;
+        }
+        ::closedir(dir);
+    }
+
+    std::unordered_map<std::string, TEntries> FFolders;
     const TEntry FNone{};
 };
 
@@ -206,7 +244,7 @@ struct TGame::TIndex {
     explicit TIndex(const std::string& KeyFileName);
     void FindArchives(const std::vector<TKeyArchive>& KeyArchives, TFolderNames& Names);
     void ListResources(const std::vector<TKeyResource>& KeyResources, TFolderNames& Names);
-    std::vector<TGameResource> ListOverride(TFolderNames& Names);
+    void ListOverride(TFolderNames& Names);
 
     const TGameResource* Find(std::string_view Name, uint16_t Type) const;
     std::shared_ptr<const TFileBIFF> OpenArchive(uint32_t Index) const;
@@ -242,41 +280,36 @@ void TGame::TIndex::FindArchives(const std::vector<TKeyArchive>& KeyArchives, TF
             archive.Missing = TMissingReason::ArchiveRefused;
             continue;
         }
-        std::vector<std::string> twin = parts;
-        twin.back() = CompressedTwin(parts.back());
+        const std::string file = std::move(parts.back()), twin = CompressedTwin(file);
+        parts.pop_back();
 
-        std::vector<fs::path> folders = {fs::path(Folder)};
+        std::vector<std::string> folders = {Folder};
         std::string lookedIn = "the game folder";
         for (const TLocationFolder& location : LocationFolders) {
             if (!(archive.Location & location.Bit)) continue;
-            const TFolderNames::TEntry& folder = Names.Find(Folder, location.Name);
-            if (folder.Folder) folders.push_back(fs::path(Folder) / folder.Name);
+            const std::string& folder = Names.Find(Folder, location.Name).Folder;
+            if (!folder.empty()) folders.push_back(Joined(Folder, folder));
             lookedIn += std::string(", ") + location.Name;
         }
-        for (const fs::path& base : folders) {
-            for (const auto* tried : {&parts, &twin}) {
-                if (tried->back().empty()) continue;
-                const fs::path path = Names.Resolve(base, *tried);
-                if (!path.empty()) {
-                    archive.Path = path.string();
-                    break;
-                }
-            }
-            if (!archive.Path.empty()) break;
+        for (size_t f = 0; f < folders.size() && archive.Path.empty(); ++f) {
+            archive.Path = Names.Resolve(folders[f], parts, file);
+            if (archive.Path.empty() && !twin.empty()) archive.Path = Names.Resolve(folders[f], parts, twin);
         }
         if (archive.Path.empty()) {
             archive.Missing = TMissingReason::ArchiveNotFound;
-            archive.Problem = "no such file" + std::string(twin.back().empty() ? "" : " (nor its .cbf twin)") +
-                              " in " + lookedIn + ", in any case";
+            archive.Problem = "no such file" + std::string(twin.empty() ? "" : " (nor its .cbf twin)") + " in " +
+                              lookedIn + ", in any case";
         }
     }
 }
 
 void TGame::TIndex::ListResources(const std::vector<TKeyResource>& KeyResources, TFolderNames& Names) {
-    std::vector<TGameResource> fromKey(KeyResources.size());
-    for (size_t i = 0; i < KeyResources.size(); ++i) {
-        const TKeyResource& k = KeyResources[i];
-        TGameResource& r = fromKey[i];
+    // The loose files first: the sort is stable and keeps the first of a name and type,
+    // so a loose file takes the place of the key's resource it names.
+    ListOverride(Names);
+    Resources.reserve(Resources.size() + KeyResources.size());
+    for (const TKeyResource& k : KeyResources) {
+        TGameResource& r = Resources.emplace_back();
         r.Name = k.Name;
         r.Type = k.Type;
         r.Locator = k.Locator;
@@ -290,34 +323,15 @@ void TGame::TIndex::ListResources(const std::vector<TKeyResource>& KeyResources,
             r.Place = TResourcePlace::Archive;
         }
     }
-    SortKeepingFirst(fromKey);
-    const std::vector<TGameResource> loose = ListOverride(Names);
-
-    // The two sorted lists merged, a loose file in place of the key's resource it names.
-    Resources.reserve(fromKey.size() + loose.size());
-    auto k = fromKey.begin();
-    for (const TGameResource& file : loose) {
-        while (k != fromKey.end() && Before(*k, file)) Resources.push_back(*k++);
-        if (k != fromKey.end() && Same(*k, file)) ++k;
-        Resources.push_back(file);
-    }
-    Resources.insert(Resources.end(), k, fromKey.end());
+    SortKeepingFirst(Resources);
 }
 
-std::vector<TGameResource> TGame::TIndex::ListOverride(TFolderNames& Names) {
-    const TFolderNames::TEntry& override = Names.Find(Folder, "override");
-    std::vector<TGameResource> loose;
-    if (!override.Folder) return loose;
-    const fs::path folder = fs::path(Folder) / override.Name;
-
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (it->is_regular_file(ignored)) files.push_back(it->path().filename().string());
-    }
-    std::sort(files.begin(), files.end());  // of names differing in case only, the first wins
-    for (const std::string& file : files) {
+void TGame::TIndex::ListOverride(TFolderNames& Names) {
+    const std::string& override = Names.Find(Folder, "override").Folder;
+    if (override.empty()) return;
+    const std::string folder = Joined(Folder, override);
+    for (const auto& [lower, entry] : Names.Entries(folder)) {
+        const std::string& file = entry.File;  // of names differing in case only, the first wins
         const size_t dot = file.rfind('.');
         if (dot == std::string::npos || dot == 0) continue;
         TGameResource r;
@@ -325,11 +339,9 @@ std::vector<TGameResource> TGame::TIndex::ListOverride(TFolderNames& Names) {
         if (r.Type == 0 || !MakeResourceName(std::string_view(file).substr(0, dot), r.Name)) continue;
         r.Place = TResourcePlace::Override;
         r.Locator = uint32_t(OverrideFiles.size());
-        OverrideFiles.push_back((folder / file).string());
-        loose.push_back(r);
+        OverrideFiles.push_back(Joined(folder, file));
+        Resources.push_back(r);
     }
-    SortKeepingFirst(loose);
-    return loose;
 }
 
 // ---- finding and opening resources ----

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
@@ -97,9 +98,10 @@ TKey ReadKeyFile(const std::string& FileName) {
     if (uint64_t(size) > MaxKeyBytes)
         throw EFormatError("the key is " + std::to_string(size) + " bytes, more than the " +
                            std::to_string(MaxKeyBytes >> 20) + " MiB a key of a whole game can need");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.ReadBuffer(bytes.data(), bytes.size());
-    return ReadKey(bytes);
+    const size_t count = static_cast<size_t>(size);
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(count);  // read over, so not zeroed first
+    file.ReadBuffer(bytes.get(), count);
+    return ReadKey({bytes.get(), count});
 }
 
 bool MakeResourceName(std::string_view Name, TResourceName& Result) {
