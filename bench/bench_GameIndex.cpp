@@ -33,7 +33,15 @@ const std::string& GameKey() {
         const char* tmp = std::getenv("TMPDIR");
         std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kadrograf-bench.XXXXXX";
         if (!::mkdtemp(dir.data())) std::abort();
-        std::atexit([] { fs::remove_all(fs::path(GameKey()).parent_path()); });
+        // Removed at exit by an object of its own: a handler asking GameKey() for the folder
+        // ran after the path was destroyed, and every run left its folder behind.
+        static const struct TRemoval {
+            std::string Dir;
+            ~TRemoval() {
+                std::error_code ignored;
+                fs::remove_all(Dir, ignored);
+            }
+        } removal{dir};
         fs::create_directories(fs::path(dir) / "data");
         fs::create_directories(fs::path(dir) / "override");
 
