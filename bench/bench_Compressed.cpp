@@ -11,12 +11,12 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "BenchFolder.h"
 #include "RatioReporter.h"
 #include "ResourceWriter.h"
 #include "formats/Compressed.h"
@@ -84,10 +84,7 @@ void BM_InflateBamc_Uncompress(benchmark::State& State) {
 // Their bytes deflate to about half, as game data does.
 const std::string& LargeArchive() {
     static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kadrograf-bench.XXXXXX";
-        if (!::mkdtemp(dir.data())) std::abort();
-        std::atexit([] { fs::remove_all(fs::path(LargeArchive()).parent_path()); });
+        const std::string& dir = BenchFolder();
         rw::Bam bam;
         for (int f = 0; f < 4; ++f) bam.Frames.push_back({.Width = 64, .Height = 64, .Pixels = rw::Bytes(4096, uint8_t(f + 1))});
         bam.Cycles = {{.Frames = {0, 1, 2, 3}}};

@@ -4,14 +4,13 @@
 // against reading its tables alone (ReadKeyFile). The game folder goes to a temporary
 // folder ($TMPDIR, else /tmp) and is removed at exit.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "BenchFolder.h"
 #include "KeyWriter.h"
 #include "RatioReporter.h"
 #include "formats/GameIndex.h"
@@ -30,18 +29,7 @@ constexpr int Archives = 100;
 // game does not read them); override/ holds 40 loose files, half of them in the key.
 const std::string& GameKey() {
     static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/kadrograf-bench.XXXXXX";
-        if (!::mkdtemp(dir.data())) std::abort();
-        // Removed at exit by an object of its own: a handler asking GameKey() for the folder
-        // ran after the path was destroyed, and every run left its folder behind.
-        static const struct TRemoval {
-            std::string Dir;
-            ~TRemoval() {
-                std::error_code ignored;
-                fs::remove_all(Dir, ignored);
-            }
-        } removal{dir};
+        const std::string& dir = BenchFolder();
         fs::create_directories(fs::path(dir) / "data");
         fs::create_directories(fs::path(dir) / "override");
 

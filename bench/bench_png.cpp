@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "ResourceWriter.h"
 #include "export/PngExports.h"
 #include "export/PngImage.h"
@@ -33,10 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        char name[] = "/tmp/kadrograf-bench-png-XXXXXX";
-        return fs::path(::mkdtemp(name));
-    }();
+    static const fs::path folder = BenchFolder();
     return folder;
 }
 
