@@ -140,6 +140,8 @@ void TForm1::BuildBrowser() {
     GameFilter->setClearButtonEnabled(true);
     GameFilter->hide();
     ListBox1 = Named(new TListBox, "ListBox1");
+    // Lines of one height: a game's tens of thousands of lines are laid out at once
+    ListBox1->setUniformItemSizes(true);
     biffLayout->addWidget(Panel2);
     biffLayout->addWidget(GameFilter);
     biffLayout->addWidget(ListBox1);
