@@ -46,11 +46,6 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
 
 void TAboutForm::Button1Click() { accept(); }
 
-void TAboutForm::changeEvent(QEvent* Event) {
-    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
-    QDialog::changeEvent(Event);
-}
-
 void ShowAbout(const QString& Name, const QString& Version, const QString& Date, const QString& Author,
                const QString& EMail, const QString& Web) {
     const QString values[] = {Name, Version, Date, Author, EMail, Web};

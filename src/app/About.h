@@ -27,10 +27,6 @@ public:
     QPushButton* Button1 = nullptr;  // "Ok"
 
     void Button1Click();
-
-protected:
-    // A change of language shows the captions in the new one.
-    void changeEvent(QEvent* Event) override;
 };
 
 extern TAboutForm* AboutForm;

@@ -52,9 +52,4 @@ void TForm2::Button1Click() {
 
 void TForm2::reject() { Button1Click(); }
 
-void TForm2::changeEvent(QEvent* Event) {
-    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
-    QDialog::changeEvent(Event);
-}
-
 }  // namespace kadrograf

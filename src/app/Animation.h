@@ -28,10 +28,6 @@ public:
 
     // Every way of closing the preview stops playback, as its button does.
     void reject() override;
-
-protected:
-    // A change of language shows the captions in the new one.
-    void changeEvent(QEvent* Event) override;
 };
 
 extern TForm2* Form2;

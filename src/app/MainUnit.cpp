@@ -450,10 +450,10 @@ void TForm1::ShowLanguage() {
     (english ? EnglishAction : RussianAction)->setChecked(true);
 }
 
-// The captions follow by themselves; an archive's lines are remade from its entries.
+// The captions follow through the application; an archive's lines are remade from its
+// entries.
 void TForm1::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::LanguageChange) {
-        RetranslateCaptions(this);
         ShowLanguage();
         if (CurrentBIF && !FGame && uint32_t(ListBox1->count()) == CurrentBIF->FileCount)
             for (int row = 0; row < ListBox1->count(); ++row) ListBox1->item(row)->setText(EntryLine(uint32_t(row)));

@@ -186,7 +186,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
-    // A change of language shows the captions and the texts on show in the new one.
+    // A change of language shows the texts on show in the new one (the captions follow
+    // through the application) and checks its item in the language menu.
     void changeEvent(QEvent* Event) override;
     // Ctrl + wheel over the picture area zooms it; the keys of BamKey on the picture and
     // the lists.

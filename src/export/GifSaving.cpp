@@ -169,11 +169,6 @@ void TForm4::SetPanelColor(TColor Color) {
 
 // ---- window events ----
 
-void TForm4::changeEvent(QEvent* Event) {
-    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
-    QDialog::changeEvent(Event);
-}
-
 void TForm4::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     if (!Event->spontaneous()) FormShow();

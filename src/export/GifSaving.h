@@ -64,8 +64,6 @@ public:
     void Button3Click();
 
 protected:
-    // A change of language shows the captions in the new one.
-    void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void hideEvent(QHideEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;

@@ -39,11 +39,6 @@ void TForm3::Repaint() {
     repaint();
 }
 
-void TForm3::changeEvent(QEvent* Event) {
-    if (Event->type() == QEvent::LanguageChange) RetranslateCaptions(this);
-    QWidget::changeEvent(Event);
-}
-
 void TForm3::showEvent(QShowEvent* Event) {
     if (const QWidget* main = Application ? Application->MainForm() : nullptr; main && main != this)
         move(main->frameGeometry().center() - rect().center());

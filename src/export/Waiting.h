@@ -20,8 +20,6 @@ public:
     void Repaint();
 
 protected:
-    // A change of language shows the captions in the new one.
-    void changeEvent(QEvent* Event) override;
     // Centres the notice on the main window each time it is shown.
     void showEvent(QShowEvent* Event) override;
 };

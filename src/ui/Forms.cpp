@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "platform/Exceptions.h"
+#include "ui/Translation.h"
 
 namespace kadrograf {
 
@@ -56,8 +57,9 @@ void TApplication::SetLanguage(const QString& Language) {
         removeTranslator(FEnglish.get());
         FEnglish.reset();
     }
-    // Qt posts LanguageChange to the windows; delivered now, so that the switch is
-    // complete (and testable) when this returns.
+    for (const TOwnedForm& owned : FForms) RetranslateCaptions(owned.Form.get());
+    // Qt posts LanguageChange to the windows, for what they show beyond their captions;
+    // delivered now, so that the switch is complete (and testable) when this returns.
     sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 

@@ -43,8 +43,10 @@ public:
     int Run();
 
     // The language of the windows: "ru", their own texts, or "en", the English
-    // translation built into the program. Anything else counts as "ru". Every window has
-    // had its LanguageChange event by the time SetLanguage returns.
+    // translation built into the program. Anything else counts as "ru". SetLanguage shows
+    // the captions of every window the application owns in the new language
+    // (RetranslateCaptions), and every window has had its LanguageChange event by the
+    // time it returns.
     QString Language() const;
     void SetLanguage(const QString& Language);
 

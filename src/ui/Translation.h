@@ -1,7 +1,7 @@
 // Captions that follow the language in force. A caption is set once through SetCaption,
 // which records its source text (Russian, as designed) and translation context on the
-// control; on a language change a window shows every recorded caption again through
-// RetranslateCaptions, so no form keeps a second copy of its texts.
+// control; on a language change the application shows every recorded caption of its
+// windows again through RetranslateCaptions, so no form keeps a second copy of its texts.
 #pragma once
 
 #include <QStringList>
