@@ -1,11 +1,12 @@
 // The demo's second-generation resources: glow.bam, a pulsing flame whose soft edges and
 // halo are translucent, and mist.mos, a dusk sky with drifting translucent mist, both
-// cut from texture pages MOS0000-MOS0002.PVRZ written beside them.
+// cut from texture pages MOS0000-MOS0002.PVRZ.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "DemoV2.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 
@@ -66,7 +67,7 @@ void DrawSky(std::vector<uint8_t>& Rgba) {
 
 }  // namespace
 
-void WriteDemoV2(const std::filesystem::path& Dir) {
+DemoV2 MakeDemoV2() {
     std::vector<Page> pages(2);
     rw::BamV2 glow;
     for (int f = 0; f < 12; ++f) {
@@ -101,9 +102,8 @@ void WriteDemoV2(const std::filesystem::path& Dir) {
         }
     pages.push_back(std::move(skyPage));
 
-    for (uint32_t n = 0; n < pages.size(); ++n)
-        rw::SaveFile((Dir / rw::PvrzName(n)).string(), rw::WritePvrz({.Width = PageSide, .Height = PageSide,
-                                                                      .Rgba = pages[n].Rgba}));
-    rw::SaveFile((Dir / "glow.bam").string(), rw::WriteBamV2(glow));
-    rw::SaveFile((Dir / "mist.mos").string(), rw::WriteMosV2(mist));
+    DemoV2 demo{.Glow = rw::WriteBamV2(glow), .Mist = rw::WriteMosV2(mist)};
+    for (const Page& page : pages)
+        demo.Pages.push_back(rw::WritePvrz({.Width = PageSide, .Height = PageSide, .Rgba = page.Rgba}));
+    return demo;
 }

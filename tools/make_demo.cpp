@@ -13,13 +13,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DemoV2.h"
 #include "KeyWriter.h"
 #include "PvrzWriter.h"
 #include "ResourceWriter.h"
@@ -297,17 +295,10 @@ rw::Bam BlueTorchBam() {
     return bam;
 }
 
-rw::Bytes Load(const std::filesystem::path& File) {
-    std::ifstream in(File, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + File.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The game: the key, its two archives and the override folder. The second-generation
-// resources and their pages are taken from the files WriteDemoV2 left beside it, so that
-// both hold the same bytes.
+// The game: the key, its two archives and the override folder, holding the same bytes as
+// the loose files.
 void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, const rw::Bytes& Torch,
-                   const rw::Bytes& Bird, const rw::Bytes& Valley, const rw::Bytes& Note) {
+                   const rw::Bytes& Bird, const rw::Bytes& Valley, const rw::Bytes& Note, const DemoV2& V2) {
     std::filesystem::create_directories(Dir / "data");
     std::filesystem::create_directories(Dir / "override");
     std::vector<rw::BifEntry> plain = {{rw::ResTypeBam, Hero}, {rw::ResTypeMos, Valley},
@@ -318,10 +309,10 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
                      {"VALLEY", rw::ResTypeMos, rw::Locator(0, 1)},
                      {"NOTE", rw::ResTypeText, rw::Locator(0, 2)},
                      {"TORCH", rw::ResTypeBam, rw::Locator(0, 3)}};
-    for (uint32_t n = 0; n < 3; ++n) {
+    for (uint32_t n = 0; n < V2.Pages.size(); ++n) {
         const std::string page = rw::PvrzName(n);
         key.Resources.push_back({page.substr(0, page.find('.')), uint16_t(rw::ResTypePvrz), rw::Locator(0, 4 + n)});
-        plain.push_back({rw::ResTypePvrz, Load(Dir / page)});
+        plain.push_back({rw::ResTypePvrz, V2.Pages[n]});
     }
     // The compressed archive: a compressed bird, and the second-generation flame and sky,
     // whose pages are in the other archive.
@@ -329,8 +320,8 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
     key.Resources.push_back({"GLOW", rw::ResTypeBam, rw::Locator(1, 1)});
     key.Resources.push_back({"MIST", rw::ResTypeMos, rw::Locator(1, 2)});
     const rw::Bytes packed = rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bird)},
-                                           {rw::ResTypeBam, Load(Dir / "glow.bam")},
-                                           {rw::ResTypeMos, Load(Dir / "mist.mos")}});
+                                           {rw::ResTypeBam, V2.Glow},
+                                           {rw::ResTypeMos, V2.Mist}});
     rw::SaveFile(Dir / "data" / "DEMO.BIF", rw::WriteBif(plain));
     rw::SaveFile(Dir / "data" / "PACKED.BIF", rw::WriteBifc(packed));
     rw::SaveFile(Dir / "override" / "TORCH.BAM", rw::WriteBam(BlueTorchBam()));
@@ -341,8 +332,6 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
 
 // The landscape picture (DemoLandscape.cpp).
 rw::Mos LandscapeMos();
-// The second-generation flame and sky with their pages (DemoV2.cpp).
-void WriteDemoV2(const std::filesystem::path& Dir);
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -371,8 +360,11 @@ int main(int argc, char** argv) {
         rw::SaveFile(dir / "demo-packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(hero)},
                                                                            {rw::ResTypeMos, valley},
                                                                            {rw::ResTypeBam, torch}})));
-        WriteDemoV2(dir);
-        WriteDemoGame(dir, hero, torch, bird, valley, rw::Bytes(note.begin(), note.end()));
+        const DemoV2 v2 = MakeDemoV2();
+        rw::SaveFile(dir / "glow.bam", v2.Glow);
+        rw::SaveFile(dir / "mist.mos", v2.Mist);
+        for (uint32_t n = 0; n < v2.Pages.size(); ++n) rw::SaveFile(dir / rw::PvrzName(n), v2.Pages[n]);
+        WriteDemoGame(dir, hero, torch, bird, valley, rw::Bytes(note.begin(), note.end()), v2);
         std::printf("Demo resources written to %s\n", dir.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kadrograf-demo: %s\n", e.what());
