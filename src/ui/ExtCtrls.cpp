@@ -57,12 +57,7 @@ void TImage::SetBitmap(TBitmap Bitmap) {
     Changed();
 }
 
-void TImage::Clear() {
-    const TColor key = FBitmap.TransparentColor;
-    FBitmap = TBitmap();
-    FBitmap.TransparentColor = key;
-    Changed();
-}
+void TImage::Clear() { SetBitmap(TBitmap()); }
 
 void TImage::SetTransparent(bool Value) {
     if (Value == FTransparent) return;
