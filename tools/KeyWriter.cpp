@@ -26,7 +26,7 @@ Bytes WriteKey(const Key& K) {
         PutU32(data, entry, archive.FileSize);
         PutU32(data, entry + KeyArchiveNameOffset, uint32_t(name));
         PutU16(data, entry + KeyArchiveNameLength, uint16_t(archive.Name.size() + 1));
-        PutU16(data, entry + 10, archive.Location);
+        PutU16(data, entry + KeyArchiveLocation, archive.Location);
         std::copy(archive.Name.begin(), archive.Name.end(), data.begin() + ptrdiff_t(name));
         name += archive.Name.size() + 1;  // the zero is already there
     }
@@ -34,7 +34,7 @@ Bytes WriteKey(const Key& K) {
         const KeyResource& resource = K.Resources[i];
         const size_t entry = resourcesOffset + KeyResourceEntrySize * i;
         std::copy_n(resource.Name.begin(), std::min<size_t>(resource.Name.size(), 8), data.begin() + ptrdiff_t(entry));
-        PutU16(data, entry + 8, resource.Type);
+        PutU16(data, entry + KeyResourceType, resource.Type);
         PutU32(data, entry + KeyResourceLocator, resource.Locator);
     }
     return data;

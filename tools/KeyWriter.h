@@ -67,6 +67,8 @@ constexpr size_t KeyResourceEntrySize = 14;
 // Within an archive entry, and within a resource entry.
 constexpr size_t KeyArchiveNameOffset = 4;
 constexpr size_t KeyArchiveNameLength = 8;
+constexpr size_t KeyArchiveLocation = 10;
+constexpr size_t KeyResourceType = 8;
 constexpr size_t KeyResourceLocator = 10;
 
 uint32_t KeyResourcesOffset(const Key& K);
