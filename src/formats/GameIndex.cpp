@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "formats/v2/Pvrz.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -20,10 +19,6 @@ namespace kadrograf {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The largest page file read whole, the bound of the page finder beside files: a page
-// deflated without compression behind its size, with room to spare.
-constexpr uint64_t MaxPageFileBytes = MaxPageInflated + MaxPageInflated / 1024 + 1024;
 
 // The folders the location flags name, looked in after the game folder itself: the
 // cache (bit 1), then the CDs (bits 2 to 7), each name matched without regard to case.

@@ -95,10 +95,6 @@ bool TPageCache::Holds(uint32_t Number) const {
 
 namespace {
 
-// The largest page file: a page deflated without compression (stored blocks add 5 bytes
-// a 64 KiB), behind its size, with room to spare. Past this a file is not read whole.
-constexpr uint64_t MaxPageFileBytes = MaxPageInflated + MaxPageInflated / 1024 + 1024;
-
 bool SameNameAnyCase(const std::string& A, const std::string& B) {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };

@@ -75,6 +75,10 @@ private:
 // Page names hold four decimal digits.
 constexpr uint32_t MaxPageNumber = 9999;
 
+// The largest page file: a page deflated without compression (stored blocks add 5 bytes
+// a 64 KiB), behind its size, with room to spare. Past this a file is not read whole.
+constexpr uint64_t MaxPageFileBytes = MaxPageInflated + MaxPageInflated / 1024 + 1024;
+
 // "MOS0042.PVRZ"; raises EFormatError for a number past MaxPageNumber.
 std::string PageFileName(uint32_t Number);
 
