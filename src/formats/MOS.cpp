@@ -87,9 +87,7 @@ void AssembleMOS(TStream& Src, TMemoryStream& Dest, int32_t Offset) {
         throw EDivByZero();
     }
 
-    if (uint64_t(h.Width) * h.Height > MaxMOSPixels)
-        throw EOutOfMemory("A MOS picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
-                           " pixels is too large");
+    RequirePicture("A MOS picture", h.Width, h.Height, MaxMOSPixels);
     TBitmap picture;
     picture.SetSize(h.Width, h.Height);  // starts white
 

@@ -88,13 +88,6 @@ void DecodeRaw(TFrameDataReader& In, uint8_t* Out, size_t Count) {
     }
 }
 
-// Frames and canvases past MaxBAMPixels fail before anything is allocated for them.
-void RequireBAMPicture(const char* What, uint32_t Width, uint32_t Height) {
-    if (uint64_t(Width) * Height > MaxBAMPixels)
-        throw EOutOfMemory(std::string(What) + " of " + std::to_string(Width) + " x " + std::to_string(Height) +
-                           " pixels is too large");
-}
-
 template <typename T>
 const T& Entry(const std::vector<T>& Table, int32_t Index) {
     if (Index < 0 || size_t(Index) >= Table.size())
@@ -106,7 +99,7 @@ using TIndexes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
 
 // The frame's palette indexes, top row first, read from its data in Src.
 TIndexes DecodeFrameIndexes(const TBAMImage& Image, const TBAMFrame& Frame, TStream& Src, int32_t BaseOffset) {
-    RequireBAMPicture("A BAM frame", Frame.Width, Frame.Height);
+    RequirePicture("A BAM frame", Frame.Width, Frame.Height, MaxBAMPixels);
     TIndexes indexes(size_t(Frame.Width) * Frame.Height);
     Src.Seek(int64_t(BaseOffset) + Frame.DataOffset, TSeekOrigin::soBeginning);
     TFrameDataReader in(Src);
@@ -251,7 +244,7 @@ bool Render(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t F
     const TBAMFrame& frame = Entry(Image.Frames, FrameIndex);
     const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
     if (frame.Width == 0 || frame.Height == 0) return false;
-    RequireBAMPicture("A BAM cycle canvas", cycle.Width, cycle.Height);
+    RequirePicture("A BAM cycle canvas", cycle.Width, cycle.Height, MaxBAMPixels);
     const TIndexes indexes = DecodeFrameIndexes(Image, frame, Src, BaseOffset);
 
     Dest.Clear();

@@ -119,12 +119,6 @@ TBitmap TransparentPicture(int Width, int Height) {
     return picture;
 }
 
-void RequirePicture(const char* What, uint64_t Width, uint64_t Height, uint64_t Limit) {
-    if (Width * Height > Limit)
-        throw EOutOfMemory(std::string(What) + " of " + std::to_string(Width) + " x " + std::to_string(Height) +
-                           " pixels is too large");
-}
-
 }  // namespace
 
 TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset) {
