@@ -364,10 +364,10 @@ std::shared_ptr<const TFileBIFF> TGame::TIndex::OpenArchive(uint32_t Index) cons
             auto opened = std::make_shared<const TFileBIFF>(archive.Path);
             const std::vector<TBIFFEntry>& entries = opened->Entries;
             bool inOrder = true;
-            for (uint32_t i = 0; i < entries.size() && inOrder; ++i) inOrder = (entries[i].Locator & 0x3FFF) == i;
+            for (uint32_t i = 0; i < entries.size() && inOrder; ++i) inOrder = LocatorFile(entries[i].Locator) == i;
             if (!inOrder) {
                 slot.FileIndexes.resize(entries.size());
-                for (uint32_t i = 0; i < entries.size(); ++i) slot.FileIndexes[i] = {entries[i].Locator & 0x3FFF, i};
+                for (uint32_t i = 0; i < entries.size(); ++i) slot.FileIndexes[i] = {LocatorFile(entries[i].Locator), i};
                 std::stable_sort(slot.FileIndexes.begin(), slot.FileIndexes.end(),
                                  [](const auto& a, const auto& b) { return a.first < b.first; });
             }
@@ -407,7 +407,7 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
     } catch (const Exception& e) {
         return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
     }
-    const uint32_t fileIndex = Resource.Locator & 0x3FFF;
+    const uint32_t fileIndex = LocatorFile(Resource.Locator);
     const TArchiveSlot& slot = Slots[Resource.Archive()];
     if (slot.FileIndexes.empty()) {
         if (fileIndex < opened->Entries.size()) {
@@ -510,7 +510,7 @@ std::string TGame::TIndex::MissingReason(const TGameResource& Resource) const {
             return name + " is missing: " + archive() + " is not there: " + Archives[Resource.Archive()].Problem;
         case TMissingReason::TilesetEntry:
             return name + " is missing: its locator names tileset entry " +
-                   std::to_string((Resource.Locator >> 14) & 0x3F) + " of " + archive() +
+                   std::to_string(LocatorTileset(Resource.Locator)) + " of " + archive() +
                    ", and tileset entries are not read";
         case TMissingReason::NoSuchEntry: return name + " is missing: its archive holds no entry of its file index";
         case TMissingReason::ArchiveUnreadable: return name + " is missing: its archive cannot be read";

@@ -52,7 +52,7 @@ struct TGameResource {
     // the file index in its low 14); Override: the index of the loose file.
     uint32_t Locator = 0;
 
-    uint32_t Archive() const { return Locator >> 20; }
+    uint32_t Archive() const { return LocatorArchive(Locator); }
 };
 static_assert(sizeof(TGameResource) == 16);
 

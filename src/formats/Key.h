@@ -37,6 +37,12 @@ struct TKeyArchive {
     uint16_t Location = 0;  // KeyLocation* bits
 };
 
+// The parts of a locator, of a key's resource or an archive's entry: the archive's index
+// in the key (top 12 bits), a tileset entry's index (the next 6), the file index (low 14).
+constexpr uint32_t LocatorArchive(uint32_t Locator) { return Locator >> 20; }
+constexpr uint32_t LocatorTileset(uint32_t Locator) { return (Locator >> 14) & 0x3F; }
+constexpr uint32_t LocatorFile(uint32_t Locator) { return Locator & 0x3FFF; }
+
 // A resource name: 8 bytes, upper case, zero-padded.
 using TResourceName = std::array<char, 8>;
 
@@ -45,9 +51,9 @@ struct TKeyResource {
     uint16_t Type = 0;
     uint32_t Locator = 0;
 
-    uint32_t ArchiveIndex() const { return Locator >> 20; }
-    uint32_t TilesetIndex() const { return (Locator >> 14) & 0x3F; }
-    uint32_t FileIndex() const { return Locator & 0x3FFF; }
+    uint32_t ArchiveIndex() const { return LocatorArchive(Locator); }
+    uint32_t TilesetIndex() const { return LocatorTileset(Locator); }
+    uint32_t FileIndex() const { return LocatorFile(Locator); }
 };
 
 struct TKey {
