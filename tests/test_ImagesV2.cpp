@@ -122,6 +122,26 @@ TEST_F(ImagesV2, EachPageIsDecodedOnceForAWholeCycle) {
     EXPECT_EQ(resource.Pages->Decodes(), 2u);
 }
 
+TEST_F(ImagesV2, AnIndexOutsideTheTablesIsNamed) {
+    TOpenedResource resource = OpenResourceFile(Save("anim.bam", rw::WriteBamV2(Fixture())));
+    const TBAMV2 bam = ReadBAMV2(*resource.Stream, resource.Offset);
+    const struct {
+        int Frame, Cycle;
+        const char* Message;
+    } cases[] = {
+        {2, 0, "List index out of bounds (2)"},
+        {-1, 0, "List index out of bounds (-1)"},
+        {0, 2, "List index out of bounds (2)"},
+        {1, -3, "List index out of bounds (-3)"},
+        {5, 1, "List index out of bounds (5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Frame) + "," + std::to_string(c.Cycle));
+        EXPECT_THAT([&] { RenderBAMV2Frame(bam, *resource.Pages, c.Frame, c.Cycle); },
+                    ThrowsMessage<EListError>(c.Message));
+    }
+}
+
 TEST_F(ImagesV2, MosPicturesAreAssembledFromBlocks) {
     const rw::MosV2 mos{.Width = 9, .Height = 5,
                         .Blocks = {{.Page = 1, .SourceX = 0, .SourceY = 0, .Width = 8, .Height = 4},

@@ -177,8 +177,12 @@ TMOSV2 ReadMOSV2(TStream& Src, int32_t Offset) {
 
 TBitmap RenderBAMV2Frame(const TBAMV2& Image, TPageCache& Pages, int Frame, int Cycle) {
     const TBAMImage& t = Image.Tables;
-    if (Frame < 0 || size_t(Frame) >= t.Frames.size() || Cycle < 0 || size_t(Cycle) >= t.Cycles.size())
-        throw EListError("List index out of bounds (" + std::to_string(Frame < 0 ? Frame : Cycle) + ")");
+    const auto requireIndex = [](int Index, size_t Count) {
+        if (Index < 0 || size_t(Index) >= Count)
+            throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    };
+    requireIndex(Frame, t.Frames.size());
+    requireIndex(Cycle, t.Cycles.size());
     const TBAMFrame& f = t.Frames[size_t(Frame)];
     const TBAMCycle& c = t.Cycles[size_t(Cycle)];
     if (f.Width == 0 || f.Height == 0) return {};
