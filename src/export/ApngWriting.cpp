@@ -64,9 +64,9 @@ size_t CommonSuffix(const uint8_t* AEnd, const uint8_t* BEnd, size_t Count) {
 TPart ChangedPart(const TPngImage& Before, const TPngImage& Now) {
     const size_t stride = Now.Stride();
     uint32_t top = 0, bottom = Now.Height;
-    while (top < bottom && CommonPrefix(Before.Row(top), Now.Row(top), stride) == stride) ++top;
+    while (top < bottom && std::memcmp(Before.Row(top), Now.Row(top), stride) == 0) ++top;
     if (top == bottom) return {};
-    while (CommonPrefix(Before.Row(bottom - 1), Now.Row(bottom - 1), stride) == stride) --bottom;
+    while (std::memcmp(Before.Row(bottom - 1), Now.Row(bottom - 1), stride) == 0) --bottom;
     // In bytes: the first that differs in any row, and one past the last.
     size_t left = stride, right = 0;
     for (uint32_t y = top; y < bottom; ++y) {
