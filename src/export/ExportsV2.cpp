@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "export/PngExports.h"
 #include "export/Quantize.h"
 #include "gif/GifImage.h"
 #include "platform/Exceptions.h"
@@ -97,13 +98,6 @@ private:
     uint8_t FStandIn = 0;
 };
 
-int CycleLength(const TBAMV2Source& Source, int Cycle) {
-    const TBAMImage& t = Source.Image.Tables;
-    if (Cycle < 0 || size_t(Cycle) >= t.CycleFrames.size())
-        throw EListError("List index out of bounds (" + std::to_string(Cycle) + ")");
-    return int(t.CycleFrames[size_t(Cycle)].size());
-}
-
 }  // namespace
 
 TColor V2ExportBackground(const TExportSettings& Settings) {
@@ -111,11 +105,10 @@ TColor V2ExportBackground(const TExportSettings& Settings) {
 }
 
 TBitmap RenderV2Frame(const TBAMV2Source& Source, int Cycle, int Position) {
-    const int count = CycleLength(Source, Cycle);
-    if (Position < 0 || Position >= count)
+    const std::vector<uint16_t>& frames = CycleFrameList(Source.Image.Tables, Cycle);
+    if (Position < 0 || size_t(Position) >= frames.size())
         throw EListError("List index out of bounds (" + std::to_string(Position) + ")");
-    const uint16_t frame = Source.Image.Tables.CycleFrames[size_t(Cycle)][size_t(Position)];
-    return RenderBAMV2Frame(Source.Image, Source.Pages, frame, Cycle);
+    return RenderBAMV2Frame(Source.Image, Source.Pages, frames[size_t(Position)], Cycle);
 }
 
 void ExportV2Bitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, TColor Background,
@@ -128,7 +121,7 @@ void ExportV2Bitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, T
 
 void ExportV2CycleGIF(const TBAMV2Source& Source, int Cycle, const TExportSettings& Settings,
                       const std::string& FileName, TGifColors Colors, const TFrameProgress& OnFrame) {
-    const int count = CycleLength(Source, Cycle);
+    const auto count = int(CycleFrameList(Source.Image.Tables, Cycle).size());
     if (count == 0) throw EInvalidGraphicOperation(sGIFNoData);
     TGifFrameColors colors(Source, Cycle, Settings, Colors);
     SaveCycleGIF(count, [&](int Position) { return colors.Frame(Position); }, colors.TransparentColor(), Settings,
@@ -136,10 +129,11 @@ void ExportV2CycleGIF(const TBAMV2Source& Source, int Cycle, const TExportSettin
 }
 
 double V2GifColourError(const TBAMV2Source& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors) {
+    const auto count = int(CycleFrameList(Source.Image.Tables, Cycle).size());
     TGifFrameColors colors(Source, Cycle, Settings, Colors);
     double sum = 0;
     uint64_t pixels = 0;
-    for (int i = 0; i < CycleLength(Source, Cycle); ++i) {
+    for (int i = 0; i < count; ++i) {
         const TBitmap rgba = RenderV2Frame(Source, Cycle, i);
         const TBitmap flat = Flattened(rgba, V2ExportBackground(Settings));
         const TBitmap gif = colors.Frame(i);
