@@ -42,17 +42,22 @@ public:
     // Frame Position as an 8-bit picture of the palette.
     TBitmap Frame(int Position) {
         const TBitmap rgba = RenderV2Frame(FSource, FCycle, Position);
+        return Indexed(rgba, Flattened(rgba, FBackground));
+    }
+
+    // A frame as rendered (Rgba) and drawn over the background (Flat), as an 8-bit
+    // picture of the palette.
+    TBitmap Indexed(const TBitmap& Rgba, const TBitmap& Flat) {
         TBitmap out;
-        if (rgba.Empty()) return out;
-        const TBitmap flat = Flattened(rgba, FBackground);
+        if (Rgba.Empty()) return out;
         out.SetPixelFormat(pf8bit);
-        out.SetSize(rgba.Width(), rgba.Height());
+        out.SetSize(Rgba.Width(), Rgba.Height());
         out.SetPalette(FPalette);
-        for (int y = 0; y < rgba.Height(); ++y) {
-            const uint32_t* in = rgba.ScanLine(y);
-            const uint32_t* colors = flat.ScanLine(y);
+        for (int y = 0; y < Rgba.Height(); ++y) {
+            const uint32_t* in = Rgba.ScanLine(y);
+            const uint32_t* colors = Flat.ScanLine(y);
             uint32_t* row = out.ScanLine(y);
-            for (int x = 0; x < rgba.Width(); ++x) {
+            for (int x = 0; x < Rgba.Width(); ++x) {
                 if (FTransparent && !Opaque(in[x])) {
                     row[x] = FKey;
                 } else {
@@ -136,7 +141,7 @@ double V2GifColourError(const TBAMV2Source& Source, int Cycle, const TExportSett
     for (int i = 0; i < count; ++i) {
         const TBitmap rgba = RenderV2Frame(Source, Cycle, i);
         const TBitmap flat = Flattened(rgba, V2ExportBackground(Settings));
-        const TBitmap gif = colors.Frame(i);
+        const TBitmap gif = colors.Indexed(rgba, flat);
         for (int y = 0; y < rgba.Height(); ++y)
             for (int x = 0; x < rgba.Width(); ++x) {
                 if (Settings.Transparent != 0 && !Opaque(rgba.ScanLine(y)[x])) continue;
