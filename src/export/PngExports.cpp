@@ -90,6 +90,14 @@ TBAMColours BAMColours(const TBAMImage& Image, const TExportSettings& Settings) 
     return colours;
 }
 
+TPngImage BlankPngImage(uint32_t Width, uint32_t Height, const TBAMImage& Image, const TBAMColours& Colours) {
+    TPngImage blank = MakePngImage(Width, Height, TPngLayout::Indexed);
+    std::fill(blank.Pixels.begin(), blank.Pixels.end(), Image.RleIndex);
+    blank.Palette = Colours.Palette;
+    blank.TransparentIndex = Colours.TransparentIndex;
+    return blank;
+}
+
 uint32_t FrameDurationMs(const TExportSettings& Settings) { return uint32_t(1000 / EffectiveFramesPerSecond(Settings)); }
 
 void ExportFramePNG(const TBAMSource& Source, int Cycle, int Position, const TExportSettings& Settings,
@@ -119,11 +127,7 @@ void ExportCycleAPNG(const TBAMSource& Source, int Cycle, const TExportSettings&
         TPngImage canvas = IndexedCanvas(Source, Cycle, Position, colours);
         if (!canvas.Empty()) return canvas;
         const TBAMCycle& cycle = image.Cycles[size_t(Cycle)];
-        canvas = MakePngImage(cycle.Width, cycle.Height, TPngLayout::Indexed);
-        std::fill(canvas.Pixels.begin(), canvas.Pixels.end(), image.RleIndex);
-        canvas.Palette = colours.Palette;
-        canvas.TransparentIndex = colours.TransparentIndex;
-        return canvas;
+        return BlankPngImage(cycle.Width, cycle.Height, image, colours);
     });
 }
 

@@ -80,6 +80,9 @@ struct TBAMColours {
 };
 TBAMColours BAMColours(const TBAMImage& Image, const TExportSettings& Settings);
 
+// Width x Height pixels of nothing but Image's background (index RleIndex), in Colours.
+TPngImage BlankPngImage(uint32_t Width, uint32_t Height, const TBAMImage& Image, const TBAMColours& Colours);
+
 // How long a frame shows under Settings in whole milliseconds, as the GIF export
 // counts it: 1000 div the rate in force.
 uint32_t FrameDurationMs(const TExportSettings& Settings);

@@ -156,13 +156,7 @@ void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const
     TBAMImage alone = image;
     SaveSpriteSheet(image, Cycle, Settings, FileName,
                     {.Blank =
-                         [&](uint32_t Width, uint32_t Height) {
-                             TPngImage atlas = MakePngImage(Width, Height, TPngLayout::Indexed);
-                             std::fill(atlas.Pixels.begin(), atlas.Pixels.end(), image.RleIndex);
-                             atlas.Palette = colours.Palette;
-                             atlas.TransparentIndex = colours.TransparentIndex;
-                             return atlas;
-                         },
+                         [&](uint32_t Width, uint32_t Height) { return BlankPngImage(Width, Height, image, colours); },
                      .OwnPixels = [&](uint16_t Frame) { return OwnPixels(Source, alone, Frame); }});
 }
 
