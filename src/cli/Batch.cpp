@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LowerExtension(const fs::path& Path) {
-    std::string ext = Path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
 // A loose file or an archive that resources are taken from. An archive stays open for
 // its jobs, which read it through readers of their own: a compressed one is inflated
 // once for all of them, and let go when its last job is done.

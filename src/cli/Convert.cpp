@@ -1,8 +1,6 @@
 #include "cli/Convert.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 #include "cli/Failures.h"
 #include "formats/BAMImage.h"
@@ -36,9 +34,7 @@ int CycleWithFrames(const TBAMImage& Image, int Cycle) {
 
 TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced) {
     if (Forced) return *Forced;
-    std::string ext = std::filesystem::path(Output).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".png" ? TPictureFormat::PNG : TPictureFormat::BMP;
+    return LowerExtension(Output) == ".png" ? TPictureFormat::PNG : TPictureFormat::BMP;
 }
 
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,

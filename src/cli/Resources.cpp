@@ -17,6 +17,12 @@ std::string TSourceName::Text() const {
     return Entry ? Path + ':' + std::to_string(*Entry) : Path;
 }
 
+std::string LowerExtension(const std::filesystem::path& Path) {
+    std::string ext = Path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
 bool IsKeyFile(const std::string& Path) {
     std::string name = std::filesystem::path(Path).filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct TSourceName {
 // game's key a resource of the game. Raises EUsageError for an index out of range and
 // for a resource name of another form.
 TSourceName ParseSourceName(const std::string& Text);
+
+// Path's extension (".bif") in lower case; empty when it has none.
+std::string LowerExtension(const std::filesystem::path& Path);
 
 // Whether Path is a game's key: its file name is chitin.key in any case, or it begins
 // with "KEY V1  ".
