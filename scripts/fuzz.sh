@@ -17,20 +17,36 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
       -DKADROGRAF_FUZZ=ON -DKADROGRAF_CORE_ONLY=ON >/dev/null
 cmake --build build-fuzz --target fuzz_corpus "${targets[@]/#/fuzz_}"
 
-status=0
-for name in "${targets[@]}"; do
-  corpus=build-fuzz/corpus/$name
-  artifacts=build-fuzz/artifacts/$name
+# Targets run side by side, one per core (KADROGRAF_FUZZ_JOBS to choose), each on one core.
+jobs=${KADROGRAF_FUZZ_JOBS:-$(nproc)}
+
+run_target() {
+  local name=$1 corpus=build-fuzz/corpus/$1 artifacts=build-fuzz/artifacts/$1
+  local log=build-fuzz/fuzz-$1.log
   mkdir -p "$corpus" "$artifacts" "fuzz/regressions/$name"
-  log=build-fuzz/fuzz-$name.log
-  echo "fuzz_$name: ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
        "build-fuzz/fuzz/fuzz_$name" "$corpus" "build-fuzz/fuzz/seeds/$name" "fuzz/regressions/$name" \
        -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$artifacts/" -print_final_stats=1 >"$log" 2>&1; then
     echo "fuzz_$name FAILED; see $log and $artifacts/"
-    status=1
+    return 1
   fi
+  echo "fuzz_$name: ${seconds}s"
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed 's/^/  /' || true
+}
+
+status=0
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+  run_target "$name" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status
