@@ -22,6 +22,9 @@
 
 using namespace kadrograf;
 
+// Failures name sizes as they read.
+void PrintTo(const QSize& Size, std::ostream* Out) { *Out << Size.width() << "x" << Size.height(); }
+
 namespace {
 
 // The frame texts: position, compression, size, centre.
