@@ -38,7 +38,8 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent) {
     move(DesignedPlace);
 
     // The picture: scrolled where larger than the window, on the button-face colour
-    ScrollBox1 = Place<QScrollArea>(this, "ScrollBox1", 0, 0, DesignedSize.width(), DesignedSize.height() - StripHeight);
+    ScrollBox1 = Place<QScrollArea>(this, "ScrollBox1", 0, 0, DesignedSize.width(),
+                                    DesignedSize.height() - StripHeight);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
     ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ScrollBox1->viewport()->setBackgroundRole(QPalette::Button);

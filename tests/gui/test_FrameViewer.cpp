@@ -192,7 +192,8 @@ TEST_F(Viewer, ThePreviewFitsTheZoomedCanvasWithinTheScreen) {
         {400, 50, 3, {}, true, false},  // 1200 x 150: the whole height, a scroll bar below
     };
     for (const Case& c : cases) {
-        const std::string name = std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Zoom);
+        const std::string name =
+            std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Zoom);
         Show(TwoFrames(c.Width, c.Height));
         Form1->SetZoom(c.Zoom);
         QSize client, picture;

@@ -132,9 +132,11 @@ std::optional<TRoom> CaptionRoom(QWidget* Control) {
         return TRoom{button->text(), inside.size(), metrics.size(Qt::TextShowMnemonic, button->text())};
     }
     if (qobject_cast<QCheckBox*>(Control) || qobject_cast<QRadioButton*>(Control))
-        return TRoom{static_cast<QAbstractButton*>(Control)->text(), Control->size(), QSize(Control->sizeHint().width(), 0)};
+        return TRoom{static_cast<QAbstractButton*>(Control)->text(), Control->size(),
+                     QSize(Control->sizeHint().width(), 0)};
     if (auto* label = qobject_cast<QLabel*>(Control)) {
-        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+        const int margin = label->margin();
+        const QRect inside = label->contentsRect().adjusted(margin, margin, -margin, -margin);
         const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
         return TRoom{label->text(), inside.size(), metrics.boundingRect(inside, flags, label->text()).size()};
     }
