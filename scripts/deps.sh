@@ -12,6 +12,7 @@ packages=(
   python3-pil
   clang-14 libclang-rt-14-dev
   xvfb xauth
+  fonts-dejavu-core
   lintian desktop-file-utils appstream dpkg-dev shared-mime-info libglib2.0-bin
 )
 if [ "${KADROGRAF_BENCH_DEPS:-0}" = 1 ]; then

@@ -92,7 +92,7 @@
     </message>
     <message>
         <source>Кадр:</source>
-        <translation>Frame</translation>
+        <translation>Frame:</translation>
     </message>
     <message>
         <source>Проиграть</source>
@@ -159,14 +159,6 @@
         <translation>Unknown</translation>
     </message>
     <message>
-        <source> Изображение BAM (сжат, %1) </source>
-        <translation> BAM image (compressed, %1) </translation>
-    </message>
-    <message>
-        <source> Изображение MOS (сжат, %1) </source>
-        <translation> MOS image (compressed, %1) </translation>
-    </message>
-    <message>
         <source>%1 блоков</source>
         <translation>%1 blocks</translation>
     </message>
@@ -182,12 +174,24 @@
         <source>Невозможно проиграть: анимация содержит только 1 кадр.</source>
         <translation>Cannot play: the animation has only 1 frame.</translation>
     </message>
+    <message>
+        <source> BAM (сжат, %1) </source>
+        <translation> BAM (compressed, %1) </translation>
+    </message>
+    <message>
+        <source> MOS (сжат, %1) </source>
+        <translation> MOS (compressed, %1) </translation>
+    </message>
 </context>
 <context>
     <name>kadrograf::TForm2</name>
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Проигрывание</source>
+        <translation>Playback</translation>
     </message>
 </context>
 <context>

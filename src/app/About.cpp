@@ -20,7 +20,8 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
     setFont(FormFont());
     setFixedSize(285, 189);
 
-    // The rows: a label and a sunken, navy value field
+    // The rows: a label and a sunken, navy value field; the labels start 2 pixels left of
+    // the design, for the wider stand-in font
     Panel1 = Place<QFrame>(this, "Panel1", 0, 0, 285, 153);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // The last two read the same in every language.
@@ -31,7 +32,7 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
         const int y = 10 + row * 23;
         const QByteArray label = "Label" + QByteArray::number(row + 1);
         const QByteArray field = "StaticText" + QByteArray::number(row + 1);
-        SetCaption<TAboutForm>(Place<QLabel>(Panel1, label.constData(), 8, y + 2, 80, 13), captions[row]);
+        SetCaption<TAboutForm>(Place<QLabel>(Panel1, label.constData(), 6, y + 2, 82, 13), captions[row]);
         TStaticText* text = Place<TStaticText>(Panel1, field.constData(), 88, y, 190, 17);
         QPalette navy = text->palette();
         navy.setColor(QPalette::WindowText, QColor(0, 0, 128));

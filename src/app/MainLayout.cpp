@@ -196,8 +196,9 @@ void TForm1::BuildBamPage() {
     UpDown1->SetAssociate(StaticText7);
     PlaceLabel(GroupBox2, "Label2", QT_TR_NOOP("из"), 114, 22, 12);
     StaticText3 = Place<TStaticText>(GroupBox2, "StaticText3", 130, 20, 30, 17);
-    PlaceLabel(GroupBox2, "Label3", QT_TR_NOOP("Кадр:"), 8, 48, 30);
-    ScrollBar1 = Place<TScrollBar>(GroupBox2, "ScrollBar1", 40, 46, 72, 17, Qt::Horizontal);
+    // The label 6 pixels wider and the bar 6 narrower than designed, for "Frame:"
+    PlaceLabel(GroupBox2, "Label3", QT_TR_NOOP("Кадр:"), 8, 48, 36);
+    ScrollBar1 = Place<TScrollBar>(GroupBox2, "ScrollBar1", 46, 46, 66, 17, Qt::Horizontal);
     ScrollBar1->setRange(1, 1);
     ScrollBar1->setValue(1);
     ScrollBar1->setSingleStep(1);

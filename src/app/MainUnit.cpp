@@ -315,7 +315,8 @@ void TForm1::ForgetResource() {
 }
 
 void TForm1::ShowResource(TOpenedResource& Resource) {
-    // Titles of the detail pages say when what is on show was inflated first.
+    // Titles of the detail pages say when what is on show was inflated first: short,
+    // for the container's name to fit too.
     const auto title = [&Resource](QGroupBox* Box, const char* Plain, const char* Packed) {
         if (Resource.Container.empty()) SetCaption<TForm1>(Box, Plain);
         else SetCaption<TForm1>(Box, Packed, {QString::fromStdString(Resource.Container)});
@@ -324,7 +325,7 @@ void TForm1::ShowResource(TOpenedResource& Resource) {
         case KindBAM:
             ResetScrollPositions();
             SetPanel(1);
-            title(GroupBox1, QT_TR_NOOP(" Изображение BAM "), QT_TR_NOOP(" Изображение BAM (сжат, %1) "));
+            title(GroupBox1, QT_TR_NOOP(" Изображение BAM "), QT_TR_NOOP(" BAM (сжат, %1) "));
             CurrentFile = std::move(Resource.Stream);
             FBamOffset = Resource.Offset;
             if (Resource.Generation == 2) {
@@ -338,7 +339,7 @@ void TForm1::ShowResource(TOpenedResource& Resource) {
             break;
         case KindMOS:
             SetPanel(2);
-            title(GroupBox4, QT_TR_NOOP(" Изображение MOS "), QT_TR_NOOP(" Изображение MOS (сжат, %1) "));
+            title(GroupBox4, QT_TR_NOOP(" Изображение MOS "), QT_TR_NOOP(" MOS (сжат, %1) "));
             Image1->SetTransparent(false);
             if (Resource.Generation == 2)
                 ShowMosV2(Resource);
@@ -566,6 +567,9 @@ void TForm1::Button1Click() {
     Timer1->start();
     Form2->Image1->SetZoom(FZoom);
     Form2->Image1->Clear();
+    // Every frame of the cycle is drawn on its canvas: the preview takes that size.
+    if (const int c = UpDown1->Position() - 1; CycleFrameCount(c) > 0)
+        Form2->FitCanvas(QSize(CurrentBAM->Cycles[size_t(c)].Width, CurrentBAM->Cycles[size_t(c)].Height));
     Form2->exec();
 }
 

@@ -114,9 +114,10 @@ void TForm4::BuildGifPage() {
     SetCaption<TForm4>(GroupBox3, QT_TR_NOOP(" Свойства анимации "));
     CheckBox2 = Place<QCheckBox>(GroupBox3, "CheckBox2", 8, 16, 97, 17);
     SetCaption<TForm4>(CheckBox2, QT_TR_NOOP("Зациклить"));
-    Label1 = Place<QLabel>(GroupBox3, "Label1", 8, 40, 92, 13);
+    // Label and field 4 and 2 pixels off the design, for the wider stand-in font
+    Label1 = Place<QLabel>(GroupBox3, "Label1", 8, 40, 96, 13);
     SetCaption<TForm4>(Label1, QT_TR_NOOP("Кадров в секунду:"));
-    SpinEdit1 = Place<TIntSpinEdit>(GroupBox3, "SpinEdit1", 104, 38, 57, 21);
+    SpinEdit1 = Place<TIntSpinEdit>(GroupBox3, "SpinEdit1", 106, 38, 55, 21);
     SpinEdit1->SetRange(MinFramesPerSecond, MaxFramesPerSecond);
     SpinEdit1->SetValue(MaxFramesPerSecond);
 }

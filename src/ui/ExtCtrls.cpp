@@ -1,8 +1,10 @@
 #include "ui/ExtCtrls.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,8 @@ constexpr QRgb Opaque = 0xFF000000;
 QRgb ToQRgb(TColor Color) { return qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color)); }
 
 }  // namespace
+
+int DevicePixelsPerPixel(int Zoom, qreal Ratio) { return std::max(1, int(std::lround(Zoom * Ratio))); }
 
 QImage ToQImage(const TBitmap& Bitmap, bool Transparent, TColor Key) {
     if (Bitmap.Empty()) return {};
@@ -80,23 +84,42 @@ void TImage::SetZoom(int Value) {
     Value = std::max(Value, 1);
     if (Value == FZoom) return;
     FZoom = Value;
-    if (FAutoSize) resize(FBitmap.Width() * FZoom, FBitmap.Height() * FZoom);
+    FitToBitmap();
     update();
+}
+
+QSize TImage::ShownSize(QSize Size) const {
+    const qreal ratio = devicePixelRatioF();
+    const int device = DevicePixelsPerPixel(FZoom, ratio);
+    return {int(std::ceil(Size.width() * device / ratio)), int(std::ceil(Size.height() * device / ratio))};
 }
 
 void TImage::Changed() {
     FPicture = ToQImage(FBitmap, FTransparent, FBitmap.TransparentColor);
-    if (FAutoSize) resize(FBitmap.Width() * FZoom, FBitmap.Height() * FZoom);
+    FitToBitmap();
     update();
 }
 
-// Nearest-neighbour: at Zoom x the device pixel ratio device pixels per bitmap pixel, a
-// whole number at whole ratios, every device pixel takes one bitmap pixel's colour.
+void TImage::FitToBitmap() {
+    if (FAutoSize) resize(ShownSize(QSize(FBitmap.Width(), FBitmap.Height())));
+}
+
+bool TImage::event(QEvent* Event) {
+    if (Event->type() == QEvent::ScreenChangeInternal) FitToBitmap();
+    return QWidget::event(Event);
+}
+
+// Nearest-neighbour in device pixels: the painter's scale is the ratio of the device
+// painted on (the screen's, or a picture's when rendered), and every bitmap pixel
+// becomes a square of a whole number of them, each taking that pixel's colour.
 void TImage::paintEvent(QPaintEvent*) {
     if (FPicture.isNull()) return;
     QPainter painter(this);
+    const qreal ratio = painter.deviceTransform().m11();
+    const int device = DevicePixelsPerPixel(FZoom, ratio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, FPicture.width() * FZoom, FPicture.height() * FZoom), FPicture);
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(QRect(0, 0, FPicture.width() * device, FPicture.height() * device), FPicture);
 }
 
 }  // namespace kadrograf

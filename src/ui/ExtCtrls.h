@@ -1,7 +1,8 @@
 // TImage: the picture control. It holds a TBitmap, sizes itself to it (auto-size), and
 // in transparent mode leaves out every pixel of the bitmap's fixed transparent colour.
-// It draws each bitmap pixel as a square of Zoom x Zoom logical pixels, unsmoothed, so
-// that enlarged pixels stay crisp at any whole device pixel ratio.
+// It draws each bitmap pixel as a square of a whole number of device pixels, Zoom x the
+// device pixel ratio rounded, unsmoothed, so that enlarged pixels stay crisp and even at
+// fractional ratios too (1.25, 1.5, 1.75) as at whole ones.
 #pragma once
 
 #include <QImage>
@@ -35,20 +36,27 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
 
-    // Logical pixels per bitmap pixel, 1 or more; an auto-sized control takes the
-    // bitmap's size times Zoom.
+    // Logical pixels per bitmap pixel, 1 or more, before rounding to device pixels.
     int Zoom() const { return FZoom; }
     void SetZoom(int Value);
+
+    // What a bitmap of Size pixels takes on screen, in logical pixels (rounded up): the
+    // size an auto-sized control takes for it.
+    QSize ShownSize(QSize Size) const;
 
     // The picture as drawn: opaque, or with the left-out pixels at alpha 0.
     const QImage& Picture() const { return FPicture; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    // On a screen of another device pixel ratio the control takes its size anew.
+    bool event(QEvent* Event) override;
 
 private:
     // Renders the bitmap anew and takes its size when auto-sizing.
     void Changed();
+    // Takes the size the bitmap is shown at, when auto-sizing.
+    void FitToBitmap();
 
     TBitmap FBitmap;
     QImage FPicture;
@@ -56,6 +64,10 @@ private:
     bool FAutoSize = false;
     int FZoom = 1;
 };
+
+// Device pixels each bitmap pixel covers each way at Zoom and device pixel ratio Ratio:
+// Zoom x Ratio rounded, at least 1.
+int DevicePixelsPerPixel(int Zoom, qreal Ratio);
 
 // The bitmap as a Qt image; with Transparent, pixels of colour Key (unless clNone) get
 // alpha 0.

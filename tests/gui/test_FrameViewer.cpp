@@ -1,8 +1,11 @@
 // The BAM frame viewer and playback headless: cycles and frames, transparency, the
-// preview driven by its timer, and a BAM on show outliving its archive's replacement.
+// preview driven by its timer and fitted to the canvas, and a BAM on show outliving its
+// archive's replacement.
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
@@ -18,6 +21,9 @@
 #include "ui/StdCtrls.h"
 
 using namespace kadrograf;
+
+// Failures name sizes as they read.
+void PrintTo(const QSize& Size, std::ostream* Out) { *Out << Size.width() << "x" << Size.height(); }
 
 namespace {
 
@@ -44,6 +50,15 @@ rw::Bam WithFailingFrame() {
     rw::Bam bam = SampleBam();
     bam.Frames.push_back({.Width = 40000, .Height = 40000, .CenterX = -25539, .CenterY = -25539, .Data = rw::Bytes{1}});
     bam.Cycles[0].Frames = {0, 3};
+    return bam;
+}
+
+// One cycle playing two frames of Width x Height: its canvas is that size.
+rw::Bam TwoFrames(uint16_t Width, uint16_t Height) {
+    rw::Bam bam;
+    const rw::BamFrame frame{.Width = Width, .Height = Height, .Pixels = rw::Bytes(size_t(Width) * Height, 1)};
+    bam.Frames = {frame, frame};
+    bam.Cycles = {{.Frames = {0, 1}}};
     return bam;
 }
 
@@ -156,6 +171,60 @@ TEST_F(Viewer, OneFrameCannotBePlayed) {
     EXPECT_FALSE(hasIcon);
     EXPECT_FALSE(Playing);
     EXPECT_FALSE(Form2->isVisible());
+}
+
+// The preview takes the cycle's canvas at the zoom in force: the whole canvas in view
+// where the screen has room (never smaller than designed), within the screen and
+// scrolled where it has not; a larger preview shrinks back for a smaller canvas.
+TEST_F(Viewer, ThePreviewFitsTheZoomedCanvasWithinTheScreen) {
+    const QRect screen = Form2->screen()->availableGeometry();
+    const QSize designed(246, 235);
+    struct Case {
+        uint16_t Width, Height;
+        int Zoom;
+        QSize Client;  // empty: bounded by the screen
+        bool Across, Down;  // scrolled that way
+    };
+    const Case cases[] = {
+        {100, 80, 3, {300, 240 + 33}, false, false},
+        {768, 768, 3, {}, true, true},  // 2304 x 2304
+        {3, 2, 1, designed, false, false},
+        {400, 50, 3, {}, true, false},  // 1200 x 150: the whole height, a scroll bar below
+    };
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.Width) + "x" + std::to_string(c.Height) + " at " + std::to_string(c.Zoom);
+        Show(TwoFrames(c.Width, c.Height));
+        Form1->SetZoom(c.Zoom);
+        QSize client, picture;
+        QRect outside;
+        int across = -1, down = -1;
+        WithModal([] { Form1->Button1->click(); },
+                  [&] {
+                      Form1->Timer1Timer();  // frame 2 in the preview
+                      QApplication::processEvents();
+                      client = Form2->size();
+                      outside = Form2->frameGeometry();
+                      picture = Form2->Image1->size();
+                      across = Form2->ScrollBox1->horizontalScrollBar()->maximum();
+                      down = Form2->ScrollBox1->verticalScrollBar()->maximum();
+                      Form2->Button1->click();
+                  });
+        EXPECT_EQ(picture, QSize(c.Width, c.Height) * c.Zoom) << name;
+        if (c.Client.isValid()) {
+            EXPECT_EQ(client, c.Client) << name;
+        }
+        EXPECT_TRUE(screen.contains(outside)) << name;
+        EXPECT_GE(client.width(), designed.width()) << name;
+        EXPECT_GE(client.height(), designed.height()) << name;
+        EXPECT_EQ(across > 0, c.Across) << name << ": " << across;
+        EXPECT_EQ(down > 0, c.Down) << name << ": " << down;
+        // Scrolled across: as wide as the screen lets it be
+        if (c.Across) {
+            EXPECT_EQ(outside.width(), screen.width()) << name;
+        }
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    }
 }
 
 // Timer steps called one by one inside the preview's loop.

@@ -1,8 +1,10 @@
 // The language of the windows, switched at run time from the main window's language
 // menu: every text of every window in English, the Russian back exactly as designed,
-// the choice remembered in the viewer's own settings.
+// each text within its box in either language, the choice remembered in the viewer's
+// own settings.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -12,11 +14,16 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -97,6 +104,77 @@ QString SettingsDat(const std::filesystem::path& Dir) {
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
 }
 
+// The room Control gives its caption, and the room the caption needs: a group box's
+// title with the style's margins, a button's text within its bevel, a check or radio
+// box's indicator and text, a label's text (wrapped where it wraps) within its frame.
+// Empty for a control of another kind.
+struct TRoom {
+    QString Caption;
+    QSize Given, Needed;
+};
+std::optional<TRoom> CaptionRoom(QWidget* Control) {
+    const QFontMetrics metrics = Control->fontMetrics();
+    QStyle* style = Control->style();
+    if (auto* box = qobject_cast<QGroupBox*>(Control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        return TRoom{box->title(), box->size(), QSize(label.right() + 1, label.bottom() + 1)};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(Control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect inside = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return TRoom{button->text(), inside.size(), metrics.size(Qt::TextShowMnemonic, button->text())};
+    }
+    if (qobject_cast<QCheckBox*>(Control) || qobject_cast<QRadioButton*>(Control))
+        return TRoom{static_cast<QAbstractButton*>(Control)->text(), Control->size(),
+                     QSize(Control->sizeHint().width(), 0)};
+    if (auto* label = qobject_cast<QLabel*>(Control)) {
+        const int margin = label->margin();
+        const QRect inside = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+        return TRoom{label->text(), inside.size(), metrics.boundingRect(inside, flags, label->text()).size()};
+    }
+    return std::nullopt;
+}
+
+// Every caption on show in Window that its box cuts, with the room given and needed.
+QStringList CutCaptions(QWidget* Window) {
+    QStringList cut;
+    QApplication::processEvents();  // the layouts of what was just shown
+    for (QWidget* control : Window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(Window)) continue;
+        const std::optional<TRoom> room = CaptionRoom(control);
+        if (!room || (room->Needed.width() <= room->Given.width() && room->Needed.height() <= room->Given.height()))
+            continue;
+        cut << QStringLiteral("%1 \"%2\": %3x%4 given, %5x%6 needed")
+                   .arg(control->objectName(), room->Caption)
+                   .arg(room->Given.width()).arg(room->Given.height())
+                   .arg(room->Needed.width()).arg(room->Needed.height());
+    }
+    return cut;
+}
+
+// CutCaptions of Window with each page of its page controls in turn on show.
+QStringList CutCaptionsOfEveryPage(QWidget* Window) {
+    QStringList cut = CutCaptions(Window);
+    for (QTabWidget* tabs : Window->findChildren<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            cut << CutCaptions(Window);
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    cut.removeDuplicates();
+    return cut;
+}
+
 }  // namespace
 
 // Every window: each Russian text becomes English, no Cyrillic left but the language
@@ -153,7 +231,7 @@ TEST_F(Language, TextsMadeAtRunTimeFollowTheSwitchWithTheirValues) {
     ClickFile(QStringLiteral("packed.mos"));
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
     Choose(Form1->EnglishAction);
-    EXPECT_EQ(Form1->GroupBox4->title(), " MOS image (compressed, MOSC V1) ");
+    EXPECT_EQ(Form1->GroupBox4->title(), " MOS (compressed, MOSC V1) ");
 
     Form1->FilterComboBox1->setCurrentIndex(0);
     ClickFile(QStringLiteral("sky.bam"));  // a second-generation MOS
@@ -215,6 +293,7 @@ TEST_F(Language, TheChoiceIsRememberedAndANewWindowStartsInIt) {
     EXPECT_TRUE(Form1->EnglishAction->isChecked());
     EXPECT_EQ(Form1->N1->title(), "File");
     EXPECT_EQ(Form4->windowTitle(), "Save Options");
+    EXPECT_EQ(Form2->windowTitle(), "Playback");
     EXPECT_EQ(Form3->Panel1->text(), "Saving...");
 
     Choose(Form1->RussianAction);
@@ -224,4 +303,39 @@ TEST_F(Language, TheChoiceIsRememberedAndANewWindowStartsInIt) {
     EXPECT_TRUE(Form1->RussianAction->isChecked());
     EXPECT_EQ(Form1->N1->title(), "Файл");
     EXPECT_TRUE(Errors.empty());
+}
+
+// Each caption whole within its box, in both languages, with the longest texts the boxes
+// show: the titles of a compressed BAM and MOS, the About box's data, every page of the
+// options dialog, the preview and the saving notice.
+TEST_F(Language, EveryCaptionFitsItsBoxInBothLanguages) {
+    Save("packed.bam", rw::WriteBamc(rw::WriteBam(SampleBam())));
+    Save("packed.mos", rw::WriteMosc(rw::WriteMos(SampleMos())));
+    for (QAction* language : {Form1->RussianAction, Form1->EnglishAction}) {
+        Choose(language);
+        const QString in = language->text();
+        Form1->FilterComboBox1->setCurrentIndex(0);
+        ClickFile(QStringLiteral("packed.bam"));
+        EXPECT_EQ(CutCaptionsOfEveryPage(Form1), QStringList()) << in.toStdString() << ", a compressed BAM";
+        Form1->FilterComboBox1->setCurrentIndex(1);
+        ClickFile(QStringLiteral("packed.mos"));
+        EXPECT_EQ(CutCaptionsOfEveryPage(Form1), QStringList()) << in.toStdString() << ", a compressed MOS";
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+
+        for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
+                                static_cast<QWidget*>(Form4)}) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_EQ(CutCaptionsOfEveryPage(window), QStringList()) << in.toStdString() << ", "
+                                                                       << window->objectName().toStdString();
+            window->hide();
+        }
+        QStringList about;
+        WithModal([] { Form1->N3->trigger(); },
+                  [&] {
+                      about = CutCaptionsOfEveryPage(AboutForm);
+                      AboutForm->Button1->click();
+                  });
+        EXPECT_EQ(about, QStringList()) << in.toStdString() << ", the About box";
+    }
 }

@@ -117,7 +117,7 @@ TEST_F(StartUp, CaptionsAreAsDesigned) {
     EXPECT_EQ(file[2]->text(), "Выход");
     EXPECT_EQ(Form1->N3->text(), "О программе...");
     EXPECT_EQ(Form1->menuBar()->actions().last(), Form1->N3);
-    EXPECT_EQ(Form2->windowTitle(), "Form2");
+    EXPECT_EQ(Form2->windowTitle(), "Проигрывание");
     EXPECT_EQ(Form2->Button1->text(), "Закрыть");
     EXPECT_EQ(AboutForm->windowTitle(), "О Программе");
 }
@@ -402,14 +402,14 @@ TEST_F(Browser, CompressedResourcesShowAsTheirPlainFilesAndSaySo) {
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
     EXPECT_EQ(Form1->Image1->Picture(), plain);
     EXPECT_EQ(Form1->StaticText2->text(), "1/3");
-    EXPECT_EQ(Form1->GroupBox1->title(), " Изображение BAM (сжат, BAMC V1) ");
+    EXPECT_EQ(Form1->GroupBox1->title(), " BAM (сжат, BAMC V1) ");
 
     OpenArchive(Save("packed.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeMos, rw::WriteMosc(rw::WriteMos(SampleMos()))}}))));
     ClickLine(Form1->ListBox1, 0);
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
     EXPECT_EQ(Form1->StaticText8->text(), "5x3");
     EXPECT_EQ(Form1->Image1->Bitmap().Pixel(4, 2), 0x323232u);
-    EXPECT_EQ(Form1->GroupBox4->title(), " Изображение MOS (сжат, MOSC V1) ");
+    EXPECT_EQ(Form1->GroupBox4->title(), " MOS (сжат, MOSC V1) ");
 }
 
 // Nothing of the last resource stays on show after a load that failed.

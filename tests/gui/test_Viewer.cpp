@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -148,6 +149,32 @@ TEST_F(Viewer, AtADevicePixelRatioOfTwoPicturesAreScaledByWholeFactors) {
         Form1->SetZoom(zoom);
         ExpectBlocks(Drawn(*Form1->Image1, 2), Form1->Image1->Picture(), 2 * zoom);
     }
+}
+
+// The picture area takes whatever room the window gains: a larger window shows more of a
+// zoomed picture, and scrolls the rest.
+TEST_F(Viewer, ALargerWindowShowsMoreOfAZoomedPicture) {
+    rw::Mos mos = SampleMos();
+    mos.Width = 200;
+    mos.Height = 120;
+    mos.BlockSize = 64;
+    mos.Pixels = rw::Bytes(200 * 120, 50);
+    Save("wide.mos", rw::WriteMos(mos));
+    Form1->FilterComboBox1->setCurrentIndex(1);
+    ClickFile(QStringLiteral("wide.mos"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    Form1->SetZoom(8);  // 1600 x 960
+    QApplication::processEvents();
+    const QSize area = Form1->ScrollBox1->viewport()->size();
+    const int across = Form1->ScrollBox1->horizontalScrollBar()->maximum();
+    const int down = Form1->ScrollBox1->verticalScrollBar()->maximum();
+    ASSERT_GT(across, 0);
+    ASSERT_GT(down, 0);
+    Form1->resize(Form1->size() + QSize(60, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(Form1->ScrollBox1->viewport()->size(), area + QSize(60, 40));
+    EXPECT_EQ(Form1->ScrollBox1->horizontalScrollBar()->maximum(), across - 60);
+    EXPECT_EQ(Form1->ScrollBox1->verticalScrollBar()->maximum(), down - 40);
 }
 
 TEST_F(Viewer, TheZoomIsRememberedInTheViewersOwnSettingsNotInSettingsDat) {
