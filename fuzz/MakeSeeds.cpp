@@ -186,6 +186,12 @@ void ImageV2Seeds(const std::filesystem::path& Bam, const std::filesystem::path&
     Seed(Bam, "two-pages", WithoutSignature(rw::WriteBamV2(bam)));
     bam.Frames[1].Blocks[0].Page = 7;
     Seed(Bam, "missing-page", WithoutSignature(rw::WriteBamV2(bam)));
+    bam.Frames[1].Blocks[0].Page = 10000;  // past what a page name holds
+    Seed(Bam, "page-past-names", WithoutSignature(rw::WriteBamV2(bam)));
+    bam.Frames[1].Blocks[0].Page = 1;
+    bam.Frames[0].CenterX = 32767;  // hot spots 65535 apart: a canvas past 16 bits
+    bam.Frames[1].CenterX = -32768;
+    Seed(Bam, "wide-canvas", WithoutSignature(rw::WriteBamV2(bam)));
     Seed(Mos, "two-pages", WithoutSignature(rw::WriteMosV2({.Width = 20, .Height = 10,
                                                             .Blocks = {{.Page = 0, .Width = 16, .Height = 10},
                                                                        {.Page = 1, .Width = 4, .Height = 4, .TargetX = 16}}})));

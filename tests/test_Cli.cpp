@@ -500,5 +500,50 @@ TEST_F(Cli, SecondGenerationResourcesConvertWithTheirAlpha) {
     EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"glow-cycle01.gif", "sky.bmp"}));
 }
 
+// Pages that cannot be used are told apart: one not there is missing, one that is there
+// but cannot be decoded is bad, and so is a number no page name holds; the description
+// stays whole in either form.
+TEST_F(Cli, InfoTellsMissingAndBadPagesApart) {
+    fs::create_directories(Dir / "v2");
+    rw::SaveFile(P(Dir / "v2" / "mos0005.pvrz"), HalfPage());
+    rw::Bytes cut = HalfPage();
+    cut.resize(cut.size() - 10);
+    rw::SaveFile(P(Dir / "v2" / "mos0003.pvrz"), cut);
+    rw::BamV2 bam;
+    for (const uint32_t page : {5u, 9u, 3u, 10000u})
+        bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = page, .Width = 4, .Height = 4}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 4});
+    const std::string pages = P(Save("v2/pages.bam", rw::WriteBamV2(bam)));
+
+    const TRun text = Run({"info", pages});
+    EXPECT_EQ(text.Code, 0) << text.Err;
+    for (const char* line : {"  MOS0003.PVRZ: bad: MOS0003.PVRZ: ", "  MOS0005.PVRZ: 8x8\n", "  MOS0009.PVRZ: missing: ",
+                             "  page 10000: bad: page number 10000 is past 9999"})
+        EXPECT_NE(text.Out.find(line), std::string::npos) << line << "\n" << text.Out;
+
+    const TRun json = Run({"info", pages, "--json"});
+    EXPECT_EQ(json.Code, 0) << json.Err;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.Out;
+    const QJsonArray used = document["pages"].toArray();
+    ASSERT_EQ(used.size(), 4);
+    const struct {
+        int Page;
+        QJsonValue File;
+        bool Missing, Bad;
+    } expected[] = {{3, "MOS0003.PVRZ", false, true},
+                    {5, "MOS0005.PVRZ", false, false},
+                    {9, "MOS0009.PVRZ", true, false},
+                    {10000, QJsonValue::Null, false, true}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].Page);
+        EXPECT_EQ(used[i]["page"].toInt(), expected[i].Page);
+        EXPECT_EQ(used[i]["file"], expected[i].File);
+        EXPECT_EQ(used[i]["missing"].toBool(), expected[i].Missing);
+        EXPECT_EQ(used[i]["bad"].toBool(), expected[i].Bad);
+    }
+}
+
 }  // namespace
 }  // namespace kadrograf

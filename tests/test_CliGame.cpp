@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -93,6 +94,27 @@ TEST_F(CliGame, ListsNamesTypesAndWhereEachLives) {
     EXPECT_EQ(Run({"list", P(Dir / "game" / "other.key"), "--type", "mos"}).Out,
               "VALLEY.MOS     MOS     archive data/Plain.BIF entry 1\n");
     EXPECT_EQ(Run({"list", P(Plain), "--type", "bam"}).Code, 2);
+}
+
+// Override file names may hold any byte but "/": listed escaped as resource names are,
+// so that no control sequence reaches the terminal and the JSON stays UTF-8.
+TEST_F(CliGame, ListsOverrideFileNamesEscaped) {
+    Save("game/override/\x1b[2J.bam", TinyBam(7, 8));
+    Save("game/override/caf\xc9.bam", TinyBam(9, 10));
+    const TRun run = Run({"list", P(Key), "--type", "bam"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("override override/\\x1B[2J.bam\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("override override/caf\\xC9.bam\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find('\x1b'), std::string::npos);
+
+    const TRun json = Run({"list", P(Key), "--json", "--type", "bam"});
+    ASSERT_EQ(json.Code, 0) << json.Err;
+    EXPECT_TRUE(std::all_of(json.Out.begin(), json.Out.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
+        << json.Out;
+    std::set<QString> files;
+    for (const QJsonValue r : QJsonDocument::fromJson(QByteArray::fromStdString(json.Out))["resources"].toArray())
+        files.insert(r["file"].toString());
+    EXPECT_TRUE(files.count("override/\\x1B[2J.bam") && files.count("override/caf\\xC9.bam")) << json.Out;
 }
 
 // Each resource by its name converts to the same bytes as the file or entry it lives in.
