@@ -193,6 +193,20 @@ TEST_F(CliGame, ExportAllNamesFilesAfterTheResourcesAndWritesWhatSingleConversio
     EXPECT_EQ(FileNames(Dir / "one"), (std::set<std::string>{"VALLEY.bmp"}));
 }
 
+// A resource of the game and a loose file of its name would write the same files: the
+// later source is refused. A resource given twice (by name, in another case) is
+// converted once.
+TEST_F(CliGame, ExportAllRefusesALooseFileNamedAsAResourceAndConvertsEachResourceOnce) {
+    const std::string loose = P(Save("HERO.BAM", rw::WriteBam(Walker())));
+    const TRun run = Run({"export-all", In("HERO.BAM"), loose, In("hero.bam"), "-o", P(Dir / "out")});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find(loose + ": its output names would be those of " + In("HERO.BAM") + "; not exported"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"HERO-cycle01.gif", "HERO-cycle03.gif"}));
+    EXPECT_NE(run.Out.find("Wrote 2 files into " + P(Dir / "out") + " from 1 resource"), std::string::npos) << run.Out;
+}
+
 // A key's names are any bytes: none of them may lead out of the output folder (the
 // override torch belongs to the game too).
 TEST_F(CliGame, ExportAllKeepsEveryNameInsideTheOutputFolder) {
