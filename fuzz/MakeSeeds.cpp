@@ -156,6 +156,11 @@ void KeySeeds(const std::filesystem::path& Dir) {
     odd.Resources.push_back({"UP", rw::ResTypeBam, rw::Locator(5, 0)});
     odd.Resources.push_back({"TILE", 0x3EB, rw::Locator(0, 0, 2)});
     Seed(Dir, "odd", rw::WriteKey(odd));
+    // Names of any bytes: a control sequence, a byte past ASCII.
+    rw::Key bytes = game;
+    bytes.Resources.push_back({"\x1b[2J", rw::ResTypeBam, rw::Locator(0, 0)});
+    bytes.Resources.push_back({"CAF\xC9", rw::ResTypeMos, rw::Locator(0, 1)});
+    Seed(Dir, "name-bytes", rw::WriteKey(bytes));
     // The resource table first, then the archive table and its names.
     rw::Bytes swapped = rw::WriteKey(game);
     const size_t resources = rw::KeyResourcesOffset(game);
