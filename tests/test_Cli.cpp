@@ -427,6 +427,19 @@ TEST_F(Cli, ExportAllFailsABamWithoutPixelsInEveryFormat) {
     }
 }
 
+// Files written over earlier outputs wait for the end of the batch, and are told written
+// only then: the walker's replaced sheet after the new picture converted after it.
+TEST_F(Cli, ExportAllTellsAReplacedFileWrittenOnceItIsInPlace) {
+    const fs::path out = Dir / "out";
+    ASSERT_EQ(Run({"export-all", P(Bam), "--format", "sheet", "-o", P(out)}).Code, 0);
+    const TRun run = Run({"export-all", P(Bam), P(Mos), "--format", "sheet", "--jobs", "1", "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("Wrote")), "wrote " + P(out / "land.png") + "\nwrote " +
+                                                             P(out / "walker-sheet.png") + "\nwrote " +
+                                                             P(out / "walker-sheet.json") + "\n");
+    EXPECT_NE(run.Out.find("Wrote 3 files"), std::string::npos) << run.Out;
+}
+
 // What a batch killed while writing left in the output folder is removed by the next;
 // files that only look like it stay.
 TEST_F(Cli, ExportAllRemovesStaleTemporaryFilesOfItsOwnNaming) {
