@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "platform/Exceptions.h"
 
@@ -214,10 +215,6 @@ std::string ReplacementTarget(const std::string& FileName) {
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(FileName, error);
     return error ? FileName : resolved.string();
 }
-
-}  // namespace
-
-namespace {
 
 // The temporary files of ours: "." + the target's name + TempMark + six letters or
 // digits, which mkstemp picks.
