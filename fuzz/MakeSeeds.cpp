@@ -156,6 +156,11 @@ void KeySeeds(const std::filesystem::path& Dir) {
     odd.Resources.push_back({"UP", rw::ResTypeBam, rw::Locator(5, 0)});
     odd.Resources.push_back({"TILE", 0x3EB, rw::Locator(0, 0, 2)});
     Seed(Dir, "odd", rw::WriteKey(odd));
+    // Names of any bytes: a control sequence, a byte past ASCII.
+    rw::Key bytes = game;
+    bytes.Resources.push_back({"\x1b[2J", rw::ResTypeBam, rw::Locator(0, 0)});
+    bytes.Resources.push_back({"CAF\xC9", rw::ResTypeMos, rw::Locator(0, 1)});
+    Seed(Dir, "name-bytes", rw::WriteKey(bytes));
     // The resource table first, then the archive table and its names.
     rw::Bytes swapped = rw::WriteKey(game);
     const size_t resources = rw::KeyResourcesOffset(game);
@@ -186,6 +191,12 @@ void ImageV2Seeds(const std::filesystem::path& Bam, const std::filesystem::path&
     Seed(Bam, "two-pages", WithoutSignature(rw::WriteBamV2(bam)));
     bam.Frames[1].Blocks[0].Page = 7;
     Seed(Bam, "missing-page", WithoutSignature(rw::WriteBamV2(bam)));
+    bam.Frames[1].Blocks[0].Page = 10000;  // past what a page name holds
+    Seed(Bam, "page-past-names", WithoutSignature(rw::WriteBamV2(bam)));
+    bam.Frames[1].Blocks[0].Page = 1;
+    bam.Frames[0].CenterX = 32767;  // hot spots 65535 apart: a canvas past 16 bits
+    bam.Frames[1].CenterX = -32768;
+    Seed(Bam, "wide-canvas", WithoutSignature(rw::WriteBamV2(bam)));
     Seed(Mos, "two-pages", WithoutSignature(rw::WriteMosV2({.Width = 20, .Height = 10,
                                                             .Blocks = {{.Page = 0, .Width = 16, .Height = 10},
                                                                        {.Page = 1, .Width = 4, .Height = 4, .TargetX = 16}}})));

@@ -367,6 +367,94 @@ TEST_F(Cli, ExportAllRefusesAFileWhoseOutputNamesAreTaken) {
     EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"hero-cycle01.gif", "hero-cycle03.gif"}));
 }
 
+// Output names are claimed before any job: a MOS whose picture takes a name of a BAM's
+// (in the format's suffixes), or a second file of the same stem and kind, is refused
+// whichever comes first, and nothing of it is written; a file given twice is converted
+// once.
+TEST_F(Cli, ExportAllRefusesASourceWhoseNamesAnotherClaims) {
+    fs::create_directories(Dir / "c");
+    const std::string hero = P(Save("c/hero.bam", rw::WriteBam(Walker())));
+    const auto mos = [&](const std::string& Stem) { return P(Save("c/" + Stem + ".mos", rw::WriteMos(Landscape()))); };
+    const struct {
+        std::string Format;
+        std::vector<std::string> Sources;
+        std::string Refused, Over;  // the source refused, and the one whose names it would take
+        size_t Written;
+    } cases[] = {
+        {"sheet", {hero, mos("hero-sheet")}, mos("hero-sheet"), hero, 2},
+        {"sheet", {mos("hero-sheet"), hero}, hero, mos("hero-sheet"), 1},
+        {"apng", {hero, mos("hero-cycle01")}, mos("hero-cycle01"), hero, 2},
+        {"png", {hero, mos("hero-cycle03-002")}, mos("hero-cycle03-002"), hero, 5},
+        {"png", {hero, P(Dir / "c" / ".." / "c" / "hero.bam")}, "", "", 5},
+        // Names that only look alike: another suffix, or another form's.
+        {"png", {hero, mos("hero-cycle01"), mos("hero-sheet")}, "", "", 7},
+        {"gif", {hero, mos("hero-cycle01")}, "", "", 3},
+        {"apng", {hero, mos("hero")}, "", "", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Format + " " + ::testing::PrintToString(c.Sources));
+        fs::remove_all(Dir / "out");
+        std::vector<std::string> args = {"export-all", "--format", c.Format, "-o", P(Dir / "out")};
+        args.insert(args.end(), c.Sources.begin(), c.Sources.end());
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, c.Refused.empty() ? 0 : 1) << run.Err;
+        if (!c.Refused.empty())
+            EXPECT_NE(run.Err.find(c.Refused + ": its output names would be those of " + c.Over + "; not exported"),
+                      std::string::npos)
+                << run.Err;
+        EXPECT_EQ(FileNames(Dir / "out").size(), c.Written);
+        EXPECT_NE(run.Out.find("Wrote " + std::to_string(c.Written) + (c.Written == 1 ? " file " : " files ")),
+                  std::string::npos)
+            << run.Out;
+    }
+}
+
+// A BAM whose frames have no pixels has nothing to write in any format: a failure.
+TEST_F(Cli, ExportAllFailsABamWithoutPixelsInEveryFormat) {
+    rw::Bam blank;
+    blank.Frames.push_back({.Width = 0, .Height = 0, .CenterX = 3});
+    blank.Frames.push_back({.Width = 0, .Height = 0});
+    blank.Cycles = {{.Frames = {0, 1}}, {.Frames = {1}}};
+    const std::string bam = P(Save("blank.bam", rw::WriteBam(blank)));
+    for (const char* format : {"gif", "apng", "png", "sheet"}) {
+        SCOPED_TRACE(format);
+        const fs::path out = Dir / (std::string("out-") + format);
+        const TRun run = Run({"export-all", bam, "--format", format, "-o", P(out)});
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find("kadrograf-cli: " + bam + ": no frame has pixels: nothing to write"), std::string::npos)
+            << run.Err;
+        EXPECT_TRUE(FileNames(out).empty());
+    }
+}
+
+// Files written over earlier outputs wait for the end of the batch, and are told written
+// only then: the walker's replaced sheet after the new picture converted after it.
+TEST_F(Cli, ExportAllTellsAReplacedFileWrittenOnceItIsInPlace) {
+    const fs::path out = Dir / "out";
+    ASSERT_EQ(Run({"export-all", P(Bam), "--format", "sheet", "-o", P(out)}).Code, 0);
+    const TRun run = Run({"export-all", P(Bam), P(Mos), "--format", "sheet", "--jobs", "1", "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("Wrote")), "wrote " + P(out / "land.png") + "\nwrote " +
+                                                             P(out / "walker-sheet.png") + "\nwrote " +
+                                                             P(out / "walker-sheet.json") + "\n");
+    EXPECT_NE(run.Out.find("Wrote 3 files"), std::string::npos) << run.Out;
+}
+
+// What a batch killed while writing left in the output folder is removed by the next;
+// files that only look like it stay.
+TEST_F(Cli, ExportAllRemovesStaleTemporaryFilesOfItsOwnNaming) {
+    const fs::path out = Dir / "out";
+    fs::create_directories(out);
+    const std::set<std::string> others = {".walker-cycle01.gif.kadrograf-Ab1", "notes.kadrograf-Ab12Cd", ".profile"};
+    for (const std::string& name : others) std::ofstream(out / name) << "x";
+    std::ofstream(out / ".walker-cycle01.gif.kadrograf-Ab12Cd") << "stale";
+    const TRun run = Run({"export-all", P(Bam), "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    std::set<std::string> expected = others;
+    expected.insert({"walker-cycle01.gif", "walker-cycle03.gif"});
+    EXPECT_EQ(FileNames(out), expected);
+}
+
 // ---- compressed resources and archives ----
 
 // Every conversion of a compressed file, loose or in a plain, block-compressed or
@@ -498,6 +586,51 @@ TEST_F(Cli, SecondGenerationResourcesConvertWithTheirAlpha) {
     const TRun all = Run({"export-all", P(Dir / "v2"), "-o", P(Dir / "out")});
     EXPECT_EQ(all.Code, 1);
     EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"glow-cycle01.gif", "sky.bmp"}));
+}
+
+// Pages that cannot be used are told apart: one not there is missing, one that is there
+// but cannot be decoded is bad, and so is a number no page name holds; the description
+// stays whole in either form.
+TEST_F(Cli, InfoTellsMissingAndBadPagesApart) {
+    fs::create_directories(Dir / "v2");
+    rw::SaveFile(P(Dir / "v2" / "mos0005.pvrz"), HalfPage());
+    rw::Bytes cut = HalfPage();
+    cut.resize(cut.size() - 10);
+    rw::SaveFile(P(Dir / "v2" / "mos0003.pvrz"), cut);
+    rw::BamV2 bam;
+    for (const uint32_t page : {5u, 9u, 3u, 10000u})
+        bam.Frames.push_back({.Width = 4, .Height = 4, .Blocks = {{.Page = page, .Width = 4, .Height = 4}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 4});
+    const std::string pages = P(Save("v2/pages.bam", rw::WriteBamV2(bam)));
+
+    const TRun text = Run({"info", pages});
+    EXPECT_EQ(text.Code, 0) << text.Err;
+    for (const char* line : {"  MOS0003.PVRZ: bad: MOS0003.PVRZ: ", "  MOS0005.PVRZ: 8x8\n", "  MOS0009.PVRZ: missing: ",
+                             "  page 10000: bad: page number 10000 is past 9999"})
+        EXPECT_NE(text.Out.find(line), std::string::npos) << line << "\n" << text.Out;
+
+    const TRun json = Run({"info", pages, "--json"});
+    EXPECT_EQ(json.Code, 0) << json.Err;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.Out;
+    const QJsonArray used = document["pages"].toArray();
+    ASSERT_EQ(used.size(), 4);
+    const struct {
+        int Page;
+        QJsonValue File;
+        bool Missing, Bad;
+    } expected[] = {{3, "MOS0003.PVRZ", false, true},
+                    {5, "MOS0005.PVRZ", false, false},
+                    {9, "MOS0009.PVRZ", true, false},
+                    {10000, QJsonValue::Null, false, true}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].Page);
+        EXPECT_EQ(used[i]["page"].toInt(), expected[i].Page);
+        EXPECT_EQ(used[i]["file"], expected[i].File);
+        EXPECT_EQ(used[i]["missing"].toBool(), expected[i].Missing);
+        EXPECT_EQ(used[i]["bad"].toBool(), expected[i].Bad);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -95,6 +96,27 @@ TEST_F(CliGame, ListsNamesTypesAndWhereEachLives) {
     EXPECT_EQ(Run({"list", P(Plain), "--type", "bam"}).Code, 2);
 }
 
+// Override file names may hold any byte but "/": listed escaped as resource names are,
+// so that no control sequence reaches the terminal and the JSON stays UTF-8.
+TEST_F(CliGame, ListsOverrideFileNamesEscaped) {
+    Save("game/override/\x1b[2J.bam", TinyBam(7, 8));
+    Save("game/override/caf\xc9.bam", TinyBam(9, 10));
+    const TRun run = Run({"list", P(Key), "--type", "bam"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("override override/\\x1B[2J.bam\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("override override/caf\\xC9.bam\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find('\x1b'), std::string::npos);
+
+    const TRun json = Run({"list", P(Key), "--json", "--type", "bam"});
+    ASSERT_EQ(json.Code, 0) << json.Err;
+    EXPECT_TRUE(std::all_of(json.Out.begin(), json.Out.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); }))
+        << json.Out;
+    std::set<QString> files;
+    for (const QJsonValue r : QJsonDocument::fromJson(QByteArray::fromStdString(json.Out))["resources"].toArray())
+        files.insert(r["file"].toString());
+    EXPECT_TRUE(files.count("override/\\x1B[2J.bam") && files.count("override/caf\\xC9.bam")) << json.Out;
+}
+
 // Each resource by its name converts to the same bytes as the file or entry it lives in.
 TEST_F(CliGame, AResourceByNameIsTheFileOrEntryItLivesIn) {
     const struct {
@@ -169,6 +191,20 @@ TEST_F(CliGame, ExportAllNamesFilesAfterTheResourcesAndWritesWhatSingleConversio
     const TRun one = Run({"export-all", In("valley.mos"), "-o", P(Dir / "one")});
     EXPECT_EQ(one.Code, 0) << one.Err;
     EXPECT_EQ(FileNames(Dir / "one"), (std::set<std::string>{"VALLEY.bmp"}));
+}
+
+// A resource of the game and a loose file of its name would write the same files: the
+// later source is refused. A resource given twice (by name, in another case) is
+// converted once.
+TEST_F(CliGame, ExportAllRefusesALooseFileNamedAsAResourceAndConvertsEachResourceOnce) {
+    const std::string loose = P(Save("HERO.BAM", rw::WriteBam(Walker())));
+    const TRun run = Run({"export-all", In("HERO.BAM"), loose, In("hero.bam"), "-o", P(Dir / "out")});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find(loose + ": its output names would be those of " + In("HERO.BAM") + "; not exported"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(FileNames(Dir / "out"), (std::set<std::string>{"HERO-cycle01.gif", "HERO-cycle03.gif"}));
+    EXPECT_NE(run.Out.find("Wrote 2 files into " + P(Dir / "out") + " from 1 resource"), std::string::npos) << run.Out;
 }
 
 // A key's names are any bytes: none of them may lead out of the output folder (the

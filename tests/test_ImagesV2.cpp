@@ -202,6 +202,9 @@ TEST_F(ImagesV2, DamageFailsWithItsMessage) {
         {"frame table past the end", tablePastEnd, "the frame table (5000 entries at byte 32) runs past the end"},
         {"cycle past the frames", cycleFrames, "cycle 2 lists frames 2 to 3, past the table's 2"},
         {"frame too large", with([](rw::BamV2& b) { b.Frames[0].Width = b.Frames[0].Height = 5000; }), "too large"},
+        // Hot spots 65535 apart: a canvas 65539 wide, which 16 bits would cut to 3.
+        {"canvas past 16 bits", with([](rw::BamV2& b) { b.Frames[0].CenterX = 32767, b.Frames[1].CenterX = -32768; }),
+         "cycle 1's canvas of 65539 x 8 pixels is too large"},
         {"cut page", with([](rw::BamV2& b) { b.Frames[1].Blocks[0].Page = 3; }), "MOS0003.PVRZ: the compressed data is corrupt"},
     };
     rw::SaveFile((Dir / "mos0003.pvrz").string(), cut);

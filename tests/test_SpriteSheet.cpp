@@ -246,5 +246,28 @@ TEST(SpriteSheet, SheetThatCannotBeMadeLeavesBothFiles) {
     EXPECT_EQ(dir.Count(), 2u);
 }
 
+// The atlas and its JSON are put in place as one set: when either cannot be (its name is
+// a folder), the other stays as it was, and no temporary file is left.
+TEST(SpriteSheet, AtlasAndJsonAreReplacedTogetherOrNotAtAll) {
+    TOpenBam open(SampleBam());
+    for (const char* folder : {"sheet.png", "sheet.json"}) {
+        SCOPED_TRACE(folder);
+        TTempDir dir;
+        const fs::path png = dir.Path / "sheet.png", json = dir.Path / "sheet.json";
+        fs::create_directory(dir.Path / folder);
+        for (const fs::path& file : {png, json})
+            if (!fs::exists(file)) std::ofstream(file) << "old";
+        try {
+            ExportSpriteSheet(open.Source(), std::nullopt, BuiltInDefaults(), png.string());
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& e) {
+            EXPECT_NE(std::string(e.what()).find((dir.Path / folder).string()), std::string::npos) << e.what();
+        }
+        const fs::path kept = fs::is_directory(png) ? json : png;
+        EXPECT_EQ(ReadAll(kept), "old");
+        EXPECT_EQ(dir.Count(), 2u);
+    }
+}
+
 }  // namespace
 }  // namespace kadrograf

@@ -8,6 +8,8 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
@@ -186,7 +188,9 @@ TEST(AtomicWrite, ABatchHoldsReplacementsBackUntilItCommits) {
         EXPECT_EQ(ReadAll(fresh), "made");
         write(old, "outside");  // no batch on this thread: replaced at once
         EXPECT_EQ(ReadAll(old), "outside");
-        EXPECT_TRUE(batch.Commit().empty());
+        const TDeferredReplacements::TCommitted committed = batch.Commit();
+        EXPECT_TRUE(committed.Failed.empty());
+        EXPECT_EQ(committed.Placed, std::vector<std::string>{old.string()});
         EXPECT_EQ(ReadAll(old), "after");
     }
     {
@@ -198,6 +202,50 @@ TEST(AtomicWrite, ABatchHoldsReplacementsBackUntilItCommits) {
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path)) ++files;
     EXPECT_EQ(files, 2u);
+}
+
+// A set that replaces any of its files is held as a whole, new files too, and told as
+// held until Commit puts all of them in place.
+TEST(AtomicWrite, ABatchHoldsASetAsAWhole) {
+    TempDir dir;
+    const fs::path png = dir.Path / "hero-sheet.png", json = dir.Path / "hero-sheet.json";
+    std::ofstream(png) << "old";
+    const auto text = [](const char* Text) {
+        return [Text](TStream& s) { s.WriteBuffer(Text, std::strlen(Text)); };
+    };
+    TDeferredReplacements batch;
+    {
+        const TDeferredReplacements::TScope scope(batch);
+        WriteFilesAtomic({{png.string(), text("atlas")}, {json.string(), text("json")}});
+    }
+    EXPECT_TRUE(batch.Holds(png.string()) && batch.Holds(json.string()));
+    EXPECT_EQ(ReadAll(png), "old");
+    EXPECT_FALSE(fs::exists(json));
+    const TDeferredReplacements::TCommitted committed = batch.Commit();
+    EXPECT_TRUE(committed.Failed.empty());
+    EXPECT_EQ(committed.Placed, (std::vector<std::string>{png.string(), json.string()}));
+    EXPECT_EQ(ReadAll(png), "atlas");
+    EXPECT_EQ(ReadAll(json), "json");
+    EXPECT_FALSE(batch.Holds(png.string()));
+}
+
+// What a killed write leaves is removed, by its exact naming; look-alikes stay.
+TEST(AtomicWrite, StaleTemporaryFilesAreRemovedByTheirNaming) {
+    TempDir dir;
+    std::string left;  // the temporary file of a write, as it is named while it runs
+    WriteFileAtomic((dir.Path / "hero-cycle01.gif").string(), [&](TStream&) {
+        for (const auto& entry : fs::directory_iterator(dir.Path)) left = entry.path().filename().string();
+    });
+    ASSERT_FALSE(left.empty());
+    const std::vector<std::string> stay = {".bashrc.backup", ".a.gif.kadrograf-Ab12C", "a.gif.kadrograf-Ab12Cd",
+                                           ".a.gif.kadrograf-Ab12Cd.png", ".a.gif.kadrograf-Ab_2Cd"};
+    for (const std::string& name : stay) std::ofstream(dir.Path / name) << "x";
+    std::ofstream(dir.Path / left) << "stale";
+    fs::create_directory(dir.Path / ".b.gif.kadrograf-Ab12Cd");
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path.string()), 1u);
+    EXPECT_FALSE(fs::exists(dir.Path / left));
+    for (const std::string& name : stay) EXPECT_TRUE(fs::exists(dir.Path / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir.Path / ".b.gif.kadrograf-Ab12Cd"));
 }
 
 }  // namespace

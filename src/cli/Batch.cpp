@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "cli/Failures.h"
@@ -76,11 +78,83 @@ std::string Numbered(const std::string& Stem, const char* Format, unsigned Numbe
     return Stem + suffix;
 }
 
-// Gathers the jobs. A source that cannot be read, or whose output names would clash
-// with another's, is a failure of that source; the others go on.
+// The name every output file of a job begins with: a game's resource its own name, an
+// archive entry the archive's name and the entry's number, a loose file its stem.
+std::string OutputStem(const TInput& Input, std::optional<uint32_t> Entry) {
+    if (Input.Game) return SafeStem(NameBytes(Input.Game->Resources()[*Entry].Name));
+    return Entry ? Numbered(Input.Stem, "-%04u", *Entry) : Input.Stem;
+}
+
+// What a resource writes, for the clash check. A resource whose kind shows only once it
+// is opened (a loose file of another extension, an archive entry of another type named
+// alone) claims the names of both.
+enum class TClaimKind { BAM, MOS, Either };
+
+// The output names of every resource of the batch, claimed before any job starts. A MOS
+// claims its one picture; a BAM every name its stem and the format's suffixes make
+// ("hero-cycle01.gif", "hero-cycle01-004.png", "hero-sheet.png"), whatever cycles it
+// turns out to have. A suffix ends in digits and marks that no stem can take the place
+// of, so a BAM's output name tells its stem: a MOS named "hero-sheet" (sheet) or
+// "hero-cycle01" (apng) clashes with the BAM "hero"; a MOS "hero" or a BAM "hero-cycle01"
+// does not.
+class TOutputClaims {
+public:
+    explicit TOutputClaims(TBatchFormat Format) : FFormat(Format) {}
+
+    // Claims Stem's names for Owner; when any is claimed already, claims none and returns
+    // that claim's owner.
+    std::optional<std::string> Claim(const std::string& Stem, TClaimKind Kind, const std::string& Owner) {
+        const bool bam = Kind != TClaimKind::MOS, mos = Kind != TClaimKind::BAM;
+        const std::string picture = Stem + (FFormat == TBatchFormat::GIF ? ".bmp" : ".png");
+        const std::optional<std::string> under = mos ? BamStemOf(picture) : std::nullopt;
+        for (const auto& [claims, key] : {std::pair{&FBams, bam ? &Stem : nullptr},
+                                          std::pair{&FPicturesOfBams, bam ? &Stem : nullptr},
+                                          std::pair{&FPictures, mos ? &picture : nullptr},
+                                          std::pair{&FBams, under ? &*under : nullptr}}) {
+            if (!key) continue;
+            const auto found = claims->find(*key);
+            if (found != claims->end()) return found->second;
+        }
+        if (bam) FBams.emplace(Stem, Owner);
+        if (mos) FPictures.emplace(picture, Owner);
+        if (under) FPicturesOfBams.emplace(*under, Owner);
+        return std::nullopt;
+    }
+
+private:
+    // The stem of the BAM whose files in this format include Name, if Name is of their form.
+    std::optional<std::string> BamStemOf(const std::string& Name) const {
+        static const std::regex apng(R"((.*)-cycle\d{2,}\.png)"), png(R"((.*)-cycle\d{2,}-\d{3,}\.png)"),
+            sheet(R"((.*)-sheet\.png)");
+        // With gif, a BAM writes .gif files and a MOS a .bmp: no name of one is the other's.
+        const std::regex* form = FFormat == TBatchFormat::APNG ? &apng
+                                 : FFormat == TBatchFormat::PNG ? &png
+                                 : FFormat == TBatchFormat::Sheet ? &sheet
+                                                                  : nullptr;
+        std::smatch match;
+        if (form && std::regex_match(Name, match, *form)) return match[1].str();
+        return std::nullopt;
+    }
+
+    const TBatchFormat FFormat;
+    // Claimed names -> the resource that claimed them, as the user named it.
+    std::map<std::string, std::string> FBams;           // a BAM's stem
+    std::map<std::string, std::string> FPictures;       // a MOS's picture
+    std::map<std::string, std::string> FPicturesOfBams; // the stem of a BAM a MOS's picture would belong to
+};
+
+std::string Canonical(const std::string& Path) {
+    std::error_code error;
+    const fs::path canonical = fs::weakly_canonical(Path, error);
+    return error ? Path : canonical.string();
+}
+
+// Gathers the jobs. A source that cannot be read, or a resource whose output names would
+// clash with another's, is a failure of its own; the others go on. A resource given twice
+// (a file and its folder, an archive and one of its entries) is converted once.
 class TJobList {
 public:
-    explicit TJobList(TBatchProgress& Progress) : FProgress(Progress) {}
+    TJobList(TBatchProgress& Progress, TBatchFormat Format) : FProgress(Progress), FClaims(Format) {}
 
     void AddSource(const std::string& Text) {
         std::error_code error;
@@ -123,17 +197,23 @@ private:
         try {
             auto archive = std::make_shared<const TFileBIFF>(Name.Path);
             if (Name.Entry) CheckEntry(*archive, *Name.Entry);
-            const auto input = AddInput(Name, fs::path(Name.Path).filename().string());
-            if (!input) return;
+            const uint32_t input = AddInput(Name.Path, fs::path(Name.Path).filename().string());
+            const std::string canonical = Canonical(Name.Path);
             const size_t before = Jobs.size();
             const uint32_t first = Name.Entry.value_or(0);
             const uint32_t last = Name.Entry ? first + 1 : archive->FileCount;
             for (uint32_t i = first; i < last; ++i) {
                 // An entry named alone is tried whatever it is, so that its failure is told.
-                if (archive->EntryKind(i) != KindNone || Name.Entry) Jobs.push_back({*input, i});
+                const uint16_t kind = archive->EntryKind(i);
+                if (kind == KindNone && !Name.Entry) continue;
+                AddJob(input, i,
+                       kind == KindBAM   ? TClaimKind::BAM
+                       : kind == KindMOS ? TClaimKind::MOS
+                                         : TClaimKind::Either,
+                       canonical + ':' + std::to_string(i), TSourceName{Name.Path, i, {}}.Text());
             }
-            Inputs[*input].Archive = std::move(archive);
-            Inputs[*input].Jobs = Jobs.size() - before;
+            Inputs[input].Jobs = Jobs.size() - before;
+            if (Inputs[input].Jobs != 0) Inputs[input].Archive = std::move(archive);
         } catch (const std::exception& e) {
             FProgress.Failed(DescribeFailure(e, Name.Text(), ""));
         }
@@ -153,73 +233,89 @@ private:
                 if (!found) throw EStreamError(game->Locate(name, type).Reason);
                 only = uint32_t(found - game->Resources().data());
             }
-            std::error_code error;
-            fs::path canonical = fs::weakly_canonical(Name.Path, error);
-            if (error) canonical = Name.Path;
-            if (!FGame.empty() && FGame != canonical.string()) {
+            const std::string canonical = Canonical(Name.Path);
+            if (!FGame.empty() && FGame != canonical) {
                 FProgress.Failed(Name.Text() + ": its output names would be those of the game " + FGame +
                                  "; not exported");
                 return;
             }
-            FGame = canonical.string();
+            FGame = canonical;
             Inputs.push_back({Name.Path, "", nullptr, 0, game, game->PageCache()});
             const uint32_t input = uint32_t(Inputs.size() - 1);
             const std::vector<TGameResource>& resources = game->Resources();
-            for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i)
-                if (resources[i].Type == KeyTypeBAM || resources[i].Type == KeyTypeMOS) Jobs.push_back({input, i});
+            for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i) {
+                const uint16_t type = resources[i].Type;
+                if (type == KeyTypeBAM || type == KeyTypeMOS)
+                    AddJob(input, i, type == KeyTypeMOS ? TClaimKind::MOS : TClaimKind::BAM,
+                           canonical + ':' + std::to_string(i),
+                           TSourceName{Name.Path, std::nullopt, ResourceFileName(resources[i])}.Text());
+            }
         } catch (const std::exception& e) {
             FProgress.Failed(DescribeFailure(e, Name.Text(), ""));
         }
     }
 
     void AddLoose(const std::string& Path) {
-        const auto input = AddInput({Path, std::nullopt, {}}, fs::path(Path).stem().string());
-        if (input) Jobs.push_back({*input, std::nullopt});
+        const std::string ext = LowerExtension(Path);
+        AddJob(AddInput(Path, fs::path(Path).stem().string()), std::nullopt,
+               ext == ".bam"   ? TClaimKind::BAM
+               : ext == ".mos" ? TClaimKind::MOS
+                               : TClaimKind::Either,
+               Canonical(Path), Path);
     }
 
-    // Registers a file under its output stem, unless another file already claimed the
-    // stem's names (hero.bam and HERO.BAM in two folders: both would write
-    // hero-cycle01.gif). A BAM and a MOS may share a stem: their names differ.
-    std::optional<uint32_t> AddInput(const TSourceName& Name, const std::string& Stem) {
-        std::error_code error;
-        fs::path canonical = fs::weakly_canonical(Name.Path, error);
-        if (error) canonical = Name.Path;
-        const std::string key = Stem + LowerExtension(Name.Path);
-        const auto [claim, added] = FClaims.try_emplace(key, canonical.string(), Name.Path);
-        if (!added && claim->second.first != canonical.string()) {
-            FProgress.Failed(Name.Text() + ": its output names would be those of " + claim->second.second +
-                             "; not exported");
-            return std::nullopt;
-        }
-        const std::string folder = canonical.parent_path().string();
+    // A file read from; its second-generation resources share the page cache of its folder.
+    uint32_t AddInput(const std::string& Path, const std::string& Stem) {
+        const std::string folder = fs::path(Canonical(Path)).parent_path().string();
         auto& pages = FPagesByFolder[folder];
         if (!pages) pages = PagesBeside(folder);
-        Inputs.push_back({Name.Path, Stem, nullptr, 0, nullptr, pages});
+        Inputs.push_back({Path, Stem, nullptr, 0, nullptr, pages});
         return uint32_t(Inputs.size() - 1);
     }
 
+    // Adds the job of a resource (Identity: where it lives; Shown: as the user named it),
+    // unless it is in the batch already or its output names are another's.
+    void AddJob(uint32_t Input, std::optional<uint32_t> Entry, TClaimKind Kind, const std::string& Identity,
+                const std::string& Shown) {
+        if (!FSeen.insert(Identity).second) return;
+        if (const auto other = FClaims.Claim(OutputStem(Inputs[Input], Entry), Kind, Shown)) {
+            FProgress.Failed(Shown + ": its output names would be those of " + *other + "; not exported");
+            return;
+        }
+        Jobs.push_back({Input, Entry});
+    }
+
     TBatchProgress& FProgress;
-    // Stem and kind of file -> the canonical path and the name as given of the file.
-    std::map<std::string, std::pair<std::string, std::string>> FClaims;
+    TOutputClaims FClaims;
+    std::set<std::string> FSeen;  // the resources in the batch, by where they live
     std::map<std::string, std::shared_ptr<TPageCache>> FPagesByFolder;
     std::string FGame;  // the canonical key of the game exported, if any
 };
 
+// Tells a file written, unless it waits for the batch's commit, which tells it then.
+void TellWritten(const std::string& Output, const TDeferredReplacements& Held, TBatchProgress& Progress) {
+    if (!Held.Holds(Output)) Progress.Written(Output);
+}
+
 // The BAM in Format: every cycle with frames to its own GIF or animated PNG, every
 // frame with pixels of those cycles to its own PNG, or all of its cycles to one sheet.
 // Cycles without frames (and, for PNGs, frames without pixels) are skipped; a BAM with
-// no frames at all is a failure, since nothing of it can be written. Any other failure
-// is of the one file it keeps from being written.
+// nothing to write in any format (no cycle with frames, no frame with pixels) is a
+// failure. Any other failure is of the one file it keeps from being written.
 void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, const fs::path& Stem,
-               TBatchProgress& Progress) {
+               const TDeferredReplacements& Held, TBatchProgress& Progress) {
     const TBAMImage& image = Bam.Tables();
     const TExportSettings settings = BuiltInDefaults();
+    const auto hasPixels = [&](uint16_t Frame) { return image.Frames[Frame].Width != 0 && image.Frames[Frame].Height != 0; };
     if (std::all_of(image.CycleFrames.begin(), image.CycleFrames.end(), [](const auto& f) { return f.empty(); }))
         throw EResourceError("no cycle has frames: nothing to write");
+    if (std::none_of(image.CycleFrames.begin(), image.CycleFrames.end(),
+                     [&](const auto& f) { return std::any_of(f.begin(), f.end(), hasPixels); }))
+        throw EResourceError("no frame has pixels: nothing to write");
     const auto write = [&](const std::string& What, const std::string& Output, auto&& Export) {
         try {
             Export();
-            Progress.Written(Output);
+            TellWritten(Output, Held, Progress);
             return true;
         } catch (const std::exception& e) {
             Progress.Failed(DescribeFailure(e, Name.Text() + What, Output));
@@ -229,7 +325,7 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
     if (Format == TBatchFormat::Sheet) {
         const std::string output = Stem.string() + "-sheet.png";
         if (write("", output, [&] { Bam.Sheet(std::nullopt, settings, output); }))
-            Progress.Written(SheetJsonName(output));
+            TellWritten(SheetJsonName(output), Held, Progress);
         return;
     }
     for (size_t c = 0; c < image.CycleFrames.size(); ++c) {
@@ -249,8 +345,7 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
             write(what, output, [&] { Bam.CycleAPNG(cycle, settings, output); });
         } else {
             for (size_t p = 0; p < frames.size(); ++p) {
-                const TBAMFrame& frame = image.Frames[frames[p]];
-                if (frame.Width == 0 || frame.Height == 0) {
+                if (!hasPixels(frames[p])) {
                     Progress.SkippedEmptyFrame();
                     continue;
                 }
@@ -265,13 +360,11 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
 // Reads through its own stream, so that jobs on different threads share no position. A
 // game's resource is the game's to open: a missing one fails with the game's reason.
 void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchFormat Format,
-            TBatchProgress& Progress) {
+            const TDeferredReplacements& Held, TBatchProgress& Progress) {
     const TGameResource* named = Input.Game ? &Input.Game->Resources()[*Job.Entry] : nullptr;
     const TSourceName name = named ? TSourceName{Input.Path, std::nullopt, ResourceFileName(*named)}
                                    : TSourceName{Input.Path, Job.Entry, {}};
-    const fs::path stem = OutDir / (named        ? SafeStem(NameBytes(named->Name))
-                                    : Job.Entry ? Numbered(Input.Stem, "-%04u", *Job.Entry)
-                                                : Input.Stem);
+    const fs::path stem = OutDir / OutputStem(Input, Job.Entry);
     std::string output;
     try {
         TOpenedResource resource = named       ? Input.Game->Open(*named)
@@ -281,11 +374,11 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
             const bool bmp = Format == TBatchFormat::GIF;
             output = stem.string() + (bmp ? ".bmp" : ".png");
             ExportOpenedMOS(resource, bmp ? TPictureFormat::BMP : TPictureFormat::PNG, std::nullopt, output);
-            Progress.Written(output);
+            TellWritten(output, Held, Progress);
         } else {
             CheckKind(name, resource, KindBAM);
             TOpenedBAM bam(resource);
-            ExportBAM(name, bam, Format, stem, Progress);
+            ExportBAM(name, bam, Format, stem, Held, Progress);
         }
     } catch (const std::exception& e) {
         Progress.Failed(DescribeFailure(e, name.Text(), output));
@@ -296,13 +389,15 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
 }  // namespace
 
 bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
-    TJobList list(Progress);
+    TJobList list(Progress, Request.Format);
     for (const std::string& source : Request.Sources) list.AddSource(source);
 
     std::error_code error;
     fs::create_directories(Request.OutDir, error);
     if (error) throw Exception("cannot make the output folder: " + error.message());
     if (!fs::is_directory(Request.OutDir, error)) throw Exception("not a folder");
+    // What an earlier batch killed while writing left behind.
+    RemoveStaleTemporaryFiles(Request.OutDir);
 
     Progress.Start(list.Jobs.size());
     std::atomic<size_t> next = 0;
@@ -314,7 +409,7 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
         const TDeferredReplacements::TScope scope(replacements);
         for (size_t i = next++; i < list.Jobs.size(); i = next++) {
             TInput& input = list.Inputs[list.Jobs[i].Input];
-            RunJob(list.Jobs[i], input, Request.OutDir, Request.Format, Progress);
+            RunJob(list.Jobs[i], input, Request.OutDir, Request.Format, replacements, Progress);
             // The last job of an archive lets it go: the others are done with it.
             if (input.Archive && --pending[list.Jobs[i].Input] == 0) input.Archive.reset();
         }
@@ -324,7 +419,10 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
         const size_t count = std::min<size_t>(std::max(Request.Jobs, 1u), list.Jobs.size());
         for (size_t t = 0; t < count; ++t) workers.emplace_back(work);
     }
-    for (const auto& [target, reason] : replacements.Commit()) Progress.Failed(target + ": not replaced: " + reason);
+    // The files held back are told written once they are in place.
+    const TDeferredReplacements::TCommitted committed = replacements.Commit();
+    for (const std::string& file : committed.Placed) Progress.Written(file);
+    for (const auto& [target, reason] : committed.Failed) Progress.Failed(target + ": not replaced: " + reason);
     return Progress.Finish(Request.OutDir);
 }
 

@@ -125,11 +125,13 @@ void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const
 
 // ---- second generation ----
 
-// The pages the blocks use, in order, each with its size or why it cannot be used.
+// The pages the blocks use, in order, each with its size or why it cannot be used: a
+// page not found or not read is missing, one that is there but cannot be used is bad.
 struct TPageUse {
     uint32_t Number;
-    std::string State;  // "1024x1024" or "missing: ..."
+    std::string State;  // "1024x1024", "missing: ..." or "bad: ..."
     bool Missing;
+    bool Bad;
 };
 
 std::vector<TPageUse> PagesUsed(const std::vector<TDataBlock>& Blocks, TPageCache& Pages) {
@@ -139,26 +141,36 @@ std::vector<TPageUse> PagesUsed(const std::vector<TDataBlock>& Blocks, TPageCach
     for (const uint32_t n : numbers) {
         try {
             const auto page = Pages.Page(n);
-            uses.push_back({n, std::to_string(page->Width) + 'x' + std::to_string(page->Height), false});
+            uses.push_back({n, std::to_string(page->Width) + 'x' + std::to_string(page->Height), false, false});
+        } catch (const EStreamError& e) {
+            uses.push_back({n, std::string("missing: ") + e.what(), true, false});
         } catch (const Exception& e) {
-            uses.push_back({n, std::string("missing: ") + e.what(), true});
+            uses.push_back({n, std::string("bad: ") + e.what(), false, true});
         }
     }
     return uses;
 }
 
+// The page's file name, or "page N" for a number no page name holds.
+std::string PageLabel(uint32_t Number) {
+    return Number <= MaxPageNumber ? PageFileName(Number) : "page " + std::to_string(Number);
+}
+
 void DescribePages(const std::vector<TPageUse>& Uses, bool Json, std::ostream& Out) {
     if (Json) {
         Out << ",\n \"pages\": [";
-        for (size_t i = 0; i < Uses.size(); ++i)
-            Out << (i ? ", " : "") << "{\"page\": " << Uses[i].Number << ", \"file\": " << JsonString(PageFileName(Uses[i].Number))
-                << ", \"missing\": " << (Uses[i].Missing ? "true" : "false") << ", \"state\": " << JsonString(Uses[i].State)
-                << '}';
+        for (size_t i = 0; i < Uses.size(); ++i) {
+            const TPageUse& use = Uses[i];
+            Out << (i ? ", " : "") << "{\"page\": " << use.Number << ", \"file\": "
+                << (use.Number <= MaxPageNumber ? JsonString(PageFileName(use.Number)) : "null")
+                << ", \"missing\": " << (use.Missing ? "true" : "false") << ", \"bad\": " << (use.Bad ? "true" : "false")
+                << ", \"state\": " << JsonString(use.State) << '}';
+        }
         Out << "]}\n";
         return;
     }
     Out << "pages\n";
-    for (const TPageUse& use : Uses) Out << "  " << PageFileName(use.Number) << ": " << use.State << '\n';
+    for (const TPageUse& use : Uses) Out << "  " << PageLabel(use.Number) << ": " << use.State << '\n';
 }
 
 void DescribeBAMV2(const std::string& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
@@ -247,9 +259,10 @@ std::string ListedName(const TGameResource& Resource) {
     return EscapedName(NameBytes(Resource.Name));
 }
 
-// A path from the game folder, so that it can be given to `list` or as a SOURCE there.
+// A path from the game folder, so that it can be given to `list` or as a SOURCE there;
+// escaped as names are, since file names may hold any byte but "/".
 std::string FromGame(const TGame& Game, const std::string& Path) {
-    return std::filesystem::path(Path).lexically_relative(Game.Folder()).generic_string();
+    return EscapedName(std::filesystem::path(Path).lexically_relative(Game.Folder()).generic_string());
 }
 
 // The reason without the resource's name in front, which the line already shows.

@@ -137,10 +137,8 @@ void SaveSpriteSheet(const TBAMImage& Image, std::optional<int> Cycle, const TEx
 
     const std::string json =
         SheetJson(packing, content.Frames, content.Tags, {.Version = ProgramVersion, .Image = path.filename().string()});
-    WriteFileAtomic(FileName, [&](TStream& Png) {
-        WritePng(Png, atlas);
-        WriteFileAtomic(jsonName, [&](TStream& Json) { Json.WriteBuffer(json.data(), json.size()); });
-    });
+    WriteFilesAtomic({{FileName, [&](TStream& Png) { WritePng(Png, atlas); }},
+                      {jsonName, [&](TStream& Json) { Json.WriteBuffer(json.data(), json.size()); }}});
 }
 
 }  // namespace

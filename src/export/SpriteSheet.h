@@ -34,8 +34,8 @@ std::string SheetJsonName(const std::string& FileName);
 // does not exist, EInvalidGraphicOperation sNoCycleFrames (PngExports.h) when the
 // chosen cycles list no frame and sNoPicture when no listed frame has pixels,
 // EOutOfMemory for an atlas past MaxSheetSide, the renderer's errors for a frame it
-// cannot draw. The JSON is put in place once the atlas's bytes are all written, and the
-// atlas right after it; a failure before that leaves both files as they were.
+// cannot draw. The atlas and the JSON are put in place together, once both are
+// complete (WriteFilesAtomic): a failure leaves both files as they were.
 void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                        const std::string& FileName);
 

@@ -47,7 +47,8 @@ void ReadAt(TStream& Stream, int64_t Position, void* Buffer, size_t Count) {
 
 }  // namespace
 
-void ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const std::vector<TBAMFrame>& Frames) {
+TCanvasSize ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List,
+                               const std::vector<TBAMFrame>& Frames) {
     int32_t maxX = NoCenter, maxY = NoCenter;
     for (uint16_t f : List) {
         maxX = std::max<int32_t>(maxX, Frames[f].CenterX);
@@ -63,6 +64,7 @@ void ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, con
     // Sizes beyond 16 bits only come from nonsense hot spots; the renderer clips.
     Cycle.Width = uint16_t(width);
     Cycle.Height = uint16_t(height);
+    return {uint32_t(width), uint32_t(height)};
 }
 
 TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {

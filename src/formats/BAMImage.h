@@ -55,8 +55,16 @@ public:
     std::vector<TBAMCycle> Cycles;                   // empty when CycleCount is 0
 };
 
+// A canvas size before it is cut to the cycle's 16-bit fields.
+struct TCanvasSize {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+};
+
 // The canvas of a cycle: every frame it lists drawn at (MaxCenterX - CenterX,
 // MaxCenterY - CenterY) fits in Width x Height; a cycle without frames keeps -1000.
-void ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List, const std::vector<TBAMFrame>& Frames);
+// Returns the size in full, which nonsense hot spots can take past 16 bits.
+TCanvasSize ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List,
+                               const std::vector<TBAMFrame>& Frames);
 
 }  // namespace kadrograf

@@ -36,9 +36,11 @@ inline uint64_t CheckedProduct(uint64_t a, uint64_t b, const char* What) {
 }
 
 // Raises EOutOfMemory ("What of Width x Height pixels is too large") for a picture past
-// Limit pixels (MaxBAMPixels, MaxMOSPixels), before anything is allocated for it.
-inline void RequirePicture(const char* What, uint64_t Width, uint64_t Height, uint64_t Limit) {
-    if (Width * Height > Limit)  // both below 2^32: no overflow
+// Limit pixels (MaxBAMPixels, MaxMOSPixels), or with a side past MaxSide, before anything
+// is allocated for it.
+inline void RequirePicture(const char* What, uint64_t Width, uint64_t Height, uint64_t Limit,
+                           uint64_t MaxSide = UINT32_MAX) {
+    if (Width > MaxSide || Height > MaxSide || Width * Height > Limit)  // both below 2^32: no overflow
         throw EOutOfMemory(std::string(What) + " of " + std::to_string(Width) + " x " + std::to_string(Height) +
                            " pixels is too large");
 }

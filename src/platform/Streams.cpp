@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 #include "platform/Exceptions.h"
 
@@ -214,63 +216,127 @@ std::string ReplacementTarget(const std::string& FileName) {
     return error ? FileName : resolved.string();
 }
 
+// The temporary files of ours: "." + the target's name + TempMark + six letters or
+// digits, which mkstemp picks.
+constexpr std::string_view TempMark = ".kadrograf-";
+constexpr size_t TempRandom = 6;
+
+using THeldFile = TDeferredReplacements::THeldFile;
+
+// Raises EFCreateError for a target that is a folder: no file can take its place.
+void RequireNotFolder(const std::string& Target) {
+    struct stat st {};
+    if (::stat(Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw EFCreateError(Target, EISDIR);
+}
+
+bool IsCharacterDevice(const std::string& FileName) {
+    struct stat st {};
+    return ::stat(FileName.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// Renames each temporary file of Set over its target, in order. On a failure, the
+// temporary files not yet renamed are removed and the failure is raised.
+void PlaceSet(const std::vector<THeldFile>& Set) {
+    for (size_t i = 0; i < Set.size(); ++i) {
+        if (::rename(Set[i].Temp.c_str(), Set[i].Target.c_str()) == 0) continue;
+        const int error = errno;
+        for (size_t j = i; j < Set.size(); ++j) ::unlink(Set[j].Temp.c_str());
+        throw EFCreateError(Set[i].Target, error);
+    }
+}
+
 }  // namespace
 
-void WriteFileAtomic(const std::string& LinkOrFileName, const std::function<void(TStream&)>& WriteContent) {
-    const std::string FileName = ReplacementTarget(LinkOrFileName);
-    // A character device (/dev/null, /dev/full, a terminal) is written in place: renaming
-    // over it would replace the device node with a plain file.
-    struct stat st {};
-    if (::stat(FileName.c_str(), &st) == 0 && S_ISCHR(st.st_mode)) {
-        TFileStream stream(FileName, TFileMode::fmCreate);
-        WriteContent(stream);
-        stream.Close();
-        return;
+void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent) {
+    WriteFilesAtomic({{FileName, WriteContent}});
+}
+
+void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
+    std::vector<std::string> targets;
+    for (const TAtomicFile& file : Files) {
+        targets.push_back(ReplacementTarget(file.FileName));
+        RequireNotFolder(targets.back());
     }
-    std::string temp = FolderOf(FileName) + "/." + BaseNameOf(FileName) + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw EFCreateError(FileName, errno);
+    std::vector<THeldFile> set;
+    bool replacing = false;
     try {
-        TFileStream stream(fd, temp);
-        WriteContent(stream);
-        // The finished file takes the permissions of the one it replaces, or those a plain
-        // create would give. Only a replacement is flushed before the rename: that is
-        // what keeps an existing file whole through a crash, and a batch of new files
-        // does not wait for the disk after each one.
-        struct stat old {};
-        const bool replacing = ::stat(FileName.c_str(), &old) == 0;
-        const bool held = replacing && DeferredReplacements;
-        const mode_t mode = replacing ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
-        if (::fchmod(fd, mode) != 0 || (replacing && !held && ::fsync(fd) != 0)) throw EWriteError();
-        stream.Close();
-        if (held) return DeferredReplacements->Hold(temp, FileName);
+        for (size_t i = 0; i < Files.size(); ++i) {
+            // A character device (/dev/null, /dev/full, a terminal) is written in place:
+            // renaming over it would replace the device node with a plain file.
+            if (IsCharacterDevice(targets[i])) {
+                TFileStream stream(targets[i], TFileMode::fmCreate);
+                Files[i].WriteContent(stream);
+                stream.Close();
+                continue;
+            }
+            std::string temp = FolderOf(targets[i]) + "/." + BaseNameOf(targets[i]) + std::string(TempMark) +
+                               std::string(TempRandom, 'X');
+            const int fd = ::mkstemp(temp.data());
+            if (fd < 0) throw EFCreateError(targets[i], errno);
+            set.push_back({temp, targets[i], Files[i].FileName});
+            TFileStream stream(fd, temp);
+            Files[i].WriteContent(stream);
+            // The finished file takes the permissions of the one it replaces, or those a
+            // plain create would give. Only a replacement is flushed before the rename:
+            // that is what keeps an existing file whole through a crash, and a batch of new
+            // files does not wait for the disk after each one.
+            struct stat old {};
+            const bool replaces = ::stat(targets[i].c_str(), &old) == 0;
+            const mode_t mode = replaces ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
+            if (::fchmod(fd, mode) != 0 || (replaces && !DeferredReplacements && ::fsync(fd) != 0))
+                throw EWriteError();
+            stream.Close();
+            replacing = replacing || replaces;
+        }
     } catch (...) {
-        ::unlink(temp.c_str());
+        for (const THeldFile& file : set) ::unlink(file.Temp.c_str());
         throw;
     }
-    if (::rename(temp.c_str(), FileName.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw EFCreateError(FileName, error);
+    if (replacing && DeferredReplacements) return DeferredReplacements->Hold(std::move(set));
+    PlaceSet(set);
+}
+
+size_t RemoveStaleTemporaryFiles(const std::string& Folder) {
+    const auto ours = [](std::string_view Name) {
+        const size_t tail = TempMark.size() + TempRandom;
+        if (Name.size() < 2 + tail || Name[0] != '.' || Name.substr(Name.size() - tail, TempMark.size()) != TempMark)
+            return false;
+        return std::all_of(Name.end() - TempRandom, Name.end(),
+                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    };
+    size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
+        if (ours(it->path().filename().string()) && it->is_regular_file(error) && !it->is_symlink(error) &&
+            ::unlink(it->path().c_str()) == 0)
+            ++removed;
     }
+    return removed;
 }
 
 // ---- replacements held back for a batch ----
 
 TDeferredReplacements::~TDeferredReplacements() {
-    for (const auto& [temp, target] : FHeld) ::unlink(temp.c_str());
+    for (const auto& set : FHeld)
+        for (const THeldFile& file : set) ::unlink(file.Temp.c_str());
 }
 
 TDeferredReplacements::TScope::TScope(TDeferredReplacements& Batch) { DeferredReplacements = &Batch; }
 
 TDeferredReplacements::TScope::~TScope() { DeferredReplacements = nullptr; }
 
-void TDeferredReplacements::Hold(std::string Temp, std::string Target) {
+void TDeferredReplacements::Hold(std::vector<THeldFile> Set) {
     const std::lock_guard lock(FLock);
-    FHeld.emplace_back(std::move(Temp), std::move(Target));
+    for (const THeldFile& file : Set) FHeldNames.insert(file.Name);
+    FHeld.push_back(std::move(Set));
 }
 
-std::vector<std::pair<std::string, std::string>> TDeferredReplacements::Commit() {
+bool TDeferredReplacements::Holds(const std::string& FileName) const {
+    const std::lock_guard lock(FLock);
+    return FHeldNames.count(FileName) != 0;
+}
+
+TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
     const std::lock_guard lock(FLock);
     // Each file system is flushed once, through the first folder met on it.
     std::vector<std::pair<dev_t, bool>> flushes;
@@ -285,19 +351,30 @@ std::vector<std::pair<std::string, std::string>> TDeferredReplacements::Commit()
         if (fd >= 0) ::close(fd);
         return ok;
     };
-    std::vector<std::pair<std::string, std::string>> failed;
-    for (const auto& [temp, target] : FHeld) {
-        // Not flushed, not renamed: the existing file stays as it was.
-        if (!flushed(FolderOf(temp)))
-            failed.emplace_back(target, "the file system could not be flushed");
-        else if (::rename(temp.c_str(), target.c_str()) != 0)
-            failed.emplace_back(target, SystemErrorText(errno));
-        else
-            continue;
-        ::unlink(temp.c_str());
+    TCommitted result;
+    for (const std::vector<THeldFile>& set : FHeld) {
+        // Not flushed, not renamed: the existing files stay as they were.
+        std::string reason;
+        for (const THeldFile& file : set)
+            if (!flushed(FolderOf(file.Temp))) reason = "the file system could not be flushed";
+        if (reason.empty()) {
+            try {
+                for (const THeldFile& file : set) RequireNotFolder(file.Target);
+                PlaceSet(set);
+                for (const THeldFile& file : set) result.Placed.push_back(file.Name);
+                continue;
+            } catch (const Exception& e) {
+                reason = e.what();
+            }
+        }
+        for (const THeldFile& file : set) {
+            ::unlink(file.Temp.c_str());
+            result.Failed.emplace_back(file.Target, reason);
+        }
     }
     FHeld.clear();
-    return failed;
+    FHeldNames.clear();
+    return result;
 }
 
 }  // namespace kadrograf

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -118,16 +119,34 @@ private:
 // Writes a file the user names so that nothing is lost on failure: the content goes to
 // a temporary file in the target's folder, which replaces the target only once it is
 // complete and flushed. On any error the temporary file is removed, the target is left
-// as it was, and the error propagates (EFCreateError when the folder takes no new file).
+// as it was, and the error propagates (EFCreateError when the folder takes no new file,
+// or when the target is a folder, before anything is written).
 // A character device of that name is written in place.
 void WriteFileAtomic(const std::string& FileName, const std::function<void(TStream&)>& WriteContent);
+
+// One file of a set that WriteFilesAtomic writes.
+struct TAtomicFile {
+    std::string FileName;
+    std::function<void(TStream&)> WriteContent;
+};
+
+// Files made as a set (a sheet's atlas and its JSON), written as WriteFileAtomic writes
+// one, and put in place only once every one of them is complete: a failure before that
+// leaves every target as it was.
+void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
+
+// Removes from Folder the files named as WriteFileAtomic names its temporary files
+// (".NAME.kadrograf-XXXXXX", the last six letters or digits), which a process killed
+// while writing leaves behind; nothing else. Returns how many it removed.
+size_t RemoveStaleTemporaryFiles(const std::string& Folder);
 
 // Replacements held back for a batch: while a thread is inside a TScope of one, the files
 // WriteFileAtomic writes over existing ones stay complete in their temporary files,
 // neither flushed nor renamed; Commit flushes the file system once and renames them all.
 // A crash before Commit leaves every existing file as it was (and temporary files
 // beside them), at the cost of one flush for the batch instead of one per file. New
-// files are renamed at once, as outside a batch.
+// files are renamed at once, as outside a batch; a set of files that replaces any is
+// held, and committed, as a whole.
 class TDeferredReplacements {
 public:
     TDeferredReplacements() = default;
@@ -145,16 +164,32 @@ public:
         TScope& operator=(const TScope&) = delete;
     };
 
+    // Whether the file written under FileName (the name as the writer was given it) waits
+    // for Commit.
+    bool Holds(const std::string& FileName) const;
+
+    struct TCommitted {
+        std::vector<std::string> Placed;                      // names as the writers were given them
+        std::vector<std::pair<std::string, std::string>> Failed;  // target, reason
+    };
     // Flushes each file system written to once, then renames every held file into
-    // place. Returns the targets that could not be replaced, each with the reason.
-    std::vector<std::pair<std::string, std::string>> Commit();
+    // place, each set as a whole.
+    TCommitted Commit();
+
+    // A file held: its temporary file, the file it replaces, and the name it was given.
+    struct THeldFile {
+        std::string Temp;
+        std::string Target;
+        std::string Name;
+    };
 
 private:
-    friend void WriteFileAtomic(const std::string&, const std::function<void(TStream&)>&);
-    void Hold(std::string Temp, std::string Target);
+    friend void WriteFilesAtomic(const std::vector<TAtomicFile>&);
+    void Hold(std::vector<THeldFile> Set);
 
-    std::mutex FLock;
-    std::vector<std::pair<std::string, std::string>> FHeld;  // temporary file, target
+    mutable std::mutex FLock;
+    std::vector<std::vector<THeldFile>> FHeld;
+    std::set<std::string> FHeldNames;
 };
 
 }  // namespace kadrograf

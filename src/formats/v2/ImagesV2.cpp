@@ -160,7 +160,11 @@ TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset) {
         t.Cycles[c].FrameCount = e.FrameCount;
         t.Cycles[c].FirstIndex = e.FirstFrame;
         for (uint16_t k = 0; k < e.FrameCount; ++k) t.CycleFrames[c].push_back(uint16_t(e.FirstFrame + k));
-        ComputeCycleBounds(t.Cycles[c], t.CycleFrames[c], t.Frames);
+        // Refused rather than cut to the cycle's 16-bit fields, which would give a canvas
+        // that holds none of the frames.
+        const TCanvasSize canvas = ComputeCycleBounds(t.Cycles[c], t.CycleFrames[c], t.Frames);
+        RequirePicture(("cycle " + std::to_string(c + 1) + "'s canvas").c_str(), canvas.Width, canvas.Height,
+                       MaxBAMPixels, UINT16_MAX);
     }
     return image;
 }
