@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CliTesting.h"
+#include "FinishedProcess.h"
 #include "PvrzWriter.h"
 #include "ResourceWriter.h"
 #include "V2Writer.h"
@@ -398,10 +399,11 @@ TEST_F(Cli, ExportAllRefusesASourceWhoseNamesAnotherClaims) {
         args.insert(args.end(), c.Sources.begin(), c.Sources.end());
         const TRun run = Run(args);
         EXPECT_EQ(run.Code, c.Refused.empty() ? 0 : 1) << run.Err;
-        if (!c.Refused.empty())
+        if (!c.Refused.empty()) {
             EXPECT_NE(run.Err.find(c.Refused + ": its output names would be those of " + c.Over + "; not exported"),
                       std::string::npos)
                 << run.Err;
+        }
         EXPECT_EQ(FileNames(Dir / "out").size(), c.Written);
         EXPECT_NE(run.Out.find("Wrote " + std::to_string(c.Written) + (c.Written == 1 ? " file " : " files ")),
                   std::string::npos)
@@ -445,9 +447,11 @@ TEST_F(Cli, ExportAllTellsAReplacedFileWrittenOnceItIsInPlace) {
 TEST_F(Cli, ExportAllRemovesStaleTemporaryFilesOfItsOwnNaming) {
     const fs::path out = Dir / "out";
     fs::create_directories(out);
-    const std::set<std::string> others = {".walker-cycle01.gif.kadrograf-Ab1", "notes.kadrograf-Ab12Cd", ".profile"};
+    const pid_t ended = FinishedProcessId();
+    const std::set<std::string> others = {TemporaryName("walker-cycle01.gif", ended, "Ab1"),
+                                          TemporaryName("walker-cycle01.gif", ::getpid()), ".profile"};
     for (const std::string& name : others) std::ofstream(out / name) << "x";
-    std::ofstream(out / ".walker-cycle01.gif.kadrograf-Ab12Cd") << "stale";
+    std::ofstream(out / TemporaryName("walker-cycle01.gif", ended)) << "stale";
     const TRun run = Run({"export-all", P(Bam), "-o", P(out)});
     EXPECT_EQ(run.Code, 0) << run.Err;
     std::set<std::string> expected = others;
@@ -502,7 +506,7 @@ TEST_F(Cli, CompressedSourcesConvertExactlyAsTheirPlainFiles) {
     // export-all takes .cbf archives from a folder and writes what the plain one gives.
     const TRun all = Run({"export-all", bifc, cbf, bif, "-o", P(Dir / "all"), "--jobs", "2"});
     EXPECT_EQ(all.Code, 0) << all.Err;
-    for (const std::string& stem : {"blocks.bif", "stream.cbf"}) {
+    for (const std::string stem : {"blocks.bif", "stream.cbf"}) {
         EXPECT_EQ(ReadBytes(Dir / "all" / (stem + "-0000-cycle01.gif")), gif);
         EXPECT_EQ(ReadBytes(Dir / "all" / (stem + "-0001.bmp")), ReadBytes(Dir / "all" / "plain.bif-0001.bmp"));
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FinishedProcess.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -229,23 +230,32 @@ TEST(AtomicWrite, ABatchHoldsASetAsAWhole) {
     EXPECT_FALSE(batch.Holds(png.string()));
 }
 
-// What a killed write leaves is removed, by its exact naming; look-alikes stay.
+// What a killed write leaves is removed, by its exact naming; what a running process
+// writes, and look-alikes, stay.
 TEST(AtomicWrite, StaleTemporaryFilesAreRemovedByTheirNaming) {
     TempDir dir;
-    std::string left;  // the temporary file of a write, as it is named while it runs
+    std::string running;  // the temporary file of a write, as it is named while it runs
     WriteFileAtomic((dir.Path / "hero-cycle01.gif").string(), [&](TStream&) {
-        for (const auto& entry : fs::directory_iterator(dir.Path)) left = entry.path().filename().string();
+        for (const auto& entry : fs::directory_iterator(dir.Path)) running = entry.path().filename().string();
     });
-    ASSERT_FALSE(left.empty());
-    const std::vector<std::string> stay = {".bashrc.backup", ".a.gif.kadrograf-Ab12C", "a.gif.kadrograf-Ab12Cd",
-                                           ".a.gif.kadrograf-Ab12Cd.png", ".a.gif.kadrograf-Ab_2Cd"};
+    ASSERT_EQ(running, TemporaryName("hero-cycle01.gif", ::getpid(), running.substr(running.size() - 6)));
+    const pid_t ended = FinishedProcessId();
+    const std::string stale = TemporaryName("a.gif", ended);
+    const std::vector<std::string> stay = {running,
+                                           ".bashrc.backup",
+                                           TemporaryName("a.gif", ended, "Ab12C"),
+                                           TemporaryName("a.gif", ended, "Ab_2Cd"),
+                                           TemporaryName("a.gif", ended) + ".png",
+                                           TemporaryName("a.gif", ended).substr(1),
+                                           ".a.gif.kadrograf-Ab12Cd",
+                                           ".a.gif.kadrograf--Ab12Cd"};
     for (const std::string& name : stay) std::ofstream(dir.Path / name) << "x";
-    std::ofstream(dir.Path / left) << "stale";
-    fs::create_directory(dir.Path / ".b.gif.kadrograf-Ab12Cd");
+    std::ofstream(dir.Path / stale) << "stale";
+    fs::create_directory(dir.Path / TemporaryName("b.gif", ended));
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path.string()), 1u);
-    EXPECT_FALSE(fs::exists(dir.Path / left));
+    EXPECT_FALSE(fs::exists(dir.Path / stale));
     for (const std::string& name : stay) EXPECT_TRUE(fs::exists(dir.Path / name)) << name;
-    EXPECT_TRUE(fs::is_directory(dir.Path / ".b.gif.kadrograf-Ab12Cd"));
+    EXPECT_TRUE(fs::is_directory(dir.Path / TemporaryName("b.gif", ended)));
 }
 
 }  // namespace

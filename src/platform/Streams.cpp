@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -216,10 +217,33 @@ std::string ReplacementTarget(const std::string& FileName) {
     return error ? FileName : resolved.string();
 }
 
-// The temporary files of ours: "." + the target's name + TempMark + six letters or
-// digits, which mkstemp picks.
+// The temporary files of ours: "." + the target's name + TempMark + the writing
+// process's id + "-" + six letters or digits, which mkstemp picks. The id tells what a
+// killed process left behind from what another process is still writing.
 constexpr std::string_view TempMark = ".kadrograf-";
 constexpr size_t TempRandom = 6;
+
+std::string TempFileTemplate(const std::string& Target) {
+    return FolderOf(Target) + "/." + BaseNameOf(Target) + std::string(TempMark) + std::to_string(::getpid()) + '-' +
+           std::string(TempRandom, 'X');
+}
+
+// The id of the process that wrote a temporary file of ours named Name; 0 for a name of
+// another form.
+pid_t TempFileWriter(std::string_view Name) {
+    const auto isAlnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    if (Name.size() < TempRandom + 1 || Name[0] != '.' || !std::all_of(Name.end() - TempRandom, Name.end(), isAlnum))
+        return 0;
+    Name.remove_suffix(TempRandom);
+    if (Name.back() != '-') return 0;
+    Name.remove_suffix(1);
+    const size_t digits = Name.find_last_not_of("0123456789") + 1;
+    const std::string_view id = Name.substr(digits);
+    Name.remove_suffix(id.size());
+    // A process id has at most 7 digits (the kernel's limit is 4194304).
+    if (id.empty() || id.size() > 7 || Name.size() < TempMark.size() + 2 || !Name.ends_with(TempMark)) return 0;
+    return pid_t(std::stol(std::string(id)));
+}
 
 using THeldFile = TDeferredReplacements::THeldFile;
 
@@ -269,8 +293,7 @@ void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
                 stream.Close();
                 continue;
             }
-            std::string temp = FolderOf(targets[i]) + "/." + BaseNameOf(targets[i]) + std::string(TempMark) +
-                               std::string(TempRandom, 'X');
+            std::string temp = TempFileTemplate(targets[i]);
             const int fd = ::mkstemp(temp.data());
             if (fd < 0) throw EFCreateError(targets[i], errno);
             set.push_back({temp, targets[i], Files[i].FileName});
@@ -297,17 +320,15 @@ void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
 }
 
 size_t RemoveStaleTemporaryFiles(const std::string& Folder) {
-    const auto ours = [](std::string_view Name) {
-        const size_t tail = TempMark.size() + TempRandom;
-        if (Name.size() < 2 + tail || Name[0] != '.' || Name.substr(Name.size() - tail, TempMark.size()) != TempMark)
-            return false;
-        return std::all_of(Name.end() - TempRandom, Name.end(),
-                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    // Stale: its writer is no longer running.
+    const auto stale = [](std::string_view Name) {
+        const pid_t writer = TempFileWriter(Name);
+        return writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH;
     };
     size_t removed = 0;
     std::error_code error;
     for (std::filesystem::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
-        if (ours(it->path().filename().string()) && it->is_regular_file(error) && !it->is_symlink(error) &&
+        if (stale(it->path().filename().string()) && it->is_regular_file(error) && !it->is_symlink(error) &&
             ::unlink(it->path().c_str()) == 0)
             ++removed;
     }

@@ -136,8 +136,9 @@ struct TAtomicFile {
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
 
 // Removes from Folder the files named as WriteFileAtomic names its temporary files
-// (".NAME.kadrograf-XXXXXX", the last six letters or digits), which a process killed
-// while writing leaves behind; nothing else. Returns how many it removed.
+// (".NAME.kadrograf-PID-XXXXXX", the last six letters or digits) whose writing process
+// PID is no longer running: what a process killed while writing leaves behind, and
+// nothing that another process is still writing. Returns how many it removed.
 size_t RemoveStaleTemporaryFiles(const std::string& Folder);
 
 // Replacements held back for a batch: while a thread is inside a TScope of one, the files
