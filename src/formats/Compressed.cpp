@@ -170,8 +170,8 @@ void TInflatedArchive::InflateUpTo(uint64_t End) {
     }
 }
 
-std::span<uint8_t> TInflatedArchive::RoomAtDone() {
-    const size_t index = size_t(FDone / ArchivePiece), at = size_t(FDone % ArchivePiece);
+std::span<uint8_t> TInflatedArchive::RoomAt(uint64_t Position) {
+    const size_t index = size_t(Position / ArchivePiece), at = size_t(Position % ArchivePiece);
     const size_t size = size_t(std::min<uint64_t>(ArchivePiece, FSize - uint64_t(index) * ArchivePiece));
     std::unique_ptr<uint8_t[]>& piece = FPieces[index];
     if (!piece) piece = std::make_unique_for_overwrite<uint8_t[]>(size);
@@ -197,19 +197,20 @@ void TInflatedArchive::InflateNextBlock() {
     std::vector<uint8_t> input(compressed);
     FFile->ReadBuffer(input.data(), input.size());
     if (inflated == 0) return InflateExactly(input, {});
-    const std::span<uint8_t> room = RoomAtDone();
+    const std::span<uint8_t> room = RoomAt(FDone);
     if (inflated <= room.size()) {
         InflateExactly(input, room.first(inflated));
         FDone += inflated;
         return;
     }
-    // A block across pieces: inflated piece by piece.
+    // A block across pieces: inflated piece by piece, and counted once it is all there.
     TStreamInflater inflater(inflated);
     std::span<const uint8_t> in(input);
     while (inflater.Produced() < inflated) {
         if (in.empty()) throw EFormatError(block + " is corrupt or cut short");
-        FDone += inflater.Inflate(in, RoomAtDone());
+        inflater.Inflate(in, RoomAt(FDone + inflater.Produced()));
     }
+    FDone += inflated;
 }
 
 void TInflatedArchive::InflateNextPiece() {
@@ -223,7 +224,7 @@ void TInflatedArchive::InflateNextPiece() {
         s.InputLeft -= s.Piece.size();
         s.Pending = s.Piece;
     }
-    FDone += s.Inflater->Inflate(s.Pending, RoomAtDone());
+    FDone += s.Inflater->Inflate(s.Pending, RoomAt(FDone));
 }
 
 size_t TInflatedArchiveStream::Read(void* Buffer, size_t Count) {

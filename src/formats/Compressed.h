@@ -62,8 +62,9 @@ private:
     void InflateUpTo(uint64_t End);
     void InflateNextBlock();
     void InflateNextPiece();
-    // The room left in the piece holding content byte FDone, allocated when first needed.
-    std::span<uint8_t> RoomAtDone();
+    // The room from content byte Position to the end of its piece, the piece allocated
+    // when first needed.
+    std::span<uint8_t> RoomAt(uint64_t Position);
 
     std::unique_ptr<TFileStream> FFile;
     std::string FContainer;
