@@ -62,8 +62,9 @@ void BM_InflateBamc_Zlib(benchmark::State& State) {
     const std::span<const uint8_t> stream(Bamc().data() + 12, Bamc().size() - 12);
     std::vector<uint8_t> out(LargeBam().size());
     for (auto _ : State) {
-        TStreamInflater inflater(out);
-        inflater.Inflate(stream);
+        TStreamInflater inflater(out.size());
+        std::span<const uint8_t> in = stream;
+        inflater.Inflate(in, out);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -112,7 +113,7 @@ void BM_ListBifc(benchmark::State& State) {
     LargeArchive();  // made once, outside the timing
     for (auto _ : State) {
         const TFileBIFF archive(LargeArchive());
-        benchmark::DoNotOptimize(archive.Entries.data());
+        benchmark::DoNotOptimize(archive.EntryKind(archive.FileCount - 1));
     }
 }
 

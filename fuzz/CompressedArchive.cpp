@@ -30,7 +30,9 @@ void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, siz
     std::unique_ptr<TFileBIFF> archive;
     if (!Guarded([&] { archive = std::make_unique<TFileBIFF>(path); })) return;
     Check(!archive->Container().empty(), "a compressed archive taken for a plain one");
-    Check(archive->Entries.size() == archive->FileCount, "entry table length");
+    char held[8] = {};
+    archive->NewReader()->Read(held, sizeof held);
+    Check(std::memcmp(held, "BIFFV1  ", 8) == 0, "content other than a plain archive read as one");
     for (uint32_t i = 0; i < std::min(archive->FileCount, FuzzEntries); ++i)
         Guarded([&] {
             TOpenedResource entry = OpenArchiveEntry(*archive, i);

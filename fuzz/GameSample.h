@@ -4,6 +4,7 @@
 // files once into its scratch folder.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,13 @@ inline std::vector<std::pair<std::string, rw::Bytes>> GameFiles() {
          rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, rw::WriteMosc(Mos())}}), 256)},
         {"data/c.cbf", rw::WriteCbf(rw::WriteBif({{rw::ResTypeBam, Bam()}}))},
         {"CD1/data/d.bif", rw::WriteBif({{rw::ResTypeMos, Mos()}})},
+        // Refused on opening: a version not read, a container in a container.
+        {"data/e.bif", [] {
+             rw::Bytes bytes = rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, Bam()}}));
+             std::copy_n("V1  ", 4, bytes.begin() + 4);
+             return bytes;
+         }()},
+        {"data/f.bif", rw::WriteBifc(rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, Bam()}})))},
         {"override/HERO.bam", Bam()},
         {"override/extra.MOS", Mos()},
         {"override/MOS0002.pvrz", PvrzPage()},

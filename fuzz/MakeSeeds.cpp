@@ -47,10 +47,21 @@ void MosSeeds(const std::filesystem::path& Dir) {
                                         .Columns = 0, .Rows = 0}));
 }
 
+// The bytes with another version in place of their own.
+rw::Bytes Versioned(rw::Bytes Bytes, const char (&Version)[5]) {
+    std::copy_n(Version, 4, Bytes.begin() + 4);
+    return Bytes;
+}
+
 void BifSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "sample", samples::Bif());
     Seed(Dir, "empty", rw::WriteBif({}));
     Seed(Dir, "cut-table", Truncated(samples::Bif(), rw::BifEntriesOffset + 16 + 7));
+    // Compressed archives' signatures with versions that are not read, and another
+    // version of the plain archive, read as one.
+    Seed(Dir, "bifc-v1", Versioned(rw::WriteBifc(samples::Bif()), "V1  "));
+    Seed(Dir, "bif-v2", Versioned(rw::WriteCbf(samples::Bif()), "V2.0"));
+    Seed(Dir, "biff-v2", Versioned(samples::Bif(), "V2  "));
 }
 
 void SettingsSeeds(const std::filesystem::path& Dir) {
@@ -118,6 +129,13 @@ void CompressedSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "mosc", rw::WriteMosc(samples::Mos()));
     Seed(Dir, "cut-stream", Truncated(rw::WriteBamc(samples::Bam()), 40));
     Seed(Dir, "plain", samples::Bam());
+    // 64 MiB of zeros for a BAM: refused from its first bytes inflated.
+    rw::Bytes zeros = Truncated(rw::WriteBamc({}), 12);
+    rw::PutU32(zeros, 8, 64u << 20);
+    const rw::Bytes stream = rw::DeflateRepeated(rw::Bytes(1 << 20, 0), 64);
+    zeros.insert(zeros.end(), stream.begin(), stream.end());
+    Seed(Dir, "zeros", zeros);
+    Seed(Dir, "archive-inside", rw::WriteBamc(rw::WriteCbf(rw::WriteBif({}))));
 }
 
 // An archive of a plain and a compressed BAM and a MOS, for the compressed archive
@@ -134,11 +152,22 @@ void BifcSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "blocks", WithoutSignature(rw::WriteBifc(ArchiveOfEveryKind(), 200)));
     Seed(Dir, "one-block", WithoutSignature(rw::WriteBifc(ArchiveOfEveryKind(), 1 << 16)));
     Seed(Dir, "empty", WithoutSignature(rw::WriteBifc(rw::WriteBif({}))));
+    Seed(Dir, "holds-bifc", WithoutSignature(rw::WriteBifc(rw::WriteBifc(ArchiveOfEveryKind()))));
+    Seed(Dir, "holds-bam", WithoutSignature(rw::WriteBifc(samples::Bam())));
+    // Blocks across the pieces the content is kept in, and one larger than a piece.
+    rw::Bytes large = ArchiveOfEveryKind();
+    large.resize(3 << 20, 0x5A);
+    Seed(Dir, "across-pieces", WithoutSignature(rw::WriteBifc(large, 300000)));
+    Seed(Dir, "large-block", WithoutSignature(rw::WriteBifc(large, 3 << 20)));
 }
 
 void CbfSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "sample", WithoutSignature(rw::WriteCbf(ArchiveOfEveryKind())));
     Seed(Dir, "empty", WithoutSignature(rw::WriteCbf(rw::WriteBif({}), "")));
+    Seed(Dir, "holds-cbf", WithoutSignature(rw::WriteCbf(rw::WriteCbf(ArchiveOfEveryKind()))));
+    rw::Bytes large = ArchiveOfEveryKind();
+    large.resize(3 << 20, 0x5A);
+    Seed(Dir, "across-pieces", WithoutSignature(rw::WriteCbf(large)));
 }
 
 // Keys of the sample game: as it is, empty, with duplicate names, refused archive names
@@ -177,6 +206,19 @@ void KeySeeds(const std::filesystem::path& Dir) {
         rw::PutU32(swapped, entry, uint32_t(name + archives - rw::KeyArchivesOffset));
     }
     Seed(Dir, "tables-swapped", swapped);
+    // Archives refused on opening (GameSample.h), each named by two resources: the second
+    // look-up must tell what the first did.
+    rw::Key refused = game;
+    refused.Archives.push_back({.Name = "data\\E.bif"});
+    refused.Archives.push_back({.Name = "data\\F.bif"});
+    const uint32_t e = uint32_t(game.Archives.size());
+    for (uint32_t a : {e, e + 1})
+        for (uint32_t f : {0u, 1u}) {
+            char name[9];
+            std::snprintf(name, sizeof name, "R%u%u", a, f);
+            refused.Resources.push_back({name, rw::ResTypeBam, rw::Locator(a, f)});
+        }
+    Seed(Dir, "refused-archives", rw::WriteKey(refused));
 }
 
 // Second-generation files without their 8-byte signature, which the targets put back:

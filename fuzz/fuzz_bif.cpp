@@ -15,14 +15,19 @@ void kadrograf::fuzz::FuzzBif(const uint8_t* Data, size_t Size) {
     const std::string path = ScratchFile("archive.bif", Data, Size);
     Guarded([&] {
         TFileBIFF bif(path);
-        Check(bif.Entries.size() == bif.FileCount, "entry table length");
+        // A compressed archive's signature is never read as a plain archive's; what such
+        // an archive holds is the compressed targets' to check.
+        const bool compressed = Size >= 4 && (std::memcmp(Data, "BIFC", 4) == 0 || std::memcmp(Data, "BIF ", 4) == 0);
+        Check(compressed == !bif.Container().empty(), "a compressed archive taken for a plain one, or the reverse");
+        if (compressed) return;
         for (uint32_t i = 0; i < bif.FileCount; ++i) {
             uint8_t expected[16] = {};
             const size_t at = 20 + size_t(i) * 16;
             if (at < Size) std::memcpy(expected, Data + at, std::min<size_t>(16, Size - at));
-            Check(std::memcmp(&bif.Entries[i], expected, 16) == 0, "entry differs from the file's bytes");
+            const TBIFFEntry entry = bif.Entry(i);
+            Check(std::memcmp(&entry, expected, 16) == 0, "entry differs from the file's bytes");
             const uint16_t kind = bif.EntryKind(i);
-            const uint32_t type = bif.Entries[i].ResType;
+            const uint32_t type = entry.ResType;
             Check(kind == (type == ResTypeBAM ? KindBAM : type == ResTypeMOS ? KindMOS : KindNone), "entry kind");
         }
     });

@@ -2,7 +2,8 @@
 // in the scratch folder. The game is opened and listed; the listing is sorted by name
 // and type with each once, upper case, shown in printable ASCII; every resource is found
 // again by its name, located and opened (an archive entry's file index matching its
-// locator), and the first pages are loaded through the index.
+// locator, the same again once its archive is let go), and the first pages are loaded
+// through the index.
 #include <cstring>
 
 #include "FuzzSupport.h"
@@ -51,8 +52,12 @@ void CheckResource(const TGame& Game, const TGameResource& R) {
         case TResourcePlace::Archive: {
             Check(R.Place == TResourcePlace::Archive && where.Archive == R.Archive(), "an archive entry's location");
             const auto archive = Game.OpenArchive(where.Archive);
-            Check(where.Entry < archive->Entries.size(), "an entry past the archive's table");
-            Check((archive->Entries[where.Entry].Locator & 0x3FFF) == (R.Locator & 0x3FFF), "another file index");
+            Check(where.Entry < archive->FileCount, "an entry past the archive's table");
+            Check((archive->Entry(where.Entry).Locator & 0x3FFF) == (R.Locator & 0x3FFF), "another file index");
+            // Let go, the archive opens again to the same entry.
+            Game.ReleaseArchive(where.Archive);
+            const TGameLocation again = Game.Locate(R);
+            Check(again.Place == where.Place && again.Entry == where.Entry, "another entry once the archive was let go");
             break;
         }
     }

@@ -9,14 +9,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev libcli11-dev
   zlib1g-dev libdeflate-dev libsquish-dev libspng-dev libpng-dev
-  python3-pil
+  python3-pil time
   clang-14 libclang-rt-14-dev
   xvfb xauth
   fonts-dejavu-core
   lintian desktop-file-utils appstream dpkg-dev shared-mime-info libglib2.0-bin
 )
 if [ "${KADROGRAF_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(imagemagick time)
+  packages+=(imagemagick)
 fi
 
 missing=()

@@ -115,8 +115,8 @@ TEST(Compressed, ArchivesOfEveryKindListAndOpenTheSameEntries) {
         ASSERT_EQ(archive.FileCount, reference.FileCount);
         for (uint32_t i = 0; i < archive.FileCount; ++i) {
             EXPECT_EQ(archive.EntryKind(i), reference.EntryKind(i));
-            EXPECT_EQ(archive.Entries[i].Offset, reference.Entries[i].Offset);
-            EXPECT_EQ(archive.Entries[i].Size, reference.Entries[i].Size);
+            EXPECT_EQ(archive.Entry(i).Offset, reference.Entry(i).Offset);
+            EXPECT_EQ(archive.Entry(i).Size, reference.Entry(i).Size);
         }
         TOpenedResource bams[] = {OpenArchiveEntry(archive, 0), OpenArchiveEntry(archive, 3)};
         EXPECT_EQ(bams[1].Container, "BAMC V1");
@@ -137,7 +137,7 @@ TEST(Compressed, ListingABifcInflatesOnlyTheBlocksOfItsTable) {
     for (size_t i = bifc.size() - 200; i < bifc.size(); ++i) bifc[i] ^= 0x5A;
     const TFileBIFF archive(Save(bifc, "late-damage.bif"));
     ASSERT_EQ(archive.FileCount, 1u);
-    EXPECT_EQ(archive.Entries[0].Size, bam.size());
+    EXPECT_EQ(archive.Entry(0).Size, bam.size());
     TOpenedResource entry = OpenArchiveEntry(archive, 0);
     EXPECT_THROW(RenderedFrames(entry), EFormatError);
 }
@@ -158,6 +158,16 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
     for (size_t i = 14; i < corrupt.size(); i += 3) corrupt[i] ^= 0xA5;
     rw::Bytes tiny = rw::WriteBamc({'B', 'A', 'M', ' '});
     tiny.resize(1024, 0);
+    // Deflated zeros announced as a BAMC's content: 256 MiB at the bound for one resource,
+    // 257 MiB past it; refused before they are inflated.
+    const auto zeros = [](uint32_t MiB) {
+        rw::Bytes bytes = rw::WriteBamc({});
+        rw::PutU32(bytes, 8, MiB << 20);
+        bytes.resize(12);
+        const rw::Bytes stream = rw::DeflateRepeated(rw::Bytes(1 << 20, 0), MiB);
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+        return bytes;
+    };
     const struct {
         const char* Case;
         rw::Bytes Bytes;
@@ -173,6 +183,9 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
         {"another version", [&] { rw::Bytes b = bamc; b[5] = '2'; return b; }(), "BAMC version \"V2  \""},
         {"container inside", rw::WriteBamc(bamc), "another compressed container (BAMC)"},
         {"another kind inside", rw::WriteBamc(samples::Mos()), "does not begin with \"BAM \""},
+        {"archive inside", rw::WriteBamc(rw::WriteCbf(rw::WriteBif({}))), "another compressed container (BIF )"},
+        {"256 MiB of zeros", zeros(256), "does not begin with \"BAM \""},
+        {"257 MiB of zeros", zeros(257), "more than the 268435456 a single resource may have"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -183,6 +196,94 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
         EXPECT_THAT([&] { OpenArchiveEntry(archive, 0); },
                     ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
     }
+}
+
+// A compressed archive must hold a plain one, and only version "V1.0" of the compressed
+// signatures is read; any other signature is a plain archive's, not checked.
+TEST(Compressed, ArchivesHoldingNoPlainArchiveOrOfAnotherVersionAreRefused) {
+    const rw::Bytes plain = rw::WriteBif({{rw::ResTypeBam, samples::Bam()}});
+    const auto versioned = [](rw::Bytes Bytes, const char* Version) {
+        std::copy(Version, Version + 4, Bytes.begin() + 4);
+        return Bytes;
+    };
+    const struct {
+        const char* Case;
+        rw::Bytes Bytes;
+        const char* Message;
+    } refused[] = {
+        {"BIFC in a BIFC", rw::WriteBifc(rw::WriteBifc(plain)), "BIFC V1.0 data holds another compressed container (BIFC)"},
+        {"BIF V1.0 in a BIFC", rw::WriteBifc(rw::WriteCbf(plain)), "holds another compressed container (BIF )"},
+        {"BIFC in a BIF V1.0", rw::WriteCbf(rw::WriteBifc(plain)), "BIF V1.0 data holds another compressed container"},
+        {"BAM in a BIFC", rw::WriteBifc(samples::Bam()), "BIFC V1.0 data does not begin with \"BIFFV1  \""},
+        {"zeros in a BIF V1.0", rw::WriteCbf(rw::Bytes(5000, 0)), "BIF V1.0 data does not begin with \"BIFFV1  \""},
+        {"empty BIFC", rw::WriteBifc({}), "does not begin with \"BIFFV1  \""},
+        {"BIFC V1", versioned(rw::WriteBifc(plain), "V1  "), "BIFC version \"V1  \" is not supported"},
+        {"BIF V2.0", versioned(rw::WriteCbf(plain), "V2.0"), "BIF version \"V2.0\" is not supported"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Case);
+        const std::string path = Save(c.Bytes, "refused.bif");
+        EXPECT_THAT([&] { TFileBIFF archive(path); }, ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+    }
+    for (const char* version : {"V2  ", "V1.0"}) {
+        SCOPED_TRACE(version);
+        const TFileBIFF archive(Save(versioned(plain, version), "other-version.bif"));
+        EXPECT_EQ(archive.Container(), "");
+        EXPECT_EQ(archive.EntryKind(0), KindBAM);
+    }
+}
+
+// Content of several pieces of memory: BIFC blocks that cross the pieces' edges, a block
+// larger than a piece, one stream. Every byte reads as the plain archive's, from any
+// position; a cut table reads as zeros and a table far past the content is refused, as
+// in a plain archive.
+TEST(Compressed, ArchivesOfSeveralMegabytesReadAsThePlainOneAcrossPieces) {
+    rw::Bytes data(5 << 19);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + i / 4099);
+    rw::Bytes plain = rw::WriteBif({{rw::ResTypeText, data}, {rw::ResTypeBam, LargerBam()}});
+    rw::PutU32(plain, 8, 4);  // two rows past the table, read from the resources' bytes
+    const struct {
+        std::string Name;
+        rw::Bytes Bytes;
+    } archives[] = {
+        {"plain.bif", plain},
+        {"crossing.bif", rw::WriteBifc(plain, 300000)},
+        {"large-block.bif", rw::WriteBifc(plain, 3 << 19)},
+        {"stream.cbf", rw::WriteCbf(plain)},
+    };
+    const auto rows = [](const TFileBIFF& Archive) {
+        std::vector<uint32_t> fields;
+        for (uint32_t i = 0; i < Archive.FileCount; ++i) {
+            const TBIFFEntry e = Archive.Entry(i);
+            fields.insert(fields.end(), {e.Locator, e.Offset, e.Size, e.ResType});
+        }
+        return fields;
+    };
+    const TFileBIFF reference(Save(plain, "reference.bif"));
+    for (const auto& a : archives) {
+        SCOPED_TRACE(a.Name);
+        const TFileBIFF archive(Save(a.Bytes, a.Name));
+        ASSERT_EQ(archive.FileCount, 4u);
+        EXPECT_EQ(rows(archive), rows(reference));
+        EXPECT_EQ(AllOf(*archive.NewReader(), 0, plain.size() + 1), plain);
+        for (const size_t at : {size_t(1 << 20) - 3, size_t(2 << 20) - 1, size_t(900000)})
+            EXPECT_EQ(AllOf(*archive.NewReader(), int64_t(at), 9), rw::Bytes(plain.begin() + long(at), plain.begin() + long(at) + 9));
+        TOpenedResource bam = OpenArchiveEntry(archive, 1);
+        EXPECT_EQ(AllOf(*bam.Stream, bam.Offset, LargerBam().size()), LargerBam());
+    }
+    // The table cut short: rows past the content are zero.
+    const rw::Bytes cut = Patched(rw::WriteBif({{rw::ResTypeBam, {1, 2, 3}}}), 8, 3);
+    for (const rw::Bytes& bytes : {cut, rw::WriteBifc(cut), rw::WriteCbf(cut)}) {
+        const TFileBIFF archive(Save(bytes, "cut-table.bif"));
+        ASSERT_EQ(archive.FileCount, 3u);
+        EXPECT_EQ(archive.EntryKind(0), KindBAM);
+        EXPECT_EQ(archive.Entry(2).Offset, 0u);
+        EXPECT_EQ(archive.Entry(2).ResType, 0u);
+    }
+    const rw::Bytes far = Patched(rw::WriteBif({}), 8, 0x01000000);
+    for (const rw::Bytes& bytes : {far, rw::WriteBifc(far), rw::WriteCbf(far)})
+        EXPECT_THAT([&] { TFileBIFF archive(Save(bytes, "far-table.bif")); },
+                    ThrowsMessage<EOutOfMemory>(HasSubstr("announces 16777216 entries")));
 }
 
 // A compressed second-generation BAM is opened as one, its pages beside it.

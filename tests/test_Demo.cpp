@@ -56,7 +56,7 @@ TEST_F(Demo, LooseFilesAreTheArchiveEntries) {
     const std::string hero = Dir + "/hero.bam";
     ASSERT_EQ(DetectImageType(hero), KindBAM);
     TFileStream loose(hero, TFileMode::fmOpenRead);
-    const auto offset = int32_t(bif.Entries[bam].Offset);
+    const auto offset = int32_t(bif.Entry(bam).Offset);
     EXPECT_EQ(RenderAll(TBAMImage(loose, 0), loose, 0), RenderAll(TBAMImage(*bif.Stream, offset), *bif.Stream, offset));
 
     uint32_t mos = 0;
@@ -66,7 +66,7 @@ TEST_F(Demo, LooseFilesAreTheArchiveEntries) {
     TFileStream looseMos(valley, TFileMode::fmOpenRead);
     TMemoryStream fromFile, fromArchive;
     AssembleMOS(looseMos, fromFile, 0);
-    AssembleMOS(*bif.Stream, fromArchive, int32_t(bif.Entries[mos].Offset));
+    AssembleMOS(*bif.Stream, fromArchive, int32_t(bif.Entry(mos).Offset));
     EXPECT_EQ(fromFile.Bytes(), fromArchive.Bytes());
 }
 

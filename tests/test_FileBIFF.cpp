@@ -30,13 +30,12 @@ TEST_F(FileBIFF, ReadsEntriesAndTellsTheirKinds) {
     TFileBIFF bif(Save(rw::WriteBif(entries)));
 
     ASSERT_EQ(bif.FileCount, std::size(cases));
-    ASSERT_EQ(bif.Entries.size(), std::size(cases));
     for (uint32_t i = 0; i < bif.FileCount; ++i) {
         EXPECT_EQ(bif.EntryKind(i), cases[i].Kind) << "type " << cases[i].ResType;
-        EXPECT_EQ(bif.Entries[i].Locator, i);
-        EXPECT_EQ(bif.Entries[i].Offset, 20 + 16 * std::size(cases) + 3 * i);
-        EXPECT_EQ(bif.Entries[i].Size, 3u);
-        EXPECT_EQ(bif.Entries[i].ResType, cases[i].ResType);
+        EXPECT_EQ(bif.Entry(i).Locator, i);
+        EXPECT_EQ(bif.Entry(i).Offset, 20 + 16 * std::size(cases) + 3 * i);
+        EXPECT_EQ(bif.Entry(i).Size, 3u);
+        EXPECT_EQ(bif.Entry(i).ResType, cases[i].ResType);
     }
     EXPECT_THROW(bif.EntryKind(bif.FileCount), EListError);
 }
@@ -44,7 +43,7 @@ TEST_F(FileBIFF, ReadsEntriesAndTellsTheirKinds) {
 TEST_F(FileBIFF, EmptyArchiveHasNoEntries) {
     TFileBIFF bif(Save(rw::WriteBif({})));
     EXPECT_EQ(bif.FileCount, 0u);
-    EXPECT_TRUE(bif.Entries.empty());
+    EXPECT_THROW(bif.Entry(0), EListError);
 }
 
 TEST_F(FileBIFF, ShortArchiveKeepsZeroRows) {
@@ -55,8 +54,8 @@ TEST_F(FileBIFF, ShortArchiveKeepsZeroRows) {
     ASSERT_EQ(bif.FileCount, 5u);
     EXPECT_EQ(bif.EntryKind(2), KindBAM);
     for (uint32_t i : {3u, 4u}) {
-        EXPECT_EQ(bif.Entries[i].Offset, 0u);
-        EXPECT_EQ(bif.Entries[i].ResType, 0u);
+        EXPECT_EQ(bif.Entry(i).Offset, 0u);
+        EXPECT_EQ(bif.Entry(i).ResType, 0u);
         EXPECT_EQ(bif.EntryKind(i), KindNone);
     }
 
@@ -82,7 +81,7 @@ TEST_F(FileBIFF, OpeningReadsOnlyTheHeaderAndTheTable) {
     ASSERT_EQ(bif.FileCount, 10000u);
     // The signature, FileCount, then the entries
     EXPECT_EQ(dynamic_cast<TFileStream&>(*bif.Stream).BytesRead(), 8u + 4u + 16u * 10000u);
-    EXPECT_EQ(bif.Entries.back().Offset, 20u + 16u * 10000u + 50u * 9999u);
+    EXPECT_EQ(bif.Entry(9999).Offset, 20u + 16u * 10000u + 50u * 9999u);
 }
 
 TEST_F(FileBIFF, MissingFileCannotBeOpened) {

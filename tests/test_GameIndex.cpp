@@ -259,6 +259,27 @@ TEST_F(GameIndex, OpensFromSeveralThreadsAtOnce) {
     EXPECT_EQ(wrong, 0);
 }
 
+// An archive let go is opened again when next needed, while what was opened from it reads
+// on; a failure to open one is told alike before and after.
+TEST_F(GameIndex, AnArchiveLetGoIsOpenedAgainWhenNeeded) {
+    rw::Bytes unsupported = rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bytes["TORCH.BAM"])}}));
+    std::copy_n("V1  ", 4, unsupported.begin() + 4);
+    Dir.Write("DATA/packed.bif", unsupported);
+    const TGame game(KeyFile);
+    const TOpenedResource bird = game.Open("BIRD", KeyTypeBAM);  // read through the .cbf's content
+    const std::shared_ptr<const TFileBIFF> first = game.OpenArchive(2);
+    game.ReleaseArchive(2);
+    EXPECT_EQ(Content(bird, Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
+    EXPECT_NE(game.OpenArchive(2), first);
+    EXPECT_EQ(Content(game.Open("BIRD", KeyTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_THAT(game.Locate("TORCH", KeyTypeBAM).Reason, HasSubstr("BIFC version \"V1  \" is not supported"));
+        EXPECT_THROW(game.OpenArchive(1), EFormatError);
+        game.ReleaseArchive(1);
+    }
+}
+
 // ---- bad keys ----
 
 rw::Key SmallKey() {

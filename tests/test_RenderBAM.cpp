@@ -283,7 +283,7 @@ TEST(RenderBAM, RendersFromAnArchiveAtTheEntryOffset) {
     const std::string path = ::testing::TempDir() + "kadrograf_formats_render.bif";
     rw::SaveFile(path, rw::WriteBif({{rw::ResTypeText, rw::Bytes(33, 1)}, {rw::ResTypeBam, rw::WriteBam(bam)}}));
     TFileBIFF bif(path);
-    const int32_t offset = int32_t(bif.Entries[1].Offset);
+    const int32_t offset = int32_t(bif.Entry(1).Offset);
     const TBAMImage image(*bif.Stream, offset);
     TMemoryStream dest;
     ASSERT_TRUE(RenderBAMFrame(image, *bif.Stream, dest, 0, 0, offset, Fill));

@@ -39,6 +39,20 @@ void RequireSize(const Bytes& Pixels, size_t Expected, const char* What) {
                                     std::to_string(Expected) + " expected");
 }
 
+Bytes BifcHeader(uint32_t InflatedSize) {
+    Bytes out = {'B', 'I', 'F', 'C', 'V', '1', '.', '0'};
+    AppendU32(out, InflatedSize);
+    return out;
+}
+
+// One block: inflated size, compressed size, one zlib stream.
+void AppendBifcBlock(Bytes& Out, const Bytes& Block) {
+    const Bytes stream = Deflate(Block);
+    AppendU32(Out, uint32_t(Block.size()));
+    AppendU32(Out, uint32_t(stream.size()));
+    Append(Out, stream.data(), stream.size());
+}
+
 }  // namespace
 
 Palette GreyPalette() {
@@ -180,6 +194,33 @@ Bytes Deflate(const Bytes& Data) {
     return out;
 }
 
+Bytes DeflateRepeated(const Bytes& Piece, uint64_t Times) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("zlib could not start compressing");
+    const auto deflated = [&z](const Bytes& In, int Flush) {
+        Bytes out(deflateBound(&z, uLong(In.size())) + 16);
+        z.next_in = const_cast<Bytef*>(In.data());
+        z.avail_in = uInt(In.size());
+        z.next_out = out.data();
+        z.avail_out = uInt(out.size());
+        if (deflate(&z, Flush) == Z_STREAM_ERROR || z.avail_in != 0) throw std::runtime_error("zlib could not compress");
+        out.resize(out.size() - z.avail_out);
+        return out;
+    };
+    const Bytes copy = deflated(Piece, Z_FULL_FLUSH), end = deflated({}, Z_FINISH);
+    deflateEnd(&z);
+    Bytes out = {0x78, 0xDA};  // zlib header: deflate, 32 KiB window, best compression
+    out.reserve(out.size() + copy.size() * Times + end.size() + 4);
+    for (uint64_t i = 0; i < Times; ++i) Append(out, copy.data(), copy.size());
+    Append(out, end.data(), end.size());
+    const uLong one = adler32(adler32(0, nullptr, 0), Piece.data(), uInt(Piece.size()));
+    uLong sum = adler32(0, nullptr, 0);
+    for (uint64_t i = 0; i < Times; ++i) sum = adler32_combine(sum, one, z_off_t(Piece.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(sum >> shift));
+    return out;
+}
+
 Bytes WriteCompressedResource(const char (&Signature)[5], const Bytes& Inner) {
     Bytes out(Signature, Signature + 4);
     out.insert(out.end(), {'V', '1', ' ', ' '});
@@ -190,14 +231,30 @@ Bytes WriteCompressedResource(const char (&Signature)[5], const Bytes& Inner) {
 }
 
 Bytes WriteBifc(const Bytes& Bif, uint32_t BlockSize) {
-    Bytes out = {'B', 'I', 'F', 'C', 'V', '1', '.', '0'};
-    AppendU32(out, uint32_t(Bif.size()));
-    for (size_t at = 0; at < Bif.size(); at += BlockSize) {
-        const Bytes block(Bif.begin() + long(at), Bif.begin() + long(std::min(Bif.size(), at + BlockSize)));
-        const Bytes stream = Deflate(block);
-        AppendU32(out, uint32_t(block.size()));
-        AppendU32(out, uint32_t(stream.size()));
-        Append(out, stream.data(), stream.size());
+    Bytes out = BifcHeader(uint32_t(Bif.size()));
+    for (size_t at = 0; at < Bif.size(); at += BlockSize)
+        AppendBifcBlock(out, Bytes(Bif.begin() + long(at), Bif.begin() + long(std::min(Bif.size(), at + BlockSize))));
+    return out;
+}
+
+Bytes WriteSparseBifc(uint32_t Size, const std::vector<Placed>& Content, uint32_t BlockSize) {
+    Bytes out = BifcHeader(Size);
+    Bytes zeros;  // the block of zeros as appended, for BlockSize bytes
+    for (uint64_t at = 0; at < Size; at += BlockSize) {
+        Bytes block(std::min<uint64_t>(BlockSize, Size - at), 0);
+        bool empty = true;
+        for (const Placed& p : Content) {
+            for (uint64_t i = std::max(p.Offset, at); i < std::min(p.Offset + p.Data.size(), at + block.size()); ++i) {
+                block[i - at] = p.Data[i - p.Offset];
+                empty = false;
+            }
+        }
+        if (!empty || block.size() != BlockSize) {
+            AppendBifcBlock(out, block);
+            continue;
+        }
+        if (zeros.empty()) AppendBifcBlock(zeros, block);
+        Append(out, zeros.data(), zeros.size());
     }
     return out;
 }

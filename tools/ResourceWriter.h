@@ -125,6 +125,21 @@ Bytes WriteCbf(const Bytes& Bif, const std::string& Name = "data.bif");
 // One zlib stream of Data at the best compression.
 Bytes Deflate(const Bytes& Data);
 
+// One zlib stream of Piece repeated Times times, made without holding the content: each
+// copy ends on a full flush, so every copy deflates to the same bytes, written once and
+// repeated. For content of gigabytes (decompression bombs, huge archives).
+Bytes DeflateRepeated(const Bytes& Piece, uint64_t Times);
+
+// Bytes placed at an offset of content that is zero elsewhere.
+struct Placed {
+    uint64_t Offset = 0;
+    Bytes Data;
+};
+
+// A BIFC as WriteBifc writes it, of Size bytes of content that are zero but for the
+// Placed bytes, made without holding the content: blocks of zeros are deflated once.
+Bytes WriteSparseBifc(uint32_t Size, const std::vector<Placed>& Content, uint32_t BlockSize = 1 << 20);
+
 // ---- helpers ----
 
 void PutU16(Bytes& Data, size_t Position, uint16_t Value);

@@ -39,6 +39,15 @@ struct TInput {
     // The pages of second-generation resources, beside the file: one cache for every
     // input of a folder, so that each page is decoded once for the batch.
     std::shared_ptr<TPageCache> Pages;
+    // A game's resources in one of its archives form an input of their own, so that the
+    // archive is let go after their last job as a lone archive is.
+    std::optional<uint32_t> GameArchive;
+
+    // After the last job: the archive is let go.
+    void Release() {
+        Archive.reset();
+        if (GameArchive) Game->ReleaseArchive(*GameArchive);
+    }
 };
 
 // One resource to export: a loose file, an archive entry, or a game's resource (Entry
@@ -240,15 +249,29 @@ private:
                 return;
             }
             FGame = canonical;
-            Inputs.push_back({Name.Path, "", nullptr, 0, game, game->PageCache()});
-            const uint32_t input = uint32_t(Inputs.size() - 1);
             const std::vector<TGameResource>& resources = game->Resources();
-            for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i) {
-                const uint16_t type = resources[i].Type;
-                if (type == KeyTypeBAM || type == KeyTypeMOS)
-                    AddJob(input, i, type == KeyTypeMOS ? TClaimKind::MOS : TClaimKind::BAM,
-                           canonical + ':' + std::to_string(i),
-                           TSourceName{Name.Path, std::nullopt, ResourceFileName(resources[i])}.Text());
+            std::vector<uint32_t> chosen;
+            for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i)
+                if (resources[i].Type == KeyTypeBAM || resources[i].Type == KeyTypeMOS) chosen.push_back(i);
+            // Archive by archive, entries in order, the loose and missing ones first: each
+            // archive is done with before the next is opened.
+            const auto archiveOrder = [&](uint32_t I) {
+                const TGameResource& r = resources[I];
+                return r.Place == TResourcePlace::Archive ? uint64_t(1) << 32 | r.Locator : 0;
+            };
+            std::stable_sort(chosen.begin(), chosen.end(),
+                             [&](uint32_t A, uint32_t B) { return archiveOrder(A) < archiveOrder(B); });
+            for (const uint32_t i : chosen) {
+                std::optional<uint32_t> archive;
+                if (resources[i].Place == TResourcePlace::Archive) archive = resources[i].Archive();
+                if (Inputs.empty() || Inputs.back().Game != game || Inputs.back().GameArchive != archive)
+                    Inputs.push_back({Name.Path, "", nullptr, 0, game, game->PageCache(), archive});
+                const uint32_t input = uint32_t(Inputs.size() - 1);
+                const size_t before = Jobs.size();
+                AddJob(input, i, resources[i].Type == KeyTypeMOS ? TClaimKind::MOS : TClaimKind::BAM,
+                       canonical + ':' + std::to_string(i),
+                       TSourceName{Name.Path, std::nullopt, ResourceFileName(resources[i])}.Text());
+                Inputs[input].Jobs += Jobs.size() - before;
             }
         } catch (const std::exception& e) {
             FProgress.Failed(DescribeFailure(e, Name.Text(), ""));
@@ -269,7 +292,7 @@ private:
         const std::string folder = fs::path(Canonical(Path)).parent_path().string();
         auto& pages = FPagesByFolder[folder];
         if (!pages) pages = PagesBeside(folder);
-        Inputs.push_back({Path, Stem, nullptr, 0, nullptr, pages});
+        Inputs.push_back({Path, Stem, nullptr, 0, nullptr, pages, std::nullopt});
         return uint32_t(Inputs.size() - 1);
     }
 
@@ -411,7 +434,7 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
             TInput& input = list.Inputs[list.Jobs[i].Input];
             RunJob(list.Jobs[i], input, Request.OutDir, Request.Format, replacements, Progress);
             // The last job of an archive lets it go: the others are done with it.
-            if (input.Archive && --pending[list.Jobs[i].Input] == 0) input.Archive.reset();
+            if ((input.Archive || input.GameArchive) && --pending[list.Jobs[i].Input] == 0) input.Release();
         }
     };
     {

@@ -235,7 +235,7 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
     else if (!container.empty())
         Out << "# " << container << ", " << archive.Stream->Size() << " bytes inflated\n";
     for (uint32_t i = 0; i < archive.FileCount; ++i) {
-        const TBIFFEntry& e = archive.Entries[i];
+        const TBIFFEntry e = archive.Entry(i);
         const char* kind = KindName(archive.EntryKind(i));
         if (Json) {
             Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"kind\": \"" << kind << "\", \"type\": "

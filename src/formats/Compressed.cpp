@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <span>
 #include <vector>
 
 #include "formats/Inflate.h"
@@ -17,8 +19,31 @@ constexpr int64_t BlockHeader = 8;               // inflated size, compressed si
 // Compressed input of a single-stream archive read in pieces of this size, so that
 // reading its first entries inflates little of it.
 constexpr size_t StreamPiece = size_t(1) << 20;
+// An archive's content is kept in pieces of this size: allocated as inflating reaches
+// them, at most one piece past what was read.
+constexpr size_t ArchivePiece = size_t(1) << 20;
 
-bool IsContainer(std::string_view Type) { return Type == "BAMC" || Type == "MOSC" || Type == "BIFC"; }
+bool IsContainer(std::string_view Type) {
+    return Type == "BAMC" || Type == "MOSC" || Type == "BIFC" || Type == "BIF ";
+}
+
+// Raises EFormatError unless the content of Container, which begins with Inner, begins
+// with Held: a compressed container inside is named as one.
+void CheckHeld(const std::string& Container, const TSignature& Inner, std::string_view Held) {
+    if (IsContainer(Inner.Type()))
+        throw EFormatError("the " + Container + " data holds another compressed container (" +
+                           std::string(Inner.Type()) + ")");
+    if (std::string_view(Inner.Bytes, Held.size()) != Held)
+        throw EFormatError("the " + Container + " data does not begin with \"" + std::string(Held) + "\"");
+}
+
+// The first bytes of the content of a zlib stream of Size bytes inflated: the rest is
+// not inflated. Raises EFormatError for a stream that is corrupt there.
+TSignature FirstInflated(std::span<const uint8_t> Stream, uint64_t Size) {
+    TSignature signature;
+    TStreamInflater(Size).Inflate(Stream, {reinterpret_cast<uint8_t*>(signature.Bytes), sizeof signature.Bytes});
+    return signature;
+}
 
 // Bytes of Src from Position to its end, none when past it.
 int64_t Remaining(const TStream& Src, int64_t Position) { return std::max<int64_t>(Src.Size() - Position, 0); }
@@ -53,20 +78,16 @@ std::unique_ptr<TMemoryStream> InflateResource(TStream& Src, int64_t Offset, int
     const uint32_t inflated = ReadU32(Src);
     const auto compressedSize = uint64_t(Size - CompressedResourceHeader);
     CheckAnnouncedSize(inflated, compressedSize, "the " + container + " header");
+    if (inflated > MaxResourceInflatedSize)
+        throw EFormatError("the " + container + " header announces " + std::to_string(inflated) +
+                           " bytes inflated, more than the " + std::to_string(MaxResourceInflatedSize) +
+                           " a single resource may have");
 
     std::vector<uint8_t> compressed(compressedSize);
     Src.ReadBuffer(compressed.data(), compressed.size());
+    CheckHeld(container, FirstInflated(compressed, inflated), container == "BAMC" ? "BAM " : "MOS ");
     auto out = std::make_unique<TMemoryStream>();
     InflateExactly(compressed, {out->WriteInPlace(inflated), inflated});
-    out->SetPosition(0);
-
-    const TSignature inner = ReadSignature(*out, 0);
-    if (IsContainer(inner.Type()))
-        throw EFormatError("the " + container + " data holds another compressed container (" +
-                           std::string(inner.Type()) + ")");
-    const char* const held = container == "BAMC" ? "BAM " : "MOS ";
-    if (inner.Type() != held)
-        throw EFormatError("the " + container + " data does not begin with \"" + held + "\"");
     out->SetPosition(0);
     return out;
 }
@@ -75,8 +96,9 @@ std::unique_ptr<TMemoryStream> InflateResource(TStream& Src, int64_t Offset, int
 
 struct TInflatedArchive::TStreamState {
     std::unique_ptr<TStreamInflater> Inflater;
-    uint64_t InputLeft = 0;  // compressed bytes not yet fed
+    uint64_t InputLeft = 0;  // compressed bytes not yet read from the file
     std::vector<uint8_t> Piece;
+    std::span<const uint8_t> Pending;  // of Piece, not yet fed
 };
 
 TInflatedArchive::TInflatedArchive(std::unique_ptr<TFileStream> File) : FFile(std::move(File)) {
@@ -88,8 +110,11 @@ TInflatedArchive::TInflatedArchive(std::unique_ptr<TFileStream> File) : FFile(st
     } catch (const EReadError&) {
         throw EFormatError("the " + FContainer + " header is cut short");
     }
-    FData = std::make_unique_for_overwrite<uint8_t[]>(FSize);
-    if (!FBlocks) FStream->Inflater = std::make_unique<TStreamInflater>(std::span(FData.get(), FSize));
+    FPieces.resize(size_t((FSize + ArchivePiece - 1) / ArchivePiece));
+    if (!FBlocks) FStream->Inflater = std::make_unique<TStreamInflater>(FSize);
+    TSignature inner;
+    ReadAt(0, inner.Bytes, sizeof inner.Bytes);
+    CheckHeld(FContainer, inner, "BIFFV1  ");
 }
 
 TInflatedArchive::~TInflatedArchive() = default;
@@ -119,19 +144,38 @@ size_t TInflatedArchive::ReadAt(uint64_t Position, void* Buffer, size_t Count) {
         InflateUpTo(Position + Count);
     }
     // Inflated bytes never change again, and the lock published them.
-    std::memcpy(Buffer, FData.get() + Position, Count);
+    auto* out = static_cast<uint8_t*>(Buffer);
+    for (size_t copied = 0; copied < Count;) {
+        const uint64_t at = Position + copied;
+        const size_t inPiece = size_t(at % ArchivePiece);
+        const size_t count = std::min(Count - copied, ArchivePiece - inPiece);
+        std::memcpy(out + copied, FPieces[size_t(at / ArchivePiece)].get() + inPiece, count);
+        copied += count;
+    }
     return Count;
 }
 
 void TInflatedArchive::InflateUpTo(uint64_t End) {
     if (End <= FDone) return;
-    if (!FFailure.empty()) throw EFormatError(FFailure);
+    if (FFailure) std::rethrow_exception(FFailure);
     try {
         while (FDone < End) FBlocks ? InflateNextBlock() : InflateNextPiece();
+    } catch (const std::bad_alloc&) {
+        FFailure = std::make_exception_ptr(EOutOfMemory("no memory to inflate the " + FContainer + " archive past byte " +
+                                                        std::to_string(FDone) + " of " + std::to_string(FSize)));
+        std::rethrow_exception(FFailure);
     } catch (const std::exception& e) {
-        FFailure = e.what();
-        throw EFormatError(FFailure);
+        FFailure = std::make_exception_ptr(EFormatError(e.what()));
+        std::rethrow_exception(FFailure);
     }
+}
+
+std::span<uint8_t> TInflatedArchive::RoomAt(uint64_t Position) {
+    const size_t index = size_t(Position / ArchivePiece), at = size_t(Position % ArchivePiece);
+    const size_t size = size_t(std::min<uint64_t>(ArchivePiece, FSize - uint64_t(index) * ArchivePiece));
+    std::unique_ptr<uint8_t[]>& piece = FPieces[index];
+    if (!piece) piece = std::make_unique_for_overwrite<uint8_t[]>(size);
+    return {piece.get() + at, size - at};
 }
 
 void TInflatedArchive::InflateNextBlock() {
@@ -152,20 +196,35 @@ void TInflatedArchive::InflateNextBlock() {
     CheckAnnouncedSize(inflated, compressed, block);
     std::vector<uint8_t> input(compressed);
     FFile->ReadBuffer(input.data(), input.size());
-    InflateExactly(input, {FData.get() + FDone, inflated});
+    if (inflated == 0) return InflateExactly(input, {});
+    const std::span<uint8_t> room = RoomAt(FDone);
+    if (inflated <= room.size()) {
+        InflateExactly(input, room.first(inflated));
+        FDone += inflated;
+        return;
+    }
+    // A block across pieces: inflated piece by piece, and counted once it is all there.
+    TStreamInflater inflater(inflated);
+    std::span<const uint8_t> in(input);
+    while (inflater.Produced() < inflated) {
+        if (in.empty()) throw EFormatError(block + " is corrupt or cut short");
+        inflater.Inflate(in, RoomAt(FDone + inflater.Produced()));
+    }
     FDone += inflated;
 }
 
 void TInflatedArchive::InflateNextPiece() {
     TStreamState& s = *FStream;
-    if (s.InputLeft == 0 || s.Inflater->Finished())
-        throw EFormatError("the BIF V1.0 stream stops at " + std::to_string(FDone) + " of the " +
-                           std::to_string(FSize) + " bytes its header announces");
-    s.Piece.resize(size_t(std::min<uint64_t>(s.InputLeft, StreamPiece)));
-    FFile->ReadBuffer(s.Piece.data(), s.Piece.size());
-    s.InputLeft -= s.Piece.size();
-    s.Inflater->Inflate(s.Piece);
-    FDone = s.Inflater->Produced();
+    if (s.Pending.empty()) {
+        if (s.InputLeft == 0 || s.Inflater->Finished())
+            throw EFormatError("the BIF V1.0 stream stops at " + std::to_string(FDone) + " of the " +
+                               std::to_string(FSize) + " bytes its header announces");
+        s.Piece.resize(size_t(std::min<uint64_t>(s.InputLeft, StreamPiece)));
+        FFile->ReadBuffer(s.Piece.data(), s.Piece.size());
+        s.InputLeft -= s.Piece.size();
+        s.Pending = s.Piece;
+    }
+    FDone += s.Inflater->Inflate(s.Pending, RoomAt(FDone));
 }
 
 size_t TInflatedArchiveStream::Read(void* Buffer, size_t Count) {

@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <exception>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Streams.h"
 
@@ -26,17 +29,22 @@ bool IsCompressedResource(const TSignature& Signature);
 
 // The BAMC / MOSC resource of Size bytes at Offset in Src, inflated into memory (position
 // 0). Raises EFormatError for a version other than "V1  ", an announced size past what
-// the data can hold (before allocating), a corrupt stream or one of another size, and a
-// compressed container inside.
+// the data can hold or past MaxResourceInflatedSize (before allocating), a corrupt stream
+// or one of another size, and a compressed container or another kind of resource inside
+// (told from the first bytes inflated, before the rest is).
 std::unique_ptr<TMemoryStream> InflateResource(TStream& Src, int64_t Offset, int64_t Size);
 
 // A compressed archive's content, inflated front to back as far as reads need it and
 // kept, so that reading an archive's entry table inflates only the blocks it lies in.
-// Shared by the streams that read it, on any thread.
+// The content is kept in pieces allocated as they are inflated: memory grows with what
+// was read, never to the whole announced size at once. Shared by the streams that read
+// it, on any thread.
 class TInflatedArchive {
 public:
-    // Reads the header of the BIFC or "BIF V1.0" archive in File; raises EFormatError for
-    // an announced size past what the file can hold.
+    // Reads the header of the BIFC or "BIF V1.0" archive in File and inflates the
+    // content's first bytes; raises EFormatError for an announced size past what the file
+    // can hold and for content that is not a "BIFFV1  " archive (a compressed container
+    // inside, or anything else).
     explicit TInflatedArchive(std::unique_ptr<TFileStream> File);
     ~TInflatedArchive();
 
@@ -45,7 +53,8 @@ public:
     uint64_t Size() const { return FSize; }
     // Copies up to Count bytes from Position (inflating what is still missing); returns
     // the count copied. Raises EFormatError when the compressed data is bad, again on
-    // every later read of what lies past the fault.
+    // every later read of what lies past the fault, and EOutOfMemory when there is no
+    // memory for the content (again on every later read, the inflating being cut short).
     size_t ReadAt(uint64_t Position, void* Buffer, size_t Count);
 
 private:
@@ -53,15 +62,20 @@ private:
     void InflateUpTo(uint64_t End);
     void InflateNextBlock();
     void InflateNextPiece();
+    // The room from content byte Position to the end of its piece, the piece allocated
+    // when first needed.
+    std::span<uint8_t> RoomAt(uint64_t Position);
 
     std::unique_ptr<TFileStream> FFile;
     std::string FContainer;
     bool FBlocks = false;  // BIFC: a chain of blocks; otherwise one stream
     uint64_t FSize = 0;
-    std::unique_ptr<uint8_t[]> FData;  // pages are touched only as content arrives
+    // The content in pieces of ArchivePiece bytes (the last one shorter), each allocated
+    // when inflating first reaches it; never moved once written.
+    std::vector<std::unique_ptr<uint8_t[]>> FPieces;
     std::mutex FLock;
-    uint64_t FDone = 0;       // bytes of FData inflated
-    std::string FFailure;     // the error that stopped inflating, if any
+    uint64_t FDone = 0;       // bytes of the content inflated
+    std::exception_ptr FFailure;  // the error that stopped inflating, if any
     struct TStreamState;
     std::unique_ptr<TStreamState> FStream;  // single-stream archives
 };

@@ -1,5 +1,6 @@
 #include "formats/FileBIFF.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <string_view>
@@ -31,7 +32,10 @@ uint64_t EntriesInFile(int64_t FileSize) {
 TFileBIFF::TFileBIFF(const std::string& FileName) : FFileName(FileName) {
     auto file = std::make_unique<TFileStream>(FileName, TFileMode::fmOpenRead);
     const TSignature signature = ReadSignature(*file, 0);
-    if ((signature.Type() == "BIFC" || signature.Type() == "BIF ") && signature.Version() == "V1.0") {
+    if (signature.Type() == "BIFC" || signature.Type() == "BIF ") {
+        if (signature.Version() != "V1.0")
+            throw EFormatError(std::string(signature.Type().substr(0, signature.Type() == "BIFC" ? 4 : 3)) +
+                               " version \"" + std::string(signature.Version()) + "\" is not supported");
         FInflated = std::make_shared<TInflatedArchive>(std::move(file));
         Stream = std::make_unique<TInflatedArchiveStream>(FInflated);
     } else {
@@ -45,9 +49,15 @@ TFileBIFF::TFileBIFF(const std::string& FileName) : FFileName(FileName) {
         throw EOutOfMemory("The BIF archive announces " + std::to_string(FileCount) + " entries, but the file (" +
                            std::to_string(fileSize) + " bytes) holds at most " +
                            std::to_string(EntriesInFile(fileSize)));
-    Entries.resize(FileCount);
+    if (FInflated) {
+        // The table's blocks are inflated now, so that a fault in them shows on opening.
+        const uint64_t held = std::min<uint64_t>(FileCount, EntriesInFile(fileSize));
+        if (held != 0) Entry(uint32_t(held - 1));
+        return;
+    }
+    FEntries.resize(FileCount);
     Stream->Seek(BiffEntriesOffset, TSeekOrigin::soBeginning);
-    Stream->Read(Entries.data(), Entries.size() * sizeof(TBIFFEntry));
+    Stream->Read(FEntries.data(), FEntries.size() * sizeof(TBIFFEntry));
 }
 
 TFileBIFF::~TFileBIFF() = default;
@@ -59,9 +69,16 @@ std::unique_ptr<TStream> TFileBIFF::NewReader() const {
 
 std::string TFileBIFF::Container() const { return FInflated ? FInflated->Container() : std::string(); }
 
+TBIFFEntry TFileBIFF::Entry(uint32_t Index) const {
+    if (Index >= FileCount) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (!FInflated) return FEntries[Index];
+    TBIFFEntry entry;
+    FInflated->ReadAt(BiffEntriesOffset + uint64_t(sizeof entry) * Index, &entry, sizeof entry);
+    return entry;
+}
+
 uint16_t TFileBIFF::EntryKind(uint32_t Index) const {
-    if (Index >= Entries.size()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    switch (Entries[Index].ResType) {
+    switch (Entry(Index).ResType) {
         case ResTypeBAM: return KindBAM;
         case ResTypeMOS: return KindMOS;
         default: return KindNone;

@@ -36,13 +36,20 @@ class TFileBIFF {
 public:
     // Opens the archive read-only and reads its entry table; the file stays open. A
     // compressed archive (BIFC, or "BIF V1.0" of one stream) is read through its inflated
-    // content, of which only what the table needs is inflated now. Raises EFOpenError
-    // when the file cannot be opened, EOutOfMemory when the table it announces runs far
-    // past the end of the file, EFormatError for a compressed archive that is damaged.
+    // content, of which only what the table needs is inflated now, and its table is read
+    // there, not copied. Raises EFOpenError when the file cannot be opened, EOutOfMemory
+    // when the table it announces runs far past the end of the file (or its content),
+    // EFormatError for a compressed archive that is damaged, of a version not supported
+    // ("BIFC" or "BIF " with another version than "V1.0") or not holding a "BIFFV1  "
+    // archive. Any other file is read as a plain archive, its signature not checked.
     explicit TFileBIFF(const std::string& FileName);
     ~TFileBIFF();
 
-    // KindBAM, KindMOS or KindNone for entry Index (below FileCount); reads nothing.
+    // Entry Index (below FileCount) of the table, those past the end of the file (or of
+    // a compressed archive's content) zero. Raises EListError for an index past the table,
+    // and as TInflatedArchive::ReadAt for a compressed archive.
+    TBIFFEntry Entry(uint32_t Index) const;
+    // KindBAM, KindMOS or KindNone for entry Index (below FileCount), from its type.
     uint16_t EntryKind(uint32_t Index) const;
 
     // Another reader of the archive's (inflated) bytes, with a position of its own: for
@@ -54,9 +61,9 @@ public:
 
     std::unique_ptr<TStream> Stream;
     uint32_t FileCount = 0;
-    std::vector<TBIFFEntry> Entries;  // FileCount entries; those past the end of the file are zero
 
 private:
+    std::vector<TBIFFEntry> FEntries;  // a plain archive's FileCount entries
     std::string FFileName;
     std::shared_ptr<TInflatedArchive> FInflated;  // none for a plain archive
 };

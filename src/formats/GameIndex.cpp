@@ -9,6 +9,8 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -226,14 +228,23 @@ std::string ResourceFileName(const TGameResource& Resource) { return ResourceFil
 // ---- opening the game ----
 
 struct TGame::TIndex {
-    struct TArchiveSlot {
-        std::mutex Lock;
-        bool Tried = false;
+    // An archive opened, with what finds its entries by file index.
+    struct TOpenedArchive {
+        explicit TOpenedArchive(const std::string& Path);
+        // The entry of file index FileIndex, if the archive holds one.
+        std::optional<uint32_t> FindEntry(uint32_t FileIndex) const;
+
         std::shared_ptr<const TFileBIFF> Archive;
-        std::exception_ptr Failure;  // what opening it raised
         // (file index, entry) sorted by file index, when the entries are not each at the
         // index their locator names (the usual case, looked up directly).
         std::vector<std::pair<uint32_t, uint32_t>> FileIndexes;
+    };
+    // Either is set once the archive was tried: what was opened (until it is let go), or
+    // what opening it raised, as one of our exceptions.
+    struct TArchiveSlot {
+        std::mutex Lock;
+        std::shared_ptr<const TOpenedArchive> Opened;
+        std::exception_ptr Failure;
     };
 
     explicit TIndex(const std::string& KeyFileName);
@@ -242,7 +253,8 @@ struct TGame::TIndex {
     void ListOverride(TFolderNames& Names);
 
     const TGameResource* Find(std::string_view Name, uint16_t Type) const;
-    std::shared_ptr<const TFileBIFF> OpenArchive(uint32_t Index) const;
+    std::shared_ptr<const TOpenedArchive> OpenArchive(uint32_t Index) const;
+    void ReleaseArchive(uint32_t Index) const;
     TGameLocation Locate(const TGameResource& Resource) const;
     std::vector<uint8_t> ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const;
     std::string MissingReason(const TGameResource& Resource) const;
@@ -349,7 +361,25 @@ const TGameResource* TGame::TIndex::Find(std::string_view Name, uint16_t Type) c
     return found != Resources.end() && Same(*found, wanted) ? &*found : nullptr;
 }
 
-std::shared_ptr<const TFileBIFF> TGame::TIndex::OpenArchive(uint32_t Index) const {
+TGame::TIndex::TOpenedArchive::TOpenedArchive(const std::string& Path)
+    : Archive(std::make_shared<const TFileBIFF>(Path)) {
+    const uint32_t count = Archive->FileCount;
+    bool inOrder = true;
+    for (uint32_t i = 0; i < count && inOrder; ++i) inOrder = LocatorFile(Archive->Entry(i).Locator) == i;
+    if (inOrder) return;
+    FileIndexes.resize(count);
+    for (uint32_t i = 0; i < count; ++i) FileIndexes[i] = {LocatorFile(Archive->Entry(i).Locator), i};
+    std::stable_sort(FileIndexes.begin(), FileIndexes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::optional<uint32_t> TGame::TIndex::TOpenedArchive::FindEntry(uint32_t FileIndex) const {
+    if (FileIndexes.empty()) return FileIndex < Archive->FileCount ? std::optional(FileIndex) : std::nullopt;
+    const auto found = std::lower_bound(FileIndexes.begin(), FileIndexes.end(), std::pair<uint32_t, uint32_t>(FileIndex, 0));
+    return found != FileIndexes.end() && found->first == FileIndex ? std::optional(found->second) : std::nullopt;
+}
+
+std::shared_ptr<const TGame::TIndex::TOpenedArchive> TGame::TIndex::OpenArchive(uint32_t Index) const {
     if (Index >= Archives.size())
         throw EListError("archive " + std::to_string(Index) + " is past the key's " +
                          std::to_string(Archives.size()) + " archives");
@@ -358,26 +388,30 @@ std::shared_ptr<const TFileBIFF> TGame::TIndex::OpenArchive(uint32_t Index) cons
 
     TArchiveSlot& slot = Slots[Index];
     std::lock_guard lock(slot.Lock);
-    if (!slot.Tried) {
-        slot.Tried = true;
+    if (!slot.Opened && !slot.Failure) {
+        // Whatever opening raises is kept as one of ours, so that every later look-up
+        // tells it as the first did.
         try {
-            auto opened = std::make_shared<const TFileBIFF>(archive.Path);
-            const std::vector<TBIFFEntry>& entries = opened->Entries;
-            bool inOrder = true;
-            for (uint32_t i = 0; i < entries.size() && inOrder; ++i) inOrder = LocatorFile(entries[i].Locator) == i;
-            if (!inOrder) {
-                slot.FileIndexes.resize(entries.size());
-                for (uint32_t i = 0; i < entries.size(); ++i) slot.FileIndexes[i] = {LocatorFile(entries[i].Locator), i};
-                std::stable_sort(slot.FileIndexes.begin(), slot.FileIndexes.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-            }
-            slot.Archive = std::move(opened);
+            slot.Opened = std::make_shared<const TOpenedArchive>(archive.Path);
         } catch (const Exception&) {
             slot.Failure = std::current_exception();
+        } catch (const std::bad_alloc&) {
+            slot.Failure = std::make_exception_ptr(
+                EOutOfMemory("out of memory opening archive " + Quoted(archive.KeyName)));
+        } catch (const std::exception& e) {
+            slot.Failure = std::make_exception_ptr(Exception(e.what()));
+        } catch (...) {
+            slot.Failure = std::make_exception_ptr(Exception("archive " + Quoted(archive.KeyName) + " cannot be opened"));
         }
     }
-    if (slot.Failure) std::rethrow_exception(slot.Failure);
-    return slot.Archive;
+    if (!slot.Opened) std::rethrow_exception(slot.Failure);
+    return slot.Opened;
+}
+
+void TGame::TIndex::ReleaseArchive(uint32_t Index) const {
+    TArchiveSlot& slot = Slots[Index];
+    std::lock_guard lock(slot.Lock);
+    slot.Opened.reset();
 }
 
 TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
@@ -401,29 +435,20 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
         location.Reason = ResourceFileName(Resource) + " is missing: archive " + Quoted(archive.KeyName) + " " + Why;
         return location;
     };
-    std::shared_ptr<const TFileBIFF> opened;
+    std::shared_ptr<const TOpenedArchive> opened;
     try {
         opened = OpenArchive(Resource.Archive());
     } catch (const Exception& e) {
         return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
     }
     const uint32_t fileIndex = LocatorFile(Resource.Locator);
-    const TArchiveSlot& slot = Slots[Resource.Archive()];
-    if (slot.FileIndexes.empty()) {
-        if (fileIndex < opened->Entries.size()) {
-            location.Entry = fileIndex;
-            return location;
-        }
-    } else {
-        const auto found = std::lower_bound(slot.FileIndexes.begin(), slot.FileIndexes.end(),
-                                            std::pair<uint32_t, uint32_t>(fileIndex, 0));
-        if (found != slot.FileIndexes.end() && found->first == fileIndex) {
-            location.Entry = found->second;
-            return location;
-        }
+    if (const std::optional<uint32_t> entry = opened->FindEntry(fileIndex)) {
+        location.Entry = *entry;
+        return location;
     }
     return missing(TMissingReason::NoSuchEntry, "holds no entry of file index " + std::to_string(fileIndex) +
-                                                    " (it has " + std::to_string(opened->Entries.size()) + " entries)");
+                                                    " (it has " + std::to_string(opened->Archive->FileCount) +
+                                                    " entries)");
 }
 
 TGameLocation TGame::Locate(std::string_view Name, uint16_t Type) const {
@@ -441,7 +466,8 @@ TOpenedResource TGame::Open(const TGameResource& Resource) const {
     const TGameLocation location = Locate(Resource);
     switch (location.Place) {
         case TResourcePlace::Override: return OpenResourceFile(location.File, FPages);
-        case TResourcePlace::Archive: return OpenArchiveEntry(*OpenArchive(location.Archive), location.Entry, FPages);
+        case TResourcePlace::Archive:
+            return OpenArchiveEntry(*FIndex->OpenArchive(location.Archive)->Archive, location.Entry, FPages);
         case TResourcePlace::Missing: break;
     }
     throw EStreamError(location.Reason);
@@ -467,8 +493,8 @@ std::vector<uint8_t> TGame::TIndex::ReadBytes(const TGameResource& Resource, uin
             size = uint64_t(stream->Size());
             break;
         case TResourcePlace::Archive: {
-            const std::shared_ptr<const TFileBIFF> archive = OpenArchive(location.Archive);
-            const TBIFFEntry& entry = archive->Entries[location.Entry];
+            const std::shared_ptr<const TFileBIFF> archive = OpenArchive(location.Archive)->Archive;
+            const TBIFFEntry entry = archive->Entry(location.Entry);
             stream = archive->NewReader();
             offset = entry.Offset;
             size = entry.Size;
@@ -538,6 +564,9 @@ std::vector<uint8_t> TGame::ReadBytes(const TGameResource& Resource, uint64_t Ma
     return FIndex->ReadBytes(Resource, MaxBytes);
 }
 std::string TGame::MissingReason(const TGameResource& Resource) const { return FIndex->MissingReason(Resource); }
-std::shared_ptr<const TFileBIFF> TGame::OpenArchive(uint32_t Index) const { return FIndex->OpenArchive(Index); }
+std::shared_ptr<const TFileBIFF> TGame::OpenArchive(uint32_t Index) const {
+    return FIndex->OpenArchive(Index)->Archive;
+}
+void TGame::ReleaseArchive(uint32_t Index) const { FIndex->ReleaseArchive(Index); }
 
 }  // namespace kadrograf

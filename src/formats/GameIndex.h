@@ -119,7 +119,7 @@ public:
     const TGameResource* Find(std::string_view Name, uint16_t Type) const;
 
     // Where the resource lives. For an archive entry this opens the archive (once; it is
-    // kept) to find the entry whose locator matches in its low 14 bits (the first such
+    // kept until let go, ReleaseArchive) to find the entry whose locator matches in its low 14 bits (the first such
     // entry). Never raises for what the game holds: what cannot be read is Missing, with
     // the reason. Safe to call from several threads.
     TGameLocation Locate(const TGameResource& Resource) const;
@@ -152,8 +152,13 @@ public:
 
     // The archive of index Index in the key, opened when first asked for and kept. Raises
     // EListError for an index past the key's table, EStreamError for one not found, and
-    // what TFileBIFF raises (again on every call, without reopening).
+    // what TFileBIFF raises (again on every call, without reopening), whatever it is, as
+    // one of our exceptions (EOutOfMemory for a lack of memory); never returns null.
     std::shared_ptr<const TFileBIFF> OpenArchive(uint32_t Index) const;
+    // Lets the archive of index Index go (a compressed one holds its inflated content):
+    // what was opened from it keeps what it reads; a later look-up opens it again. A
+    // failure to open it stays known. Index must be below the key's archive count.
+    void ReleaseArchive(uint32_t Index) const;
 
 private:
     // What the game knows, shared with its page loader, which may outlive it in what was

@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/Exceptions.h"
@@ -56,8 +57,8 @@ void InflateExactly(std::span<const uint8_t> In, std::span<uint8_t> Out) {
         case LIBDEFLATE_INSUFFICIENT_SPACE: {
             // libdeflate reads zeros past a cut stream and may run out of room on them; zlib
             // tells a cut stream from a long one.
-            TStreamInflater again(Out);
-            again.Inflate(In);
+            TStreamInflater again(Out.size());
+            again.Inflate(In, Out);
             if (!again.Finished()) throw EFormatError(sCorrupt);
             throw EFormatError(PastOf(Out.size()));
         }
@@ -71,39 +72,41 @@ struct TStreamInflater::TState {
     z_stream Z = {};
 };
 
-TStreamInflater::TStreamInflater(std::span<uint8_t> Out) : FState(std::make_unique<TState>()), FOut(Out) {
+TStreamInflater::TStreamInflater(uint64_t Size) : FState(std::make_unique<TState>()), FSize(Size) {
     if (inflateInit(&FState->Z) != Z_OK) throw EOutOfMemory("no memory for a decompressor");
-    FState->Z.next_out = Out.data();
 }
 
 TStreamInflater::~TStreamInflater() { inflateEnd(&FState->Z); }
 
-size_t TStreamInflater::Produced() const { return size_t(FState->Z.next_out - FOut.data()); }
-
-void TStreamInflater::Inflate(std::span<const uint8_t> In) {
+size_t TStreamInflater::Inflate(std::span<const uint8_t>& In, std::span<uint8_t> Out) {
     z_stream& z = FState->Z;
-    z.next_in = const_cast<Bytef*>(In.data());
-    while (!FFinished && (z.next_in < In.data() + In.size())) {
-        const size_t room = FOut.size() - Produced();
-        const size_t left = size_t(In.data() + In.size() - z.next_in);
-        z.avail_in = uInt(std::min<size_t>(left, std::numeric_limits<uInt>::max()));
-        z.avail_out = uInt(std::min<size_t>(room, std::numeric_limits<uInt>::max()));
-        // Out full: one more byte of room tells a stream that ends here from one that goes on.
+    Out = Out.first(size_t(std::min<uint64_t>(Out.size(), FSize - FProduced)));
+    size_t written = 0;
+    while (!FFinished && !In.empty() && (written < Out.size() || FProduced == FSize)) {
+        // All out: one more byte of room tells a stream that ends here from one that goes on.
+        const bool full = FProduced == FSize;
         uint8_t probe = 0;
-        if (room == 0) {
-            z.next_out = &probe;
-            z.avail_out = 1;
-        }
+        z.next_in = const_cast<Bytef*>(In.data());
+        z.avail_in = uInt(std::min<size_t>(In.size(), std::numeric_limits<uInt>::max()));
+        z.next_out = full ? &probe : Out.data() + written;
+        z.avail_out = full ? 1 : uInt(std::min<size_t>(Out.size() - written, std::numeric_limits<uInt>::max()));
+        const uInt room = z.avail_out;
         const int status = inflate(&z, Z_NO_FLUSH);
-        if (room == 0 && z.avail_out == 0) throw EFormatError(PastOf(FOut.size()));
-        if (room == 0) z.next_out = FOut.data() + FOut.size();
+        In = In.subspan(size_t(z.next_in - In.data()));
+        const size_t made = room - z.avail_out;
+        if (full && made != 0) throw EFormatError(PastOf(size_t(FSize)));
+        if (!full) {
+            written += made;
+            FProduced += made;
+        }
         if (status == Z_STREAM_END) {
             FFinished = true;
-            if (Produced() != FOut.size()) throw EFormatError(ShortOf(Produced(), FOut.size()));
+            if (FProduced != FSize) throw EFormatError(ShortOf(size_t(FProduced), size_t(FSize)));
         } else if (status != Z_OK) {
             throw EFormatError(sCorrupt);
         }
     }
+    return written;
 }
 
 }  // namespace kadrograf

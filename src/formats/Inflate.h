@@ -19,6 +19,11 @@ constexpr uint64_t MaxInflateRatio = 1032;
 // archives stay below a few hundred MB.
 constexpr uint64_t MaxInflatedSize = uint64_t(1) << 31;
 
+// The largest single resource (BAMC, MOSC) we inflate: 256 MiB. The largest BAM or MOS
+// of a game is a few tens of MB (an area's picture), so a bomb is refused long before it
+// could fill memory.
+constexpr uint64_t MaxResourceInflatedSize = uint64_t(1) << 28;
+
 // Raises EFormatError, saying what What is, when Announced bytes cannot come out of
 // CompressedSize bytes of a zlib stream or pass MaxInflatedSize.
 void CheckAnnouncedSize(uint64_t Announced, uint64_t CompressedSize, const std::string& What);
@@ -29,27 +34,32 @@ void CheckAnnouncedSize(uint64_t Announced, uint64_t CompressedSize, const std::
 // written beyond Out).
 void InflateExactly(std::span<const uint8_t> In, std::span<uint8_t> Out);
 
-// One zlib stream inflated piece by piece into a buffer of known size, for content too
-// large to hold compressed and inflated at once.
+// One zlib stream of Size bytes inflated, piece by piece, into pieces of output, for
+// content too large to hold compressed and inflated at once, or to look at its first
+// bytes before the rest.
 class TStreamInflater {
 public:
-    explicit TStreamInflater(std::span<uint8_t> Out);
+    explicit TStreamInflater(uint64_t Size);
     ~TStreamInflater();
     TStreamInflater(const TStreamInflater&) = delete;
     TStreamInflater& operator=(const TStreamInflater&) = delete;
 
-    // Inflates the next input bytes, all of which are consumed unless the stream ends
-    // among them. Raises EFormatError as InflateExactly does; a stream that ends before
-    // Out is full is an error, one that is still going when Out is full also.
-    void Inflate(std::span<const uint8_t> In);
-    // Bytes of Out written so far.
-    size_t Produced() const;
+    // Inflates from In into Out until Out is full (or holds the rest of the Size bytes),
+    // the stream ends or In is used up; In is advanced past what was consumed. Returns the
+    // bytes written to Out. Once all Size bytes are out, the input left is inflated
+    // further only to tell a stream that ends there from one that goes on. Raises
+    // EFormatError as InflateExactly does; a stream that ends short of Size is an error,
+    // one that is still going past it also.
+    size_t Inflate(std::span<const uint8_t>& In, std::span<uint8_t> Out);
+    // Bytes inflated so far.
+    uint64_t Produced() const { return FProduced; }
     bool Finished() const { return FFinished; }
 
 private:
     struct TState;
     std::unique_ptr<TState> FState;
-    std::span<uint8_t> FOut;
+    uint64_t FSize;
+    uint64_t FProduced = 0;
     bool FFinished = false;
 };
 

@@ -48,7 +48,7 @@ TOpenedResource OpenResourceFile(const std::string& FileName, std::shared_ptr<TP
 TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index, std::shared_ptr<TPageCache> Pages) {
     TOpenedResource resource;
     resource.Kind = Archive.EntryKind(Index);
-    const TBIFFEntry& entry = Archive.Entries[Index];
+    const TBIFFEntry entry = Archive.Entry(Index);
     if (entry.Offset > uint32_t(std::numeric_limits<int32_t>::max()))
         throw EFormatError("the entry starts at byte " + std::to_string(entry.Offset) + ", beyond the first 2 GiB");
     resource.Offset = int32_t(entry.Offset);

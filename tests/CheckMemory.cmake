@@ -1,0 +1,63 @@
+# cmake -DCLI=<kadrograf-cli> -DMAKE_CASES=<kadrograf-memory-cases> -DWORK=<folder> -P CheckMemory.cmake
+# The converter on compressed archives and resources of gigabytes inflated (made in WORK
+# by kadrograf-memory-cases), each run under a cap of address space (ulimit -v) and its
+# peak resident memory taken by GNU time: a game's archives are let go one after
+# another, an archive's table is read where it lies, a failure to open an archive for
+# want of memory is told for every resource in it, and a decompression bomb is refused
+# before it is inflated.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${MAKE_CASES} ${WORK} RESULT_VARIABLE code ERROR_VARIABLE err)
+if(NOT code STREQUAL "0")
+  message(FATAL_ERROR "kadrograf-memory-cases: exit ${code}: ${err}")
+endif()
+
+set(failures "")
+
+# check(NAME CAP_KIB PEAK_MIB CODE TEXT ARGS...): kadrograf-cli ARGS under a cap of CAP_KIB
+# of address space exits with CODE, peaks at PEAK_MIB resident at most, and prints TEXT
+# (a regular expression) on its output or error output.
+function(check name cap peak expected text)
+  execute_process(COMMAND bash -c "ulimit -v ${cap} && exec /usr/bin/time -f %M -o '${WORK}/${name}.peak' \"$@\""
+                          bash ${CLI} ${ARGN}
+                  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(READ ${WORK}/${name}.peak measured)
+  string(REGEX MATCH "[0-9]+[ \t\r\n]*$" kib "${measured}")
+  string(STRIP "${kib}" kib)
+  math(EXPR mib "${kib} / 1024")
+  message(STATUS "${name}: exit ${code}, peak ${mib} MiB (at most ${peak})")
+  set(problem "")
+  if(NOT code STREQUAL "${expected}")
+    string(APPEND problem " exit ${code}, wanted ${expected};")
+  endif()
+  if(kib STREQUAL "" OR mib GREATER ${peak})
+    string(APPEND problem " peak ${mib} MiB, wanted at most ${peak};")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${text}")
+    string(APPEND problem " no \"${text}\" in what it printed;")
+  endif()
+  if(NOT problem STREQUAL "")
+    string(LENGTH "${out}" length)
+    math(EXPR from "${length} > 2000 ? ${length} - 2000 : 0")
+    string(SUBSTRING "${out}" ${from} -1 out)
+    set(failures "${failures}\n${name}:${problem}\n...${out}${err}${measured}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# A game of four compressed archives of 100 MiB inflated: exported within one archive's
+# size + 80 MiB, listed within 300 MB of address space.
+check(game-export 600000 180 0 "A3B49-cycle01.gif" export-all game/chitin.key -o out --jobs 2)
+check(game-list 300000 180 0 "A3B49.BAM +BAM +archive data/pack3.bif entry 49" list game/chitin.key)
+# An archive of 512 MiB inflated, its table filling it: within its size + 80 MiB.
+check(large-info 800000 592 0 "BAM, 1 frames" info large.bif:0)
+# An archive whose table cannot be inflated within the cap: each resource is missing for
+# that reason, the second as the first, in a listing and in a batch.
+check(huge-list 400000 400 0 "TWO.BAM +BAM +missing: .*no memory" list huge/chitin.key)
+check(huge-export 400000 400 1 "TWO.BAM: .*no memory" export-all huge/chitin.key -o huge-out --jobs 1)
+# Decompression bombs: refused at once, far within 300 MiB.
+check(bomb 300000 300 1 "more than the 268435456 a single resource may have" info bomb.bam)
+check(zeros 300000 300 1 "does not begin with \"BAM \"" info zeros.bam)
+
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "memory checks failed:${failures}")
+endif()
