@@ -222,8 +222,8 @@ Bytes DeflateRepeated(const Bytes& Piece, uint64_t Times) {
 }
 
 Bytes WriteCompressedResource(const char (&Signature)[5], const Bytes& Inner) {
-    Bytes out(Signature, Signature + 4);
-    out.insert(out.end(), {'V', '1', ' ', ' '});
+    const std::string head = std::string(Signature, 4) + "V1  ";
+    Bytes out(head.begin(), head.end());
     AppendU32(out, uint32_t(Inner.size()));
     const Bytes stream = Deflate(Inner);
     Append(out, stream.data(), stream.size());
