@@ -119,9 +119,9 @@ public:
     const TGameResource* Find(std::string_view Name, uint16_t Type) const;
 
     // Where the resource lives. For an archive entry this opens the archive (once; it is
-    // kept until let go, ReleaseArchive) to find the entry whose locator matches in its low 14 bits (the first such
-    // entry). Never raises for what the game holds: what cannot be read is Missing, with
-    // the reason. Safe to call from several threads.
+    // kept until ReleaseArchive lets it go) to find the entry whose locator matches in its
+    // low 14 bits (the first such entry). Never raises for what the game holds: what
+    // cannot be read is Missing, with the reason. Safe to call from several threads.
     TGameLocation Locate(const TGameResource& Resource) const;
     TGameLocation Locate(std::string_view Name, uint16_t Type) const;
 
