@@ -23,7 +23,7 @@
 #include "BenchFolder.h"
 #include "ResourceWriter.h"
 #include "export/PngExports.h"
-#include "export/PngImage.h"
+#include "formats/PngImage.h"
 #include "export/PngWriting.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
@@ -243,10 +243,11 @@ void Fresh(benchmark::State& State, const fs::path& File) {
 
 void BM_MosPng_Export(benchmark::State& state) {
     TMemoryStream source = StreamOf(Mos().Bytes);
+    TMOSPicture mos(source, 0);
     const fs::path file = Folder() / "mos-export.png";
     for (auto _ : state) {
         Fresh(state, file);
-        ExportMOSPNG(source, 0, file.string());
+        ExportMOSPNG(mos, file.string());
     }
     state.counters["bytes"] = double(fs::file_size(file));
 }
@@ -279,10 +280,11 @@ void BM_MosPng_Pillow(benchmark::State& state) {
 
 void BM_Apng_Export(benchmark::State& state) {
     TBamFixture& bam = Bam();
+    TBAMSprite sprite(bam.Image, bam.Source, 0);
     const fs::path file = Folder() / "cycle.png";
     for (auto _ : state) {
         Fresh(state, file);
-        ExportCycleAPNG({bam.Image, bam.Source, 0}, 0, BuiltInDefaults(), file.string());
+        ExportCycleAPNG(sprite, 0, BuiltInDefaults(), file.string());
     }
     state.counters["bytes"] = double(fs::file_size(file));
 }

@@ -54,7 +54,7 @@ void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size) 
     const std::string path = ScratchFile("pages/image.v2", file.data(), file.size());
     TOpenedResource resource;
     if (!Guarded([&] { resource = OpenResourceFile(path); })) return;
-    Check(resource.Generation == 2 && resource.Pages, "a second-generation file taken for another");
+    Check(resource.Generation == TGeneration::Second && resource.Pages, "a second-generation file taken for another");
     if (resource.Kind == KindMOS) {
         TMOSV2 mos;
         if (!Guarded([&] { mos = ReadMOSV2(*resource.Stream, 0); })) return;
@@ -67,16 +67,16 @@ void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size) 
     }
     TBAMV2 bam;
     if (!Guarded([&] { bam = ReadBAMV2(*resource.Stream, 0); })) return;
-    const TBAMImage& t = bam.Tables;
-    for (size_t c = 0; c < t.Cycles.size(); ++c) {
-        if (uint64_t(t.Cycles[c].Width) * t.Cycles[c].Height > FuzzCanvasPixels) continue;
-        for (const uint16_t f : t.CycleFrames[c])
+    for (size_t c = 0; c < bam.Cycles.size(); ++c) {
+        const TSpriteCycle& cycle = bam.Cycles[c];
+        if (uint64_t(cycle.Width) * cycle.Height > FuzzCanvasPixels) continue;
+        for (const uint16_t f : cycle.Frames)
             Guarded([&] {
                 const TBitmap canvas = RenderBAMV2Frame(bam, *resource.Pages, f, int(c));
-                const TBAMFrame& frame = t.Frames[f];
+                const TBAMV2Frame& frame = bam.Frames[f];
                 if (frame.Width == 0 || frame.Height == 0) return Check(canvas.Empty(), "an empty frame drawn");
-                Check(canvas.Width() == t.Cycles[c].Width && canvas.Height() == t.Cycles[c].Height, "canvas size");
-                const int left = t.Cycles[c].MaxCenterX - frame.CenterX, top = t.Cycles[c].MaxCenterY - frame.CenterY;
+                Check(canvas.Width() == cycle.Width && canvas.Height() == cycle.Height, "canvas size");
+                const int left = cycle.MaxCenterX - frame.CenterX, top = cycle.MaxCenterY - frame.CenterY;
                 CheckClearOutside(canvas, {left, top, left + frame.Width, top + frame.Height});
             });
     }

@@ -11,7 +11,6 @@
 #include "app/MainUnit.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
-#include "export/ExportsV2.h"
 #include "export/PngExports.h"
 #include "export/Waiting.h"
 #include "ui/ComCtrls.h"
@@ -23,8 +22,8 @@ namespace kadrograf {
 
 namespace {
 
-// The save dialog's file types; each command's first is what it wrote before PNG. The
-// cycle's are translated when the dialog opens.
+// The save dialog's file types, the original's first. The cycle's are translated when
+// the dialog opens.
 const QString PictureTypes = QStringLiteral("Bitmap (*.bmp)|*.bmp|PNG (*.png)|*.png");
 const char* const CycleTypes =
     QT_TRANSLATE_NOOP("kadrograf::TForm1", "Gif Animated (*.gif)|*.gif|Анимированный PNG (*.png)|*.png");
@@ -49,41 +48,29 @@ std::optional<TSaveChoice> AskSaveName(TFileDialog& Dialog, const QString& Types
 }  // namespace
 
 // With nothing on show (at start-up, a frame of zero size) there is nothing to save,
-// and nothing is asked. A first-generation frame's BMP is the picture on show; its PNG
-// is drawn anew in the BAM's palette under the options. A second-generation frame is
-// drawn anew for either file, with its alpha (or over the export background); the one
-// on show lies over a checkerboard.
+// and nothing is asked. The frame is drawn anew under the options, as the converter
+// draws it: a BMP as the frame viewer shows it (one with alpha keeps it at 32 bits and
+// lies over the options' background below), a PNG in the BAM's palette or with its
+// alpha.
 void TForm1::Button4Click() {
-    if (Image1->Bitmap().Empty()) return;
+    if (Image1->Bitmap().Empty() || !CurrentBAM) return;
     const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, PictureTypes, QStringLiteral("bmp"));
     if (!file) return;
     const int cycle = UpDown1->Position() - 1, position = ScrollBar1->value() - 1;
-    if (FBamV2) {
-        const TBAMV2Source source{*FBamV2, *FPages};
-        if (file->Png) return ExportV2FramePNG(source, cycle, position, CurrentSettings, file->Name);
-        return ExportV2Bitmap(RenderV2Frame(source, cycle, position), EffectivePixelFormat(CurrentSettings),
-                              V2ExportBackground(CurrentSettings), file->Name);
-    }
-    if (!file->Png) return ExportBitmap(Image1->Bitmap(), EffectivePixelFormat(CurrentSettings), file->Name);
-    const TBamSource source = BamSource();
-    ExportFramePNG({*CurrentBAM, *source.Stream, source.Offset}, cycle, position, CurrentSettings, file->Name);
+    if (file->Png) return ExportFramePNG(*CurrentBAM, cycle, position, CurrentSettings, file->Name);
+    ExportFrameBMP(*CurrentBAM, cycle, position, EffectivePixelFormat(CurrentSettings), CurrentSettings, file->Name);
 }
 
 // A MOS's PNG keeps the picture as it is (a second-generation one with its alpha); the
 // depth box is for BMPs.
 void TForm1::Button5Click() {
-    if (Image1->Bitmap().Empty()) return;
+    if (Image1->Bitmap().Empty() || !FMos) return;
     const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, PictureTypes, QStringLiteral("bmp"));
     if (!file) return;
+    if (file->Png) return ExportMOSPNG(*FMos, file->Name);
     const std::optional<TPixelFormat> depth =
         CheckBox3->isChecked() ? std::optional(EffectivePixelFormat(CurrentSettings)) : std::nullopt;
-    if (!FMosV2) {
-        if (file->Png) return ExportPicturePNG(Image1->Bitmap(), file->Name);
-        return ExportBitmap(Image1->Bitmap(), depth, file->Name);
-    }
-    const TBitmap picture = AssembleMOSV2(*FMosV2, *FPages);
-    if (file->Png) return ExportPicturePNG(picture, file->Name);
-    ExportV2Bitmap(picture, depth, V2ExportBackground(CurrentSettings), file->Name);
+    ExportMOSBMP(*FMos, depth, CurrentSettings, file->Name);
 }
 
 void TForm1::Label11Click() { CheckBox3->toggle(); }
@@ -98,15 +85,8 @@ void TForm1::Button3Click() {
     if (!file) return;
     const TSavingNotice notice(*Form3);
     const auto repaint = [](int, int) { Form3->Repaint(); };
-    if (FBamV2) {
-        const TBAMV2Source source{*FBamV2, *FPages};
-        if (file->Png) return ExportV2CycleAPNG(source, cycle, CurrentSettings, file->Name, repaint);
-        return ExportV2CycleGIF(source, cycle, CurrentSettings, file->Name, TGifColors::Halftone, repaint);
-    }
-    const TBamSource source = BamSource();
-    const TBAMSource bam{*CurrentBAM, *source.Stream, source.Offset};
-    if (file->Png) return ExportCycleAPNG(bam, cycle, CurrentSettings, file->Name, repaint);
-    ExportCycleGIF(bam, cycle, CurrentSettings, file->Name, TGifColors::Halftone, repaint);
+    if (file->Png) return ExportCycleAPNG(*CurrentBAM, cycle, CurrentSettings, file->Name, repaint);
+    ExportCycleGIF(*CurrentBAM, cycle, CurrentSettings, file->Name, TGifColors::Halftone, repaint);
 }
 
 }  // namespace kadrograf

@@ -30,8 +30,8 @@
 #include "export/GifSaving.h"
 #include "formats/BmpHeader.h"
 #include "formats/MOS.h"
-#include "formats/RenderBAM.h"
 #include "formats/Resource.h"
+#include "formats/SpriteSource.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Exceptions.h"
 #include "ui/ComCtrls.h"
@@ -45,7 +45,7 @@
 namespace kadrograf {
 
 std::shared_ptr<TFileBIFF> CurrentBIF;
-std::unique_ptr<TBAMImage> CurrentBAM;
+std::unique_ptr<TSpriteSource> CurrentBAM;
 std::unique_ptr<TStream> CurrentFile;
 int32_t SourceMode = 0;
 TForm1* Form1 = nullptr;
@@ -309,9 +309,8 @@ void TForm1::LoadImage(int32_t Mode) {
 void TForm1::ForgetResource() {
     CurrentBAM.reset();
     CurrentFile.reset();
-    FBamV2.reset();
-    FMosV2.reset();
-    FPages.reset();
+    FMos.reset();
+    FMosStream.reset();
 }
 
 void TForm1::ShowResource(TOpenedResource& Resource) {
@@ -326,25 +325,16 @@ void TForm1::ShowResource(TOpenedResource& Resource) {
             ResetScrollPositions();
             SetPanel(1);
             title(GroupBox1, QT_TR_NOOP(" Изображение BAM "), QT_TR_NOOP(" BAM (сжат, %1) "));
+            // The sprite draws from the stream, which CurrentFile keeps open.
+            CurrentBAM = OpenSprite(Resource);
             CurrentFile = std::move(Resource.Stream);
-            FBamOffset = Resource.Offset;
-            if (Resource.Generation == 2) {
-                FBamV2 = std::make_unique<TBAMV2>(ReadBAMV2(*CurrentFile, FBamOffset));
-                FPages = Resource.Pages;
-                CurrentBAM = std::make_unique<TBAMImage>(FBamV2->Tables);
-            } else {
-                CurrentBAM = std::make_unique<TBAMImage>(*CurrentFile, FBamOffset);
-            }
             SetUpBamControls();
             break;
         case KindMOS:
             SetPanel(2);
             title(GroupBox4, QT_TR_NOOP(" Изображение MOS "), QT_TR_NOOP(" MOS (сжат, %1) "));
             Image1->SetTransparent(false);
-            if (Resource.Generation == 2)
-                ShowMosV2(Resource);
-            else
-                ShowMos(*Resource.Stream, Resource.Offset);
+            ShowMos(Resource);
             break;
         default:
             ClearPicture();
@@ -359,7 +349,8 @@ void TForm1::ResetScrollPositions() {
 // The cycle control on cycle 1, the frame bar on frame 1 of that cycle, and frame 1
 // drawn. A BAM without cycles shows 0 cycles and 1/1, and nothing is drawn.
 void TForm1::SetUpBamControls() {
-    UpDown1->SetMax(CurrentBAM->CycleCount);
+    const auto cycles = int(CurrentBAM->Tables().Cycles.size());
+    UpDown1->SetMax(cycles);
     UpDown1->SetPosition(1);
     ScrollBar1->SetPosition(1);
     if (const uint16_t frames = CycleFrameCount(0); frames > 0) {
@@ -369,33 +360,29 @@ void TForm1::SetUpBamControls() {
         ScrollBar1->SetMax(1);
     }
     ShowFramePosition();
-    StaticText3->setText(QString::number(CurrentBAM->CycleCount));
+    StaticText3->setText(QString::number(cycles));
 }
 
-// Assembles the MOS at Offset in Src into the picture and fills the MOS page.
-void TForm1::ShowMos(TStream& Src, int32_t Offset) {
-    TMemoryStream m;
-    AssembleMOS(Src, m, Offset);
+// Assembles the MOS into the picture and fills the MOS page: a first-generation one's
+// size, tile grid and tile size; a second-generation one's blocks in place of the grid,
+// its translucent pixels over a checkerboard.
+void TForm1::ShowMos(TOpenedResource& Resource) {
+    FMos = OpenPicture(Resource);
+    FMosStream = std::move(Resource.Stream);
+    const TBitmap picture = FMos->Picture();
     ResetScrollPositions();
     Image1->move(0, 0);
-    Image1->LoadFromStream(m);
-    StaticText8->setText(Pair(MosHeader.Width, MosHeader.Height));
-    StaticText6->setText(Pair(MosHeader.Columns, MosHeader.Rows));
-    StaticText9->setText(Pair(int(MosHeader.BlockSize), int(MosHeader.BlockSize)));
-}
-
-// A second-generation picture: its blocks in place of the tile grid and tile size, its
-// translucent pixels over a checkerboard.
-void TForm1::ShowMosV2(TOpenedResource& Resource) {
-    FMosV2 = std::make_unique<TMOSV2>(ReadMOSV2(*Resource.Stream, Resource.Offset));
-    FPages = Resource.Pages;
-    const TBitmap picture = AssembleMOSV2(*FMosV2, *FPages);
-    ResetScrollPositions();
-    Image1->move(0, 0);
-    Image1->SetBitmap(OverCheckerboard(picture));
-    StaticText8->setText(Pair(int(FMosV2->Width), int(FMosV2->Height)));
-    SetCaption<TForm1>(StaticText6, QT_TR_NOOP("%1 блоков"), {QString::number(FMosV2->Blocks.size())});
-    StaticText9->setText(QStringLiteral("PVRZ"));
+    Image1->SetBitmap(picture.PixelFormat() == pf32bit ? OverCheckerboard(picture) : picture);
+    const TPictureFacts facts = FMos->Facts();
+    StaticText8->setText(Pair(int(facts.Width), int(facts.Height)));
+    if (facts.Grid) {
+        StaticText6->setText(Pair(facts.Grid->Columns, facts.Grid->Rows));
+        StaticText9->setText(Pair(int(facts.Grid->TileSize), int(facts.Grid->TileSize)));
+    } else {
+        SetCaption<TForm1>(StaticText6, QT_TR_NOOP("%1 блоков"),
+                           {QString::number(facts.Resource.DataBlocks.value_or(0))});
+        StaticText9->setText(QStringLiteral("PVRZ"));
+    }
 }
 
 void TForm1::ClearPicture() {
@@ -408,8 +395,8 @@ void TForm1::ClearPicture() {
 // ---- frame viewer and playback ----
 
 uint16_t TForm1::CycleFrameCount(int Index) const {
-    if (!CurrentBAM || Index < 0 || size_t(Index) >= CurrentBAM->Cycles.size()) return 0;
-    return CurrentBAM->Cycles[size_t(Index)].FrameCount;
+    if (!CurrentBAM || Index < 0 || size_t(Index) >= CurrentBAM->Tables().Cycles.size()) return 0;
+    return uint16_t(CurrentBAM->Tables().Cycles[size_t(Index)].Frames.size());
 }
 
 void TForm1::ShowFramePosition() {
@@ -507,8 +494,6 @@ bool TForm1::BamKey(const QKeyEvent& Key) {
     }
 }
 
-TForm1::TBamSource TForm1::BamSource() const { return {CurrentFile.get(), FBamOffset}; }
-
 // The BAM page stays on show after a load that failed part-way; with no BAM behind it
 // the viewer has nothing to draw.
 void TForm1::ScrollBar1Change() {
@@ -516,35 +501,29 @@ void TForm1::ScrollBar1Change() {
     const int cycle = UpDown1->Position() - 1;
     if (CycleFrameCount(cycle) == 0) return;
     ShowFramePosition();
-    TMemoryStream m;
-    TBAMImage& bam = *CurrentBAM;
-    SetColor(bam.BackColor);
-    // The GIF export may have put a custom colour there.
-    bam.Palette[bam.RleIndex] = ColorToQuad(bam.BackColor);
-    const uint16_t n = bam.CycleFrames[size_t(cycle)][size_t(ScrollBar1->value() - 1)];
-    const TBAMFrame& frame = bam.Frames[n];
-    if (FBamV2) {
-        // Cut from texture pages: shown over a checkerboard, where translucency shows.
-        StaticText1->setText(QStringLiteral("PVRZ"));
-        StaticText4->setText(Pair(frame.Width, frame.Height));
-        StaticText5->setText(Pair(frame.CenterX, frame.CenterY));
-        TImage& picture = Playing ? *Form2->Image1 : *Image1;
-        picture.SetTransparent(false);
-        picture.SetBitmap(OverCheckerboard(RenderBAMV2Frame(*FBamV2, *FPages, n, cycle)));
-        return;
+    SetColor(CurrentBAM->Background());
+    const int position = ScrollBar1->value() - 1;
+    const uint16_t n = CurrentBAM->Tables().FrameAt(cycle, position);
+    const TSpriteFrame& frame = CurrentBAM->Tables().Frames[n];
+    switch (CurrentBAM->FrameStorage(n).Data) {
+        case TFrameData::RunLength: SetCaption<TForm1>(StaticText1, QT_TR_NOOP("Есть")); break;
+        case TFrameData::Raw: SetCaption<TForm1>(StaticText1, QT_TR_NOOP("Нет")); break;
+        case TFrameData::Pages: StaticText1->setText(QStringLiteral("PVRZ")); break;
     }
-    const TBamSource source = BamSource();
-    RenderBAMFrame(bam, *source.Stream, m, n, cycle, source.Offset, bam.BackColor);
-    SetCaption<TForm1>(StaticText1, frame.Compressed ? QT_TR_NOOP("Есть") : QT_TR_NOOP("Нет"));
     StaticText4->setText(Pair(frame.Width, frame.Height));
     StaticText5->setText(Pair(frame.CenterX, frame.CenterY));
-    DisplayBitmap(m, Playing ? *Form2->Image1 : *Image1);
+    DisplayBitmap(CurrentBAM->ShownFrame(cycle, position), Playing ? *Form2->Image1 : *Image1);
 }
 
-void TForm1::DisplayBitmap(TMemoryStream& M, TImage& P) {
+void TForm1::DisplayBitmap(const TBitmap& Picture, TImage& P) {
+    if (Picture.PixelFormat() == pf32bit) {
+        P.SetTransparent(false);
+        P.SetBitmap(OverCheckerboard(Picture));
+        return;
+    }
     P.SetTransparent(CheckBox2->isChecked());
-    P.SetTransparentColor(CurrentBAM->BackColor);
-    P.LoadFromStream(M);
+    P.SetTransparentColor(CurrentBAM->Background());
+    P.SetBitmap(Picture);
 }
 
 void TForm1::UpDown1Click() {
@@ -569,7 +548,7 @@ void TForm1::Button1Click() {
     Form2->Image1->Clear();
     // Every frame of the cycle is drawn on its canvas: the preview takes that size.
     if (const int c = UpDown1->Position() - 1; CycleFrameCount(c) > 0)
-        Form2->FitCanvas(QSize(CurrentBAM->Cycles[size_t(c)].Width, CurrentBAM->Cycles[size_t(c)].Height));
+        Form2->FitCanvas(QSize(CurrentBAM->Tables().Cycles[size_t(c)].Width, CurrentBAM->Tables().Cycles[size_t(c)].Height));
     Form2->exec();
 }
 

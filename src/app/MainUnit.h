@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
 #include "formats/Resource.h"
-#include "formats/v2/ImagesV2.h"
+#include "formats/SpriteSource.h"
+#include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/Streams.h"
 
@@ -148,7 +148,9 @@ public:
 
     // ---- frame viewer and playback ----
     void ScrollBar1Change();
-    void DisplayBitmap(TMemoryStream& M, TImage& P);
+    // Shows a frame in P: one with alpha over a checkerboard, where translucency shows;
+    // one of palette colours with its background see-through when "Прозрачный фон" is on.
+    void DisplayBitmap(const TBitmap& Picture, TImage& P);
     void UpDown1Click();
     void CheckBox2Click();
     void Button1Click();
@@ -173,16 +175,6 @@ public:
     // ---- language of the windows ----
     // Puts Language ("ru" or "en") in force for every window and remembers it.
     void ChooseLanguage(const QString& Language);
-
-    // Where the frames of the BAM on show are decoded from: a reader of the archive it
-    // was loaded from at its entry's offset (SourceMode 1), the loose file at 0, or its
-    // inflated bytes at 0. It stays open for the BAM on show even when another archive
-    // has been opened since.
-    struct TBamSource {
-        TStream* Stream = nullptr;
-        int32_t Offset = 0;
-    };
-    TBamSource BamSource() const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -219,8 +211,7 @@ private:
     void SetUpBamControls();
     void ForgetResource();
     void ShowResource(TOpenedResource& Resource);
-    void ShowMos(TStream& Src, int32_t Offset);
-    void ShowMosV2(TOpenedResource& Resource);
+    void ShowMos(TOpenedResource& Resource);
     void ClearPicture();
     // FrameCount of cycle Index, 0 for a cycle the BAM does not have.
     uint16_t CycleFrameCount(int Index) const;
@@ -229,24 +220,19 @@ private:
     std::unique_ptr<TGame> FGame;
     // With a game open, the index in its Resources of each line of the archive page's list.
     std::vector<uint32_t> FGameLines;
-    int32_t FBamOffset = 0;
     int FZoom = 1;
     int FWheelDelta = 0;  // wheel turn not yet a whole notch
-
-public:
-    // A second-generation resource on show: its tables (CurrentBAM holds a copy of the
-    // BAM's frames and cycles, so that they are stepped as the first generation's) and
-    // where its pages come from. None for a first-generation one.
-    std::unique_ptr<TBAMV2> FBamV2;
-    std::unique_ptr<TMOSV2> FMosV2;
-    std::shared_ptr<TPageCache> FPages;
+    // The MOS on show, for its export, and the stream it is assembled from.
+    std::unique_ptr<TStream> FMosStream;
+    std::unique_ptr<TPictureSource> FMos;
 };
 
 // ---- what is on show; none, 0 or false until FormCreate ----
 // The archive open on the archive page. Shared with the viewer, which keeps the archive
 // of the BAM on show open until the next load.
 extern std::shared_ptr<TFileBIFF> CurrentBIF;
-extern std::unique_ptr<TBAMImage> CurrentBAM;
+// The BAM on show, of either generation.
+extern std::unique_ptr<TSpriteSource> CurrentBAM;
 // The stream the BAM on show is read from (the loose file, a reader of its archive, or
 // its inflated bytes); its frames are decoded from it on demand.
 extern std::unique_ptr<TStream> CurrentFile;

@@ -12,13 +12,13 @@
 #include <thread>
 
 #include "cli/Failures.h"
-#include "cli/Generations.h"
 #include "cli/Resources.h"
 #include "export/Exports.h"
+#include "export/PngExports.h"
 #include "export/SpriteSheet.h"
-#include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
+#include "formats/SpriteSource.h"
 
 namespace kadrograf::cli {
 
@@ -325,15 +325,15 @@ void TellWritten(const std::string& Output, const TDeferredReplacements& Held, T
 // Cycles without frames (and, for PNGs, frames without pixels) are skipped; a BAM with
 // nothing to write in any format (no cycle with frames, no frame with pixels) is a
 // failure. Any other failure is of the one file it keeps from being written.
-void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, const fs::path& Stem,
+void ExportBAM(const TSourceName& Name, TSpriteSource& Bam, TBatchFormat Format, const fs::path& Stem,
                const TDeferredReplacements& Held, TBatchProgress& Progress) {
-    const TBAMImage& image = Bam.Tables();
+    const TSpriteTables& tables = Bam.Tables();
     const TExportSettings settings = BuiltInDefaults();
-    const auto hasPixels = [&](uint16_t Frame) { return image.Frames[Frame].Width != 0 && image.Frames[Frame].Height != 0; };
-    if (std::all_of(image.CycleFrames.begin(), image.CycleFrames.end(), [](const auto& f) { return f.empty(); }))
+    const auto hasPixels = [&](uint16_t Frame) { return tables.Frames[Frame].Width != 0 && tables.Frames[Frame].Height != 0; };
+    if (std::all_of(tables.Cycles.begin(), tables.Cycles.end(), [](const auto& c) { return c.Frames.empty(); }))
         throw EResourceError("no cycle has frames: nothing to write");
-    if (std::none_of(image.CycleFrames.begin(), image.CycleFrames.end(),
-                     [&](const auto& f) { return std::any_of(f.begin(), f.end(), hasPixels); }))
+    if (std::none_of(tables.Cycles.begin(), tables.Cycles.end(),
+                     [&](const auto& c) { return std::any_of(c.Frames.begin(), c.Frames.end(), hasPixels); }))
         throw EResourceError("no frame has pixels: nothing to write");
     const auto write = [&](const std::string& What, const std::string& Output, auto&& Export) {
         try {
@@ -347,12 +347,12 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
     };
     if (Format == TBatchFormat::Sheet) {
         const std::string output = Stem.string() + "-sheet.png";
-        if (write("", output, [&] { Bam.Sheet(std::nullopt, settings, output); }))
+        if (write("", output, [&] { ExportSpriteSheet(Bam, std::nullopt, settings, output); }))
             TellWritten(SheetJsonName(output), Held, Progress);
         return;
     }
-    for (size_t c = 0; c < image.CycleFrames.size(); ++c) {
-        const std::vector<uint16_t>& frames = image.CycleFrames[c];
+    for (size_t c = 0; c < tables.Cycles.size(); ++c) {
+        const std::vector<uint16_t>& frames = tables.Cycles[c].Frames;
         if (frames.empty()) {
             Progress.SkippedEmptyCycle();
             continue;
@@ -362,10 +362,10 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
         const std::string what = ", cycle " + std::to_string(c + 1);
         if (Format == TBatchFormat::GIF) {
             const std::string output = cycleStem + ".gif";
-            write(what, output, [&] { Bam.CycleGIF(cycle, settings, TGifColors::BAMPalette, output); });
+            write(what, output, [&] { ExportCycleGIF(Bam, cycle, settings, output, TGifColors::OwnPalette); });
         } else if (Format == TBatchFormat::APNG) {
             const std::string output = cycleStem + ".png";
-            write(what, output, [&] { Bam.CycleAPNG(cycle, settings, output); });
+            write(what, output, [&] { ExportCycleAPNG(Bam, cycle, settings, output); });
         } else {
             for (size_t p = 0; p < frames.size(); ++p) {
                 if (!hasPixels(frames[p])) {
@@ -374,7 +374,7 @@ void ExportBAM(const TSourceName& Name, TOpenedBAM& Bam, TBatchFormat Format, co
                 }
                 const std::string output = Numbered(cycleStem, "-%03u.png", unsigned(p + 1));
                 write(what + ", frame " + std::to_string(p + 1), output,
-                      [&] { Bam.FramePNG(cycle, int(p), settings, output); });
+                      [&] { ExportFramePNG(Bam, cycle, int(p), settings, output); });
             }
         }
     }
@@ -396,12 +396,15 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
         if (resource.Kind == KindMOS) {
             const bool bmp = Format == TBatchFormat::GIF;
             output = stem.string() + (bmp ? ".bmp" : ".png");
-            ExportOpenedMOS(resource, bmp ? TPictureFormat::BMP : TPictureFormat::PNG, std::nullopt, output);
+            const std::unique_ptr<TPictureSource> mos = OpenPicture(resource);
+            if (bmp)
+                ExportMOSBMP(*mos, std::nullopt, BuiltInDefaults(), output);
+            else
+                ExportMOSPNG(*mos, output);
             TellWritten(output, Held, Progress);
         } else {
             CheckKind(name, resource, KindBAM);
-            TOpenedBAM bam(resource);
-            ExportBAM(name, bam, Format, stem, Held, Progress);
+            ExportBAM(name, *OpenSprite(resource), Format, stem, Held, Progress);
         }
     } catch (const std::exception& e) {
         Progress.Failed(DescribeFailure(e, name.Text(), output));

@@ -1,9 +1,12 @@
 #include "cli/Convert.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "cli/Failures.h"
-#include "formats/BAMImage.h"
+#include "export/PngExports.h"
+#include "export/SpriteSheet.h"
+#include "formats/SpriteSource.h"
 
 namespace kadrograf::cli {
 
@@ -15,19 +18,25 @@ std::string Counted(size_t Count, const char* Noun) {
 }
 
 // The 0-based index of cycle Cycle (from 1); EResourceError when the BAM lacks it.
-int CycleIndex(const TBAMImage& Image, int Cycle) {
-    if (Cycle < 1 || size_t(Cycle) > Image.CycleFrames.size())
+int CycleIndex(const TSpriteTables& Tables, int Cycle) {
+    if (Cycle < 1 || size_t(Cycle) > Tables.Cycles.size())
         throw EResourceError("no cycle " + std::to_string(Cycle) + ": the BAM has " +
-                             Counted(Image.CycleFrames.size(), "cycle"));
+                             Counted(Tables.Cycles.size(), "cycle"));
     return Cycle - 1;
 }
 
 // CycleIndex of a cycle that must have frames.
-int CycleWithFrames(const TBAMImage& Image, int Cycle) {
-    const int cycle = CycleIndex(Image, Cycle);
-    if (Image.CycleFrames[size_t(cycle)].empty())
+int CycleWithFrames(const TSpriteTables& Tables, int Cycle) {
+    const int cycle = CycleIndex(Tables, Cycle);
+    if (Tables.Cycles[size_t(cycle)].Frames.empty())
         throw EResourceError("cycle " + std::to_string(Cycle) + " has no frames: nothing to write");
     return cycle;
+}
+
+// The BAM Source names, of either generation; it draws from Resource.
+std::unique_ptr<TSpriteSource> OpenBAM(const TSourceName& Source, TOpenedResource& Resource) {
+    Resource = OpenResourceOfKind(Source, KindBAM);
+    return OpenSprite(Resource);
 }
 
 }  // namespace
@@ -39,53 +48,57 @@ TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPicture
 
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,
                   const TExportSettings& Settings, const std::string& Output) {
-    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    TOpenedBAM bam(resource);
-    const TBAMImage& image = bam.Tables();
-    const int cycle = CycleIndex(image, Cycle);
-    const std::vector<uint16_t>& frames = image.CycleFrames[size_t(cycle)];
+    TOpenedResource resource;
+    const std::unique_ptr<TSpriteSource> bam = OpenBAM(Source, resource);
+    const TSpriteTables& tables = bam->Tables();
+    const int cycle = CycleIndex(tables, Cycle);
+    const std::vector<uint16_t>& frames = tables.Cycles[size_t(cycle)].Frames;
     if (Frame < 1 || size_t(Frame) > frames.size())
         throw EResourceError("cycle " + std::to_string(Cycle) + " has no frame " + std::to_string(Frame) + ": it has " +
                              Counted(frames.size(), "frame"));
-    const TBAMFrame& frame = image.Frames[frames[size_t(Frame - 1)]];
+    const TSpriteFrame& frame = tables.Frames[frames[size_t(Frame - 1)]];
     if (frame.Width == 0 || frame.Height == 0)
         throw EResourceError("frame " + std::to_string(Frame) + " of cycle " + std::to_string(Cycle) +
                              " is empty (zero width or height): nothing to write");
     if (Format == TPictureFormat::PNG)
-        bam.FramePNG(cycle, Frame - 1, Settings, Output);
+        ExportFramePNG(*bam, cycle, Frame - 1, Settings, Output);
     else
-        bam.FrameBMP(cycle, Frame - 1, Depth, Output);
+        ExportFrameBMP(*bam, cycle, Frame - 1, Depth, Settings, Output);
 }
 
 void ConvertMOS(const TSourceName& Source, TPictureFormat Format, std::optional<TPixelFormat> Depth,
-                const std::string& Output) {
+                const TExportSettings& Settings, const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindMOS);
-    ExportOpenedMOS(resource, Format, Depth, Output);
+    const std::unique_ptr<TPictureSource> mos = OpenPicture(resource);
+    if (Format == TPictureFormat::PNG)
+        ExportMOSPNG(*mos, Output);
+    else
+        ExportMOSBMP(*mos, Depth, Settings, Output);
 }
 
 void ConvertCycle(const TSourceName& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors,
                   const std::string& Output) {
-    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    TOpenedBAM bam(resource);
-    bam.CycleGIF(CycleWithFrames(bam.Tables(), Cycle), Settings, Colors, Output);
+    TOpenedResource resource;
+    const std::unique_ptr<TSpriteSource> bam = OpenBAM(Source, resource);
+    ExportCycleGIF(*bam, CycleWithFrames(bam->Tables(), Cycle), Settings, Output, Colors);
 }
 
 void ConvertCycleAPNG(const TSourceName& Source, int Cycle, const TExportSettings& Settings,
                       const std::string& Output) {
-    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    TOpenedBAM bam(resource);
-    bam.CycleAPNG(CycleWithFrames(bam.Tables(), Cycle), Settings, Output);
+    TOpenedResource resource;
+    const std::unique_ptr<TSpriteSource> bam = OpenBAM(Source, resource);
+    ExportCycleAPNG(*bam, CycleWithFrames(bam->Tables(), Cycle), Settings, Output);
 }
 
 void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                   const std::string& Output) {
-    TOpenedResource resource = OpenResourceOfKind(Source, KindBAM);
-    TOpenedBAM bam(resource);
-    const TBAMImage& image = bam.Tables();
-    if (Cycle) return bam.Sheet(CycleWithFrames(image, *Cycle), Settings, Output);
-    if (std::all_of(image.CycleFrames.begin(), image.CycleFrames.end(), [](const auto& f) { return f.empty(); }))
+    TOpenedResource resource;
+    const std::unique_ptr<TSpriteSource> bam = OpenBAM(Source, resource);
+    const TSpriteTables& tables = bam->Tables();
+    if (Cycle) return ExportSpriteSheet(*bam, CycleWithFrames(tables, *Cycle), Settings, Output);
+    if (std::all_of(tables.Cycles.begin(), tables.Cycles.end(), [](const auto& c) { return c.Frames.empty(); }))
         throw EResourceError("no cycle has frames: nothing to write");
-    bam.Sheet(std::nullopt, Settings, Output);
+    ExportSpriteSheet(*bam, std::nullopt, Settings, Output);
 }
 
 }  // namespace kadrograf::cli

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "cli/Generations.h"
 #include "cli/Resources.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
@@ -14,17 +13,20 @@
 
 namespace kadrograf::cli {
 
+// How a single picture (a frame, a MOS) is written.
+enum class TPictureFormat { BMP, PNG };
+
 // Forced when given; otherwise PNG when Output ends in ".png" in any case, else BMP.
 TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced);
 
 // Frame Frame of cycle Cycle on the cycle's canvas: a BMP at Depth, as the viewer's BMP
-// export writes it, or a PNG under Settings.
+// export writes it, or a PNG, under Settings.
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,
                   const TExportSettings& Settings, const std::string& Output);
 
-// The assembled MOS: a BMP at its own depth or at Depth, or a PNG.
+// The assembled MOS: a BMP at its own depth or at Depth under Settings, or a PNG.
 void ConvertMOS(const TSourceName& Source, TPictureFormat Format, std::optional<TPixelFormat> Depth,
-                const std::string& Output);
+                const TExportSettings& Settings, const std::string& Output);
 
 // Cycle Cycle as an animated GIF under Settings.
 void ConvertCycle(const TSourceName& Source, int Cycle, const TExportSettings& Settings, TGifColors Colors,

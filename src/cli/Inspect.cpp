@@ -6,11 +6,9 @@
 #include <string>
 
 #include "cli/Failures.h"
-#include "formats/BAMImage.h"
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
-#include "formats/MOS.h"
-#include "formats/v2/ImagesV2.h"
+#include "formats/SpriteSource.h"
 
 namespace kadrograf::cli {
 
@@ -58,72 +56,13 @@ std::string ContainerJson(const TOpenedResource& Resource) {
            ", \"inflatedSize\": " + std::to_string(Resource.InflatedSize);
 }
 
-// ---- BAM ----
-
-void DescribeBAMText(const std::string& Name, const TOpenedResource& Resource, const TBAMImage& Image,
-                     std::ostream& Out) {
-    Out << Name << ": BAM" << ContainerText(Resource) << ", " << Image.Frames.size() << " frames, " << Image.Cycles.size()
-        << " cycles, background index " << int(Image.RleIndex) << " (" << HexColor(Image.BackColor) << ")\n";
-    Out << "frames (table index: size, centre, data)\n";
-    for (size_t i = 0; i < Image.Frames.size(); ++i) {
-        const TBAMFrame& f = Image.Frames[i];
-        Out << "  " << i << ": " << f.Width << 'x' << f.Height << ", centre " << f.CenterX << ',' << f.CenterY
-            << (f.Compressed ? ", RLE\n" : ", raw\n");
-    }
-    Out << "cycles (as --cycle counts them: canvas, hot spot, frames)\n";
-    for (size_t c = 0; c < Image.Cycles.size(); ++c) {
-        const TBAMCycle& cycle = Image.Cycles[c];
-        Out << "  " << c + 1 << ": ";
-        if (Image.CycleFrames[c].empty())
-            Out << "no frames\n";
-        else
-            Out << cycle.Width << 'x' << cycle.Height << ", hot spot " << cycle.MaxCenterX << ',' << cycle.MaxCenterY
-                << ", frames " << Joined(Image.CycleFrames[c], " ") << '\n';
-    }
+// " V2" after the kind for a second-generation resource; the first generation's
+// descriptions name no version, as they always have.
+std::string VersionText(const TResourceFacts& Facts) {
+    return std::string(Facts.Version) == "V1" ? "" : std::string(" ") + Facts.Version;
 }
 
-void DescribeBAMJson(const std::string& Name, const TOpenedResource& Resource, const TBAMImage& Image,
-                     std::ostream& Out) {
-    Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\"" << ContainerJson(Resource) << ", \"rleIndex\": " << int(Image.RleIndex)
-        << ", \"background\": \"" << HexColor(Image.BackColor) << "\",\n \"frames\": [";
-    for (size_t i = 0; i < Image.Frames.size(); ++i) {
-        const TBAMFrame& f = Image.Frames[i];
-        Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width
-            << ", \"height\": " << f.Height << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
-            << ", \"compressed\": " << (f.Compressed ? "true" : "false") << '}';
-    }
-    Out << "],\n \"cycles\": [";
-    for (size_t c = 0; c < Image.Cycles.size(); ++c) {
-        const TBAMCycle& cycle = Image.Cycles[c];
-        Out << (c ? ",\n  " : "\n  ") << "{\"number\": " << c + 1 << ", \"frames\": ["
-            << Joined(Image.CycleFrames[c], ", ") << "], \"width\": " << cycle.Width << ", \"height\": " << cycle.Height
-            << ", \"hotSpotX\": " << cycle.MaxCenterX << ", \"hotSpotY\": " << cycle.MaxCenterY << '}';
-    }
-    Out << "]}\n";
-}
-
-// ---- MOS ----
-
-// The header alone, read as the assembly reads it: what the file lacks stays zero.
-TMosHeader ReadMosHeader(TOpenedResource& Resource) {
-    TMosHeader header{};
-    Resource.Stream->Seek(Resource.Offset, TSeekOrigin::soBeginning);
-    Resource.Stream->Read(&header, sizeof header);
-    return header;
-}
-
-void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const TMosHeader& Header, bool Json,
-                 std::ostream& Out) {
-    if (Json)
-        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\"" << ContainerJson(Resource) << ", \"width\": " << Header.Width
-            << ", \"height\": " << Header.Height << ", \"columns\": " << Header.Columns << ", \"rows\": " << Header.Rows
-            << ", \"tileSize\": " << Header.BlockSize << "}\n";
-    else
-        Out << Name << ": MOS" << ContainerText(Resource) << ", " << Header.Width << 'x' << Header.Height << " pixels, " << Header.Columns << 'x'
-            << Header.Rows << " tiles of " << Header.BlockSize << 'x' << Header.BlockSize << " pixels\n";
-}
-
-// ---- second generation ----
+// ---- texture pages ----
 
 // The pages the blocks use, in order, each with its size or why it cannot be used: a
 // page not found or not read is missing, one that is there but cannot be used is bad.
@@ -134,11 +73,9 @@ struct TPageUse {
     bool Bad;
 };
 
-std::vector<TPageUse> PagesUsed(const std::vector<TDataBlock>& Blocks, TPageCache& Pages) {
-    std::set<uint32_t> numbers;
-    for (const TDataBlock& b : Blocks) numbers.insert(b.Page);
+std::vector<TPageUse> PagesUsed(const std::set<uint32_t>& Numbers, TPageCache& Pages) {
     std::vector<TPageUse> uses;
-    for (const uint32_t n : numbers) {
+    for (const uint32_t n : Numbers) {
         try {
             const auto page = Pages.Page(n);
             uses.push_back({n, std::to_string(page->Width) + 'x' + std::to_string(page->Height), false, false});
@@ -156,11 +93,18 @@ std::string PageLabel(uint32_t Number) {
     return Number <= MaxPageNumber ? PageFileName(Number) : "page " + std::to_string(Number);
 }
 
-void DescribePages(const std::vector<TPageUse>& Uses, bool Json, std::ostream& Out) {
+// The pages of a resource cut from them; nothing for one of palette indexes. The JSON
+// object is closed here either way.
+void DescribePages(const TOpenedResource& Resource, const TResourceFacts& Facts, bool Json, std::ostream& Out) {
+    if (!Facts.DataBlocks) {
+        if (Json) Out << "}\n";
+        return;
+    }
+    const std::vector<TPageUse> uses = PagesUsed(Facts.Pages, *Resource.Pages);
     if (Json) {
         Out << ",\n \"pages\": [";
-        for (size_t i = 0; i < Uses.size(); ++i) {
-            const TPageUse& use = Uses[i];
+        for (size_t i = 0; i < uses.size(); ++i) {
+            const TPageUse& use = uses[i];
             Out << (i ? ", " : "") << "{\"page\": " << use.Number << ", \"file\": "
                 << (use.Number <= MaxPageNumber ? JsonString(PageFileName(use.Number)) : "null")
                 << ", \"missing\": " << (use.Missing ? "true" : "false") << ", \"bad\": " << (use.Bad ? "true" : "false")
@@ -170,58 +114,100 @@ void DescribePages(const std::vector<TPageUse>& Uses, bool Json, std::ostream& O
         return;
     }
     Out << "pages\n";
-    for (const TPageUse& use : Uses) Out << "  " << PageLabel(use.Number) << ": " << use.State << '\n';
+    for (const TPageUse& use : uses) Out << "  " << PageLabel(use.Number) << ": " << use.State << '\n';
 }
 
-void DescribeBAMV2(const std::string& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
-    const TBAMV2 image = ReadBAMV2(*Resource.Stream, Resource.Offset);
-    const TBAMImage& t = image.Tables;
-    if (Json) {
-        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\", \"version\": \"V2\"" << ContainerJson(Resource)
-            << ",\n \"frames\": [";
-        for (size_t i = 0; i < t.Frames.size(); ++i) {
-            const TBAMFrame& f = t.Frames[i];
-            Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width << ", \"height\": "
-                << f.Height << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
-                << ", \"blocks\": " << image.FrameBlockCounts[i] << '}';
-        }
-        Out << "],\n \"cycles\": [";
-        for (size_t c = 0; c < t.Cycles.size(); ++c)
-            Out << (c ? ",\n  " : "\n  ") << "{\"number\": " << c + 1 << ", \"frames\": ["
-                << Joined(t.CycleFrames[c], ", ") << "], \"width\": " << t.Cycles[c].Width
-                << ", \"height\": " << t.Cycles[c].Height << '}';
-        Out << ']';
-    } else {
-        Out << Name << ": BAM V2" << ContainerText(Resource) << ", " << t.Frames.size() << " frames, "
-            << t.Cycles.size() << " cycles, " << image.Blocks.size() << " data blocks\n";
-        Out << "frames (table index: size, centre, data blocks)\n";
-        for (size_t i = 0; i < t.Frames.size(); ++i) {
-            const TBAMFrame& f = t.Frames[i];
-            Out << "  " << i << ": " << f.Width << 'x' << f.Height << ", centre " << f.CenterX << ',' << f.CenterY
-                << ", " << image.FrameBlockCounts[i] << " blocks\n";
-        }
-        Out << "cycles (as --cycle counts them: canvas, frames)\n";
-        for (size_t c = 0; c < t.Cycles.size(); ++c) {
-            Out << "  " << c + 1 << ": ";
-            if (t.CycleFrames[c].empty())
-                Out << "no frames\n";
-            else
-                Out << t.Cycles[c].Width << 'x' << t.Cycles[c].Height << ", frames " << Joined(t.CycleFrames[c], " ")
-                    << '\n';
-        }
+// ---- BAM ----
+
+std::string StorageText(const TFrameStorage& Storage) {
+    switch (Storage.Data) {
+        case TFrameData::RunLength: return "RLE";
+        case TFrameData::Raw: return "raw";
+        case TFrameData::Pages: break;
     }
-    DescribePages(PagesUsed(image.Blocks, *Resource.Pages), Json, Out);
+    return std::to_string(Storage.Blocks) + " blocks";
 }
 
-void DescribeMOSV2(const std::string& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
-    const TMOSV2 image = ReadMOSV2(*Resource.Stream, Resource.Offset);
-    if (Json)
-        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\", \"version\": \"V2\"" << ContainerJson(Resource)
-            << ", \"width\": " << image.Width << ", \"height\": " << image.Height << ", \"blocks\": " << image.Blocks.size();
-    else
-        Out << Name << ": MOS V2" << ContainerText(Resource) << ", " << image.Width << 'x' << image.Height
-            << " pixels, " << image.Blocks.size() << " data blocks\n";
-    DescribePages(PagesUsed(image.Blocks, *Resource.Pages), Json, Out);
+std::string StorageJson(const TFrameStorage& Storage) {
+    if (Storage.Data == TFrameData::Pages) return "\"blocks\": " + std::to_string(Storage.Blocks);
+    return std::string("\"compressed\": ") + (Storage.Data == TFrameData::RunLength ? "true" : "false");
+}
+
+void DescribeBAMText(const std::string& Name, const TOpenedResource& Resource, const TSpriteSource& Bam,
+                     std::ostream& Out) {
+    const TSpriteTables& t = Bam.Tables();
+    const TResourceFacts facts = Bam.Facts();
+    Out << Name << ": BAM" << VersionText(facts) << ContainerText(Resource) << ", " << t.Frames.size() << " frames, "
+        << t.Cycles.size() << " cycles";
+    if (facts.BackgroundIndex)
+        Out << ", background index " << int(*facts.BackgroundIndex) << " (" << HexColor(Bam.Background()) << ")";
+    if (facts.DataBlocks) Out << ", " << *facts.DataBlocks << " data blocks";
+    Out << "\nframes (table index: size, centre, data)\n";
+    for (size_t i = 0; i < t.Frames.size(); ++i) {
+        const TSpriteFrame& f = t.Frames[i];
+        Out << "  " << i << ": " << f.Width << 'x' << f.Height << ", centre " << f.CenterX << ',' << f.CenterY << ", "
+            << StorageText(Bam.FrameStorage(uint16_t(i))) << '\n';
+    }
+    Out << "cycles (as --cycle counts them: canvas, hot spot, frames)\n";
+    for (size_t c = 0; c < t.Cycles.size(); ++c) {
+        const TSpriteCycle& cycle = t.Cycles[c];
+        Out << "  " << c + 1 << ": ";
+        if (cycle.Frames.empty())
+            Out << "no frames\n";
+        else
+            Out << cycle.Width << 'x' << cycle.Height << ", hot spot " << cycle.MaxCenterX << ',' << cycle.MaxCenterY
+                << ", frames " << Joined(cycle.Frames, " ") << '\n';
+    }
+}
+
+void DescribeBAMJson(const std::string& Name, const TOpenedResource& Resource, const TSpriteSource& Bam,
+                     std::ostream& Out) {
+    const TSpriteTables& t = Bam.Tables();
+    const TResourceFacts facts = Bam.Facts();
+    Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\", \"version\": \"" << facts.Version << '"'
+        << ContainerJson(Resource);
+    if (facts.BackgroundIndex)
+        Out << ", \"rleIndex\": " << int(*facts.BackgroundIndex) << ", \"background\": \"" << HexColor(Bam.Background())
+            << '"';
+    if (facts.DataBlocks) Out << ", \"blocks\": " << *facts.DataBlocks;
+    Out << ",\n \"frames\": [";
+    for (size_t i = 0; i < t.Frames.size(); ++i) {
+        const TSpriteFrame& f = t.Frames[i];
+        Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width
+            << ", \"height\": " << f.Height << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
+            << ", " << StorageJson(Bam.FrameStorage(uint16_t(i))) << '}';
+    }
+    Out << "],\n \"cycles\": [";
+    for (size_t c = 0; c < t.Cycles.size(); ++c) {
+        const TSpriteCycle& cycle = t.Cycles[c];
+        Out << (c ? ",\n  " : "\n  ") << "{\"number\": " << c + 1 << ", \"frames\": [" << Joined(cycle.Frames, ", ")
+            << "], \"width\": " << cycle.Width << ", \"height\": " << cycle.Height
+            << ", \"hotSpotX\": " << cycle.MaxCenterX << ", \"hotSpotY\": " << cycle.MaxCenterY << '}';
+    }
+    Out << ']';
+}
+
+// ---- MOS ----
+
+void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const TPictureFacts& Facts, bool Json,
+                 std::ostream& Out) {
+    const TResourceFacts& facts = Facts.Resource;
+    if (Json) {
+        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\", \"version\": \"" << facts.Version << '"'
+            << ContainerJson(Resource) << ", \"width\": " << Facts.Width << ", \"height\": " << Facts.Height;
+        if (Facts.Grid)
+            Out << ", \"columns\": " << Facts.Grid->Columns << ", \"rows\": " << Facts.Grid->Rows
+                << ", \"tileSize\": " << Facts.Grid->TileSize;
+        if (facts.DataBlocks) Out << ", \"blocks\": " << *facts.DataBlocks;
+        return;
+    }
+    Out << Name << ": MOS" << VersionText(facts) << ContainerText(Resource) << ", " << Facts.Width << 'x' << Facts.Height
+        << " pixels";
+    if (Facts.Grid)
+        Out << ", " << Facts.Grid->Columns << 'x' << Facts.Grid->Rows << " tiles of " << Facts.Grid->TileSize << 'x'
+            << Facts.Grid->TileSize << " pixels";
+    if (facts.DataBlocks) Out << ", " << *facts.DataBlocks << " data blocks";
+    Out << '\n';
 }
 
 }  // namespace
@@ -315,18 +301,18 @@ void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, s
 
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out) {
     TOpenedResource resource = OpenResource(Name);
-    if (resource.Generation == 2 && resource.Kind == KindBAM) return DescribeBAMV2(Name.Text(), resource, Json, Out);
-    if (resource.Generation == 2 && resource.Kind == KindMOS) return DescribeMOSV2(Name.Text(), resource, Json, Out);
     if (resource.Kind == KindMOS) {
-        DescribeMOS(Name.Text(), resource, ReadMosHeader(resource), Json, Out);
-    } else {
-        CheckKind(Name, resource, KindBAM);
-        const TBAMImage image(*resource.Stream, resource.Offset);
-        if (Json)
-            DescribeBAMJson(Name.Text(), resource, image, Out);
-        else
-            DescribeBAMText(Name.Text(), resource, image, Out);
+        const TPictureFacts facts = OpenPicture(resource)->Facts();
+        DescribeMOS(Name.Text(), resource, facts, Json, Out);
+        return DescribePages(resource, facts.Resource, Json, Out);
     }
+    CheckKind(Name, resource, KindBAM);
+    const std::unique_ptr<TSpriteSource> bam = OpenSprite(resource);
+    if (Json)
+        DescribeBAMJson(Name.Text(), resource, *bam, Out);
+    else
+        DescribeBAMText(Name.Text(), resource, *bam, Out);
+    DescribePages(resource, bam->Facts(), Json, Out);
 }
 
 }  // namespace kadrograf::cli

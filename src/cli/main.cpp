@@ -93,7 +93,8 @@ TPictureFormat ChosenFormat(const std::string& Output, const CLI::Option* Option
 
 // The options that stand for the viewer's options dialog: a subcommand takes those of
 // Parts, over the built-in options or those of a settings.dat.
-enum TSettingsParts : unsigned { Timing = 1, Looping = 2, Colours = 4 };
+// Background alone is --background, for pictures whose alpha a BMP cannot keep.
+enum TSettingsParts : unsigned { Timing = 1, Looping = 2, Colours = 4, Background = 8 };
 
 struct TSettingsOptions {
     std::string File, Background;
@@ -101,10 +102,8 @@ struct TSettingsOptions {
     CLI::Option *Fps = nullptr, *Loop = nullptr, *NoLoop = nullptr, *Transparent = nullptr, *Opaque = nullptr,
                 *BackgroundColor = nullptr, *FileOption = nullptr;
 
-    // Whether any option of Colours (or --settings) was given.
-    bool ColoursGiven() const {
-        return Transparent->count() || Opaque->count() || BackgroundColor->count() || FileOption->count();
-    }
+    bool TransparencyGiven() const { return Transparent->count() || Opaque->count(); }
+    bool BackgroundGiven() const { return BackgroundColor->count() || FileOption->count(); }
 
     // Each option given sets its own field; the others keep Settings' values.
     TExportSettings Over(TExportSettings Settings) const {
@@ -134,12 +133,14 @@ void AddSettingsOptions(CLI::App& Command, TSettingsOptions& O, unsigned Parts) 
         O.Opaque = Command.add_flag("--opaque")
                        ->description("Background opaque, in the BAM's own colour (second generation: black)")
                        ->excludes(O.Transparent);
+    }
+    if (Parts & (Colours | Background)) {
         O.BackgroundColor =
             Command.add_option("--background", O.Background, "Background opaque, in this colour (RRGGBB)")
                 ->check([](const std::string& Text) {
                     return ParseColor(Text) ? std::string() : "expects a colour as RRGGBB, such as FF00FF";
-                })
-                ->excludes(O.Transparent);
+                });
+        if (O.Transparent) O.BackgroundColor->excludes(O.Transparent);
     }
     O.FileOption =
         Command.add_option("--settings", O.File, "A settings.dat to take the options from, instead of the defaults");
@@ -236,15 +237,16 @@ void DefineFrame(CLI::App& App, TCommand& Command) {
     CLI::Option* format = AddPictureFormat(*sub, o->Format);
     CLI::Option* depth = AddDepth(*sub, o->Depth, "BMP: bits per pixel, 4, 8, 16, 24 or 32 (default 8)");
     AddSettingsOptions(*sub, o->Settings, Colours);
-    sub->footer("The colour options and --settings apply to a PNG, --depth to a BMP.\n"
+    sub->footer("The colour options and --settings apply to a PNG, --depth to a BMP; --background and --settings\n"
+                "also to a second-generation frame's BMP below 32 bits, drawn over that colour (default black).\n"
                 "Example: kadrograf-cli frame hero.bam --cycle 1 --frame 3 -o hero.bmp --depth 24\n"
                 "Example: kadrograf-cli frame hero.bam --cycle 1 --frame 3 -o hero.png --opaque");
     sub->callback([o, format, depth, &Command] {
         Command = [o, format, depth] {
             const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
             if (chosen == TPictureFormat::PNG && depth->count()) return UsageFailure("--depth applies to a BMP only");
-            if (chosen == TPictureFormat::BMP && o->Settings.ColoursGiven())
-                return UsageFailure("--transparent, --opaque, --background and --settings apply to a PNG only");
+            if (chosen == TPictureFormat::BMP && o->Settings.TransparencyGiven())
+                return UsageFailure("--transparent and --opaque apply to a PNG only");
             return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
                 ConvertFrame(ParseSourceName(o->Source), o->Cycle, o->Frame, chosen, Depths.at(o->Depth), Settings,
                              o->Output);
@@ -257,6 +259,7 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
     struct TOptions {
         std::string Source, Output, Format;
         int Depth = 0;
+        TSettingsOptions Settings;
     };
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("mos", "A MOS picture as a BMP or a PNG (the first generation palettised "
@@ -267,15 +270,20 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
     CLI::Option* depth =
         AddDepth(*sub, o->Depth, "BMP: bits per pixel, 4, 8, 16, 24 or 32 (default: its own, 24; 32 for the "
                                  "second generation)");
-    sub->footer("Example: kadrograf-cli mos valley.mos -o valley.bmp\n"
+    AddSettingsOptions(*sub, o->Settings, Background);
+    sub->footer("--background and --settings apply to a second-generation picture's BMP below 32 bits, drawn over\n"
+                "that colour (default black).\n"
+                "Example: kadrograf-cli mos valley.mos -o valley.bmp\n"
                 "Example: kadrograf-cli mos valley.mos -o valley.png");
     sub->callback([o, format, depth, &Command] {
         const auto converted = depth->count() ? std::optional(Depths.at(o->Depth)) : std::nullopt;
         Command = [o, format, converted] {
             const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
             if (chosen == TPictureFormat::PNG && converted) return UsageFailure("--depth applies to a BMP only");
-            return Run(o->Source, o->Output, [&] {
-                return ConvertMOS(ParseSourceName(o->Source), chosen, converted, o->Output), ExitDone;
+            if (chosen == TPictureFormat::PNG && o->Settings.BackgroundGiven())
+                return UsageFailure("--background and --settings apply to a BMP only");
+            return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
+                ConvertMOS(ParseSourceName(o->Source), chosen, converted, Settings, o->Output);
             });
         };
     });
@@ -300,7 +308,7 @@ void DefineGif(CLI::App& App, TCommand& Command) {
     sub->footer("Example: kadrograf-cli gif demo.bif:0 --cycle 1 -o walk.gif --fps 10 --opaque");
     sub->callback([o, &Command] {
         Command = [o] {
-            const TGifColors colors = o->Halftone ? TGifColors::Halftone : TGifColors::BAMPalette;
+            const TGifColors colors = o->Halftone ? TGifColors::Halftone : TGifColors::OwnPalette;
             return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
                 ConvertCycle(ParseSourceName(o->Source), o->Cycle, Settings, colors, o->Output);
             });

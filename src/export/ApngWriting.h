@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "export/PngImage.h"
+#include "formats/PngImage.h"
 #include "export/PngWriting.h"
 #include "platform/Streams.h"
 

@@ -72,6 +72,8 @@ int32_t EffectiveFramesPerSecond(const TExportSettings& Settings) {
     return std::clamp(Settings.FramesPerSecond, MinFramesPerSecond, MaxFramesPerSecond);
 }
 
+uint32_t FrameDurationMs(const TExportSettings& Settings) { return uint32_t(1000 / EffectiveFramesPerSecond(Settings)); }
+
 TPixelFormat EffectivePixelFormat(const TExportSettings& Settings) {
     switch (Settings.BitmapPixelFormat) {
         case pf4bit:

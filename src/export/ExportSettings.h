@@ -80,6 +80,9 @@ constexpr int32_t MinFramesPerSecond = 1;
 constexpr int32_t MaxFramesPerSecond = 15;
 // FramesPerSecond clamped to 1..15.
 int32_t EffectiveFramesPerSecond(const TExportSettings& Settings);
+// How long a frame of an animation shows, in whole milliseconds: 1000 div the rate in
+// force.
+uint32_t FrameDurationMs(const TExportSettings& Settings);
 // BitmapPixelFormat when it is one the options offer (4, 8, 16, 24, 32 bits), else 8 bits.
 TPixelFormat EffectivePixelFormat(const TExportSettings& Settings);
 

@@ -1,137 +1,31 @@
 #include "export/Exports.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
-#include "formats/MOS.h"
-#include "platform/Exceptions.h"
-#include "formats/RenderBAM.h"
+#include "export/Quantize.h"
 #include "gif/GifImage.h"
+#include "platform/Exceptions.h"
+#include "platform/NearestColor.h"
 
 namespace kadrograf {
 
 namespace {
 
-const std::vector<uint16_t>& CycleList(const TBAMImage& Image, int Cycle) {
-    if (Cycle < 0 || size_t(Cycle) >= Image.CycleFrames.size())
-        throw EListError("List index out of bounds (" + std::to_string(Cycle) + ")");
-    return Image.CycleFrames[size_t(Cycle)];
+// A picture with alpha keeps it at 32 bits; below, it is drawn over Background first.
+void ExportPictureBMP(const TBitmap& Picture, std::optional<TPixelFormat> Depth, TColor Background,
+                      const std::string& FileName) {
+    const bool dropsAlpha = Picture.PixelFormat() == pf32bit && Depth.value_or(pf32bit) != pf32bit;
+    ExportBitmap(dropsAlpha ? Flattened(Picture, Background) : Picture, Depth, FileName);
 }
 
-uint16_t FrameAtPosition(const TBAMImage& Image, int Cycle, int Position) {
-    const std::vector<uint16_t>& frames = CycleList(Image, Cycle);
-    if (Position < 0 || size_t(Position) >= frames.size())
-        throw EListError("List index out of bounds (" + std::to_string(Position) + ")");
-    return frames[size_t(Position)];
-}
-
-// A rendered canvas as a bitmap; an empty stream (a zero-sized frame) gives an empty one.
-TBitmap Loaded(TMemoryStream& Stream) {
-    TBitmap picture;
-    picture.LoadFromStream(Stream);
-    return picture;
-}
-
-// Renders one frame of the cycle onto its canvas filled with Fill.
-TBitmap RenderToBitmap(const TBAMSource& Source, int Cycle, int Position, TColor Fill) {
-    TMemoryStream stream;
-    RenderBAMFrame(Source.Image, Source.Stream, stream, FrameAtPosition(Source.Image, Cycle, Position), Cycle,
-                   Source.Offset, Fill);
-    return Loaded(stream);
-}
-
-// The frame drawn in palette indexes on a canvas of the BAM's own palette, filled with
-// RleIndex: nothing is matched or reduced, so every colour stays exact.
-TBitmap RenderIndexed(const TBAMSource& Source, int Cycle, int Position) {
-    TMemoryStream stream;
-    RenderBAMFrameIndexes(Source.Image, Source.Stream, stream, FrameAtPosition(Source.Image, Cycle, Position), Cycle,
-                          Source.Offset);
-    return Loaded(stream);
-}
-
-// The frame encoder makes transparent the first palette entry of the transparent
-// colour. When an entry before RleIndex has the background's colour, the two indexes
-// trade places in the pixels: every colour stays, and only the background turns
-// transparent, not the frame's own pixels of that colour.
-void PutBackgroundFirst(TBitmap& Canvas, uint8_t RleIndex) {
-    const std::vector<TRGBQuad>& palette = Canvas.Palette();
-    const TColor background = QuadToColor(palette[RleIndex]);
-    const auto first = uint32_t(std::find_if(palette.begin(), palette.end(),
-                                             [background](TRGBQuad q) { return QuadToColor(q) == background; }) -
-                                palette.begin());
-    if (first == RleIndex) return;
-    for (int y = 0; y < Canvas.Height(); ++y) {
-        uint32_t* row = Canvas.ScanLine(y);
-        for (int x = 0; x < Canvas.Width(); ++x) {
-            if (row[x] == RleIndex)
-                row[x] = first;
-            else if (row[x] == first)
-                row[x] = RleIndex;
-        }
-    }
-}
-
-}  // namespace
-
-void SetBackgroundEntry(TBAMImage& Image, TColor Color) { Image.Palette[Image.RleIndex] = ColorToQuad(Color); }
-
-TBitmap RenderShownFrame(const TBAMSource& Source, int Cycle, int Position) {
-    SetBackgroundEntry(Source.Image, Source.Image.BackColor);
-    return RenderToBitmap(Source, Cycle, Position, Source.Image.BackColor);
-}
-
-void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, const std::string& FileName) {
-    // An empty bitmap saves as no bytes at all, which is no BMP file.
-    if (Picture.Empty()) throw EInvalidGraphicOperation(sNoPicture);
-    TBitmap copy = Picture;
-    if (Depth) copy.SetPixelFormat(*Depth);
-    copy.SaveToFile(FileName);
-}
-
-void ExportFrameBMP(const TBAMSource& Source, int Cycle, int Position, TPixelFormat Depth,
-                    const std::string& FileName) {
-    ExportBitmap(RenderShownFrame(Source, Cycle, Position), Depth, FileName);
-}
-
-void ExportMOSBMP(TStream& Src, int32_t Offset, std::optional<TPixelFormat> Depth, const std::string& FileName) {
-    TMemoryStream stream;
-    AssembleMOS(Src, stream, Offset);
-    TBitmap picture;
-    picture.LoadFromStream(stream);
-    ExportBitmap(picture, Depth, FileName);
-}
-
-void ExportCycleGIF(const TBAMSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
-                    TGifColors Colors, const TFrameProgress& OnFrame) {
-    TBAMImage& image = Source.Image;
-    const int count = int(CycleList(image, Cycle).size());
-    if (count == 0) throw EInvalidGraphicOperation(sGIFNoData);
-
-    const bool transparent = Settings.Transparent != 0;
-    const bool custom = !transparent && Settings.CustomBackground != 0;
-    const TColor background = custom ? Settings.BackgroundColor : image.BackColor;
-    // Also without a custom colour: one left in the entry by an earlier export would
-    // show in the frames' own background pixels.
-    SetBackgroundEntry(image, background);
-    SaveCycleGIF(
-        count,
-        [&](int Position) {
-            TBitmap work;
-            if (Colors == TGifColors::Halftone) {
-                work = RenderToBitmap(Source, Cycle, Position, background);
-                work.SetPixelFormat(pf8bit);
-            } else {
-                work = RenderIndexed(Source, Cycle, Position);
-                if (transparent && !work.Empty()) PutBackgroundFirst(work, image.RleIndex);
-            }
-            return work;
-        },
-        transparent ? image.BackColor : clNone, Settings, FileName, OnFrame);
-}
-
+// Count frames, each made by MakeFrame as an 8-bit picture when its turn comes and let
+// go once encoded, to an animated GIF under Settings (delays, disposal 2, looping);
+// pixels of TransparentColor's first palette entry are transparent unless it is clNone.
 void SaveCycleGIF(int Count, const std::function<TBitmap(int Position)>& MakeFrame, TColor TransparentColor,
                   const TExportSettings& Settings, const std::string& FileName, const TFrameProgress& OnFrame) {
-    const auto delay = uint16_t(1000 / EffectiveFramesPerSecond(Settings));
+    const auto delay = uint16_t(FrameDurationMs(Settings));
     TGIFImage gif;
     for (int i = 0; i < Count; ++i) {
         if (OnFrame) OnFrame(i, Count);
@@ -148,6 +42,174 @@ void SaveCycleGIF(int Count, const std::function<TBitmap(int Position)>& MakeFra
     gif.SetLoopCount(0);
     gif.EncodeFrames();
     gif.SaveFile(FileName);
+}
+
+// ---- palettised sprites ----
+
+// The frame encoder makes transparent the first palette entry of the transparent
+// colour. When an entry before Background has the background's colour, the two indexes
+// trade places in the pixels: every colour stays, and only the background turns
+// transparent, not the frame's own pixels of that colour.
+void PutBackgroundFirst(TBitmap& Canvas, uint8_t Background) {
+    const std::vector<TRGBQuad>& palette = Canvas.Palette();
+    const TColor colour = QuadToColor(palette[Background]);
+    const auto first = uint32_t(std::find_if(palette.begin(), palette.end(),
+                                             [colour](TRGBQuad q) { return QuadToColor(q) == colour; }) -
+                                palette.begin());
+    if (first == Background) return;
+    for (int y = 0; y < Canvas.Height(); ++y) {
+        uint32_t* row = Canvas.ScanLine(y);
+        for (int x = 0; x < Canvas.Width(); ++x) {
+            if (row[x] == Background)
+                row[x] = first;
+            else if (row[x] == first)
+                row[x] = Background;
+        }
+    }
+}
+
+// Frame Position in the sprite's palette (the background's entry as the backdrop
+// gives it), or reduced from its colours to the halftone palette.
+TBitmap PalettisedGifFrame(TSpriteSource& Source, int Cycle, int Position, const TBackdrop& Backdrop,
+                           TGifColors Colors) {
+    TBitmap work = BitmapOf(Source.CanvasPicture(Cycle, Position, Backdrop));
+    if (work.Empty()) return work;
+    if (Colors == TGifColors::Halftone) {
+        work.SetPixelFormat(pf24bit);
+        work.SetPixelFormat(pf8bit);
+    } else if (Backdrop.Transparent) {
+        PutBackgroundFirst(work, *Source.Facts().BackgroundIndex);
+    }
+    return work;
+}
+
+// ---- sprites with alpha ----
+
+// Pixels under half opacity are transparent in a GIF.
+constexpr uint32_t OpaqueAlpha = 128;
+
+bool Opaque(uint32_t Pixel) { return (Pixel >> 24) >= OpaqueAlpha; }
+
+// The colours a cycle's GIF frames take from its frames with alpha.
+class TAlphaGifFrames {
+public:
+    TAlphaGifFrames(TSpriteSource& Source, int Cycle, const TBackdrop& Backdrop, TGifColors Colors)
+        : FSource(Source), FCycle(Cycle), FBackground(Backdrop.Color.value_or(Source.Background())),
+          FTransparent(Backdrop.Transparent) {
+        if (Colors == TGifColors::Halftone) {
+            FPalette = HalftonePalette();
+            // The transparent colour's first entry marks transparent pixels; frame pixels
+            // of that colour take its second entry, so that they stay.
+            FKey = 0;
+            FStandIn = uint8_t(std::find(FPalette.begin() + 1, FPalette.end(), FPalette[0]) - FPalette.begin());
+        } else {
+            FPalette = CyclePalette();
+        }
+        FMap = std::make_unique<TNearestColorMap>(FPalette);
+    }
+
+    TColor TransparentColor() const { return FTransparent ? QuadToColor(FPalette[FKey]) : clNone; }
+
+    // Frame Position as an 8-bit picture of the palette.
+    TBitmap Frame(int Position) {
+        const TBitmap rgba = FSource.ShownFrame(FCycle, Position);
+        TBitmap out;
+        if (rgba.Empty()) return out;
+        const TBitmap flat = Flattened(rgba, FBackground);
+        out.SetPixelFormat(pf8bit);
+        out.SetSize(rgba.Width(), rgba.Height());
+        out.SetPalette(FPalette);
+        for (int y = 0; y < rgba.Height(); ++y) {
+            const uint32_t* in = rgba.ScanLine(y);
+            const uint32_t* colors = flat.ScanLine(y);
+            uint32_t* row = out.ScanLine(y);
+            for (int x = 0; x < rgba.Width(); ++x) {
+                if (FTransparent && !Opaque(in[x])) {
+                    row[x] = FKey;
+                } else {
+                    const uint8_t index = FMap->Nearest(colors[x] & 0xFFFFFF);
+                    row[x] = FTransparent && index == FKey ? FStandIn : index;
+                }
+            }
+        }
+        return out;
+    }
+
+private:
+    // A median cut of the colours the frames show; with transparency, entry 0 is kept
+    // for it in a colour none of the others has.
+    std::vector<TRGBQuad> CyclePalette() {
+        TColorHistogram histogram;
+        const auto count = int(FSource.Tables().Cycle(FCycle).Frames.size());
+        for (int i = 0; i < count; ++i) {
+            const TBitmap rgba = FSource.ShownFrame(FCycle, i);
+            const TBitmap flat = Flattened(rgba, FBackground);
+            for (int y = 0; y < rgba.Height(); ++y)
+                for (int x = 0; x < rgba.Width(); ++x)
+                    if (!FTransparent || Opaque(rgba.ScanLine(y)[x])) histogram.Add(flat.ScanLine(y)[x]);
+        }
+        std::vector<TRGBQuad> palette = histogram.MedianCut(FTransparent ? 255 : 256);
+        if (palette.empty()) palette.push_back(ColorToQuad(FBackground));
+        if (FTransparent) {
+            TRGBQuad key{255, 0, 255, 0};
+            while (std::find(palette.begin(), palette.end(), key) != palette.end()) --key.Green, ++key.Red;
+            palette.insert(palette.begin(), key);
+            FStandIn = 0;  // never needed: no other entry has the key's colour
+        }
+        return palette;
+    }
+
+    TSpriteSource& FSource;
+    const int FCycle;
+    const TColor FBackground;
+    const bool FTransparent;
+    std::vector<TRGBQuad> FPalette;
+    std::unique_ptr<TNearestColorMap> FMap;
+    uint8_t FKey = 0;
+    uint8_t FStandIn = 0;
+};
+
+}  // namespace
+
+TBackdrop ExportBackdrop(const TExportSettings& Settings) {
+    return {Settings.Transparent != 0,
+            Settings.CustomBackground != 0 ? std::optional(Settings.BackgroundColor) : std::nullopt};
+}
+
+void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, const std::string& FileName) {
+    // An empty bitmap saves as no bytes at all, which is no BMP file.
+    if (Picture.Empty()) throw EInvalidGraphicOperation(sNoPicture);
+    TBitmap copy = Picture;
+    if (Depth) copy.SetPixelFormat(*Depth);
+    copy.SaveToFile(FileName);
+}
+
+void ExportFrameBMP(TSpriteSource& Source, int Cycle, int Position, TPixelFormat Depth,
+                    const TExportSettings& Settings, const std::string& FileName) {
+    ExportPictureBMP(Source.ShownFrame(Cycle, Position), Depth,
+                     ExportBackdrop(Settings).Color.value_or(Source.Background()), FileName);
+}
+
+void ExportMOSBMP(TPictureSource& Source, std::optional<TPixelFormat> Depth, const TExportSettings& Settings,
+                  const std::string& FileName) {
+    ExportPictureBMP(Source.Picture(), Depth, ExportBackdrop(Settings).Color.value_or(Source.Background()),
+                     FileName);
+}
+
+void ExportCycleGIF(TSpriteSource& Source, int Cycle, const TExportSettings& Settings, const std::string& FileName,
+                    TGifColors Colors, const TFrameProgress& OnFrame) {
+    const auto count = int(Source.Tables().Cycle(Cycle).Frames.size());
+    if (count == 0) throw EInvalidGraphicOperation(sGIFNoData);
+    const TBackdrop backdrop = ExportBackdrop(Settings);
+    if (Source.Palettised()) {
+        SaveCycleGIF(
+            count, [&](int Position) { return PalettisedGifFrame(Source, Cycle, Position, backdrop, Colors); },
+            backdrop.Transparent ? Source.Background() : clNone, Settings, FileName, OnFrame);
+        return;
+    }
+    TAlphaGifFrames frames(Source, Cycle, backdrop, Colors);
+    SaveCycleGIF(count, [&](int Position) { return frames.Frame(Position); }, frames.TransparentColor(), Settings,
+                 FileName, OnFrame);
 }
 
 }  // namespace kadrograf

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "export/PngImage.h"
+#include "formats/PngImage.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {

@@ -1,5 +1,5 @@
 // Sprite sheets of BAM cycles: the frames of one cycle, or of every cycle, packed into
-// one PNG atlas (palettised for the first generation, true colour for the second), and
+// one PNG atlas (palettised for a palettised sprite, true colour otherwise), and
 // OUT.json beside OUT.png describing it (the layout is in SheetPacking.h).
 #pragma once
 
@@ -7,8 +7,7 @@
 #include <string>
 
 #include "export/ExportSettings.h"
-#include "export/Exports.h"
-#include "export/ExportsV2.h"
+#include "formats/SpriteSource.h"
 
 namespace kadrograf {
 
@@ -19,32 +18,24 @@ std::string SheetJsonName(const std::string& FileName);
 // Cycle Cycle (0-based), or every cycle when nullopt, as a sprite sheet written to
 // FileName (the atlas) and SheetJsonName(FileName) (the JSON).
 //
-// Each frame of the BAM that the cycles list is drawn once in the atlas, as its own
-// pixels (its width and height, not the canvas), palettised with the BAM's palette and
-// the background as ExportFramePNG sets it (PngExports.h); the space around the frames
-// is the background. The JSON lists every position of every cycle as a frame named
-// "STEM-cycleCC-FFF" (STEM the atlas's file name without its extension, CC and FFF the
-// cycle and position counted from 1, as the viewer shows them) with its rectangle in the
-// atlas, its place on the cycle's canvas (MaxCenterX - CenterX, MaxCenterY - CenterY),
-// the canvas size, the hot spot (MaxCenterX, MaxCenterY) as "pivot", and
-// FrameDurationMs; each cycle is a tag "cycleCC" over its frames. Frames of zero size
-// are listed with empty rectangles.
+// Each frame of the sprite that the cycles list is drawn once in the atlas, as its own
+// pixels (its width and height, not the canvas) over ExportBackdrop(Settings), as
+// ExportFramePNG draws frames (PngExports.h): palettised in the sprite's palette, or
+// RGBA, or RGB over the export background; the space around the frames is the backdrop.
+// The JSON lists every position of every cycle as a frame named "STEM-cycleCC-FFF"
+// (STEM the atlas's file name without its extension, CC and FFF the cycle and position
+// counted from 1, as the viewer shows them) with its rectangle in the atlas, its place
+// on the cycle's canvas (MaxCenterX - CenterX, MaxCenterY - CenterY), the canvas size,
+// the hot spot (MaxCenterX, MaxCenterY) as "pivot", and FrameDurationMs; each cycle is a
+// tag "cycleCC" over its frames. Frames of zero size are listed with empty rectangles.
 //
 // Everything that can fail before writing does so first: EListError for a cycle that
 // does not exist, EInvalidGraphicOperation sNoCycleFrames (PngExports.h) when the
 // chosen cycles list no frame and sNoPicture when no listed frame has pixels,
-// EOutOfMemory for an atlas past MaxSheetSide, the renderer's errors for a frame it
-// cannot draw. The atlas and the JSON are put in place together, once both are
-// complete (WriteFilesAtomic): a failure leaves both files as they were.
-void ExportSpriteSheet(const TBAMSource& Source, std::optional<int> Cycle, const TExportSettings& Settings,
+// EOutOfMemory for an atlas past MaxSheetSide, the drawing's errors for a frame it
+// cannot draw (a page missing). The atlas and the JSON are put in place together, once
+// both are complete (WriteFilesAtomic): a failure leaves both files as they were.
+void ExportSpriteSheet(TSpriteSource& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                        const std::string& FileName);
-
-// The same sheet of a second-generation BAM: the same packing and JSON, each frame drawn
-// as ExportV2FramePNG draws it (PngExports.h): an RGBA atlas, clear around the frames,
-// when Transparent; else an RGB one, frames and the space around them over the export
-// background. Raises as ExportSpriteSheet, and as RenderBAMV2Frame for a frame it
-// cannot draw (a page missing), before either file is touched.
-void ExportV2SpriteSheet(const TBAMV2Source& Source, std::optional<int> Cycle, const TExportSettings& Settings,
-                         const std::string& FileName);
 
 }  // namespace kadrograf

@@ -36,8 +36,6 @@ struct TCycleEntry {
 static_assert(sizeof(TCycleEntry) == 4);
 
 constexpr uint32_t RawDataFlag = 0x80000000u;
-// The start of the hot-spot maxima: a cycle without frames keeps it.
-constexpr int32_t NoCenter = -1000;
 
 // Non-raising read of Count bytes at Position; what the stream does not hold stays as it was.
 void ReadAt(TStream& Stream, int64_t Position, void* Buffer, size_t Count) {
@@ -46,26 +44,6 @@ void ReadAt(TStream& Stream, int64_t Position, void* Buffer, size_t Count) {
 }
 
 }  // namespace
-
-TCanvasSize ComputeCycleBounds(TBAMCycle& Cycle, const std::vector<uint16_t>& List,
-                               const std::vector<TBAMFrame>& Frames) {
-    int32_t maxX = NoCenter, maxY = NoCenter;
-    for (uint16_t f : List) {
-        maxX = std::max<int32_t>(maxX, Frames[f].CenterX);
-        maxY = std::max<int32_t>(maxY, Frames[f].CenterY);
-    }
-    int32_t width = 0, height = 0;
-    for (uint16_t f : List) {
-        width = std::max(width, maxX - Frames[f].CenterX + Frames[f].Width);
-        height = std::max(height, maxY - Frames[f].CenterY + Frames[f].Height);
-    }
-    Cycle.MaxCenterX = int16_t(maxX);
-    Cycle.MaxCenterY = int16_t(maxY);
-    // Sizes beyond 16 bits only come from nonsense hot spots; the renderer clips.
-    Cycle.Width = uint16_t(width);
-    Cycle.Height = uint16_t(height);
-    return {uint32_t(width), uint32_t(height)};
-}
 
 TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {
     const int64_t base = Offset;
@@ -90,7 +68,7 @@ TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {
 
     Frames.reserve(FrameCount);
     for (const TFrameEntry& e : frameEntries)
-        Frames.push_back({e.Width, e.Height, e.CenterX, e.CenterY, e.DataWord & ~RawDataFlag,
+        Frames.push_back({{e.Width, e.Height, e.CenterX, e.CenterY}, e.DataWord & ~RawDataFlag,
                           (e.DataWord & RawDataFlag) == 0});
 
     // Without frames no cycle can list one: such cycles are taken as empty, and the

@@ -24,7 +24,7 @@ void Unwrap(TOpenedResource& Resource, int64_t Size, std::shared_ptr<TPageCache>
         signature = ReadSignature(*Resource.Stream, 0);
     }
     if (KindOfSignature(signature.Type()) != KindNone && signature.Version() == "V2  ") {
-        Resource.Generation = 2;
+        Resource.Generation = TGeneration::Second;
         Resource.Pages = Pages ? std::move(Pages) : PagesBeside(Folder);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/FileBIFF.h"
+#include "formats/Sprite.h"
 #include "formats/v2/PageCache.h"
 #include "platform/Streams.h"
 
@@ -19,7 +20,7 @@ struct TOpenedResource {
     uint16_t Kind = KindNone;         // KindBAM, KindMOS or KindNone
     std::string Container;            // "BAMC V1" / "MOSC V1" when it was inflated, else empty
     uint32_t InflatedSize = 0;        // of an inflated resource
-    int Generation = 1;               // 2 for BAM V2 / MOS V2, drawn from texture pages
+    TGeneration Generation = TGeneration::First;  // Second: BAM V2 / MOS V2, drawn from texture pages
     std::shared_ptr<TPageCache> Pages;  // where a second-generation resource's pages come from
 };
 

@@ -123,19 +123,16 @@ TBitmap TransparentPicture(int Width, int Height) {
 
 TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset) {
     const auto h = ReadHeader<TBamV2Header>(Src, Offset, "the BAM V2 header");
-    TBAMV2 image;
-    std::copy_n(h.Signature, 4, image.Tables.Signature);
-    std::copy_n(h.Signature + 4, 4, image.Tables.Version);
-    if (h.FrameCount > UINT16_MAX || h.CycleCount > UINT8_MAX)
+    if (h.FrameCount > MaxBAMV2Frames || h.CycleCount > MaxBAMV2Cycles)
         throw EFormatError("the BAM V2 announces " + std::to_string(h.FrameCount) + " frames and " +
-                           std::to_string(h.CycleCount) + " cycles, more than a BAM holds");
+                           std::to_string(h.CycleCount) + " cycles, more than the " + std::to_string(MaxBAMV2Frames) +
+                           " frames and " + std::to_string(MaxBAMV2Cycles) + " cycles this program reads");
     const auto frames = ReadTable<TFrameEntryV2>(Src, Offset, h.FramesOffset, h.FrameCount, "the frame table");
     const auto cycles = ReadTable<TCycleEntryV2>(Src, Offset, h.CyclesOffset, h.CycleCount, "the cycle table");
+    TBAMV2 image;
     image.Blocks = ReadTable<TDataBlock>(Src, Offset, h.BlocksOffset, h.BlockCount, "the data block table");
 
-    TBAMImage& t = image.Tables;
-    t.FrameCount = uint16_t(h.FrameCount);
-    t.CycleCount = uint8_t(h.CycleCount);
+    image.Frames.reserve(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         const TFrameEntryV2& f = frames[i];
         const std::string frame = "frame " + std::to_string(i);
@@ -146,23 +143,20 @@ TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset) {
         RequirePicture("A frame", f.Width, f.Height, MaxBAMPixels);
         CheckBlocksInside(image.Blocks.data() + f.FirstBlock, f.BlockCount, f.Width, f.Height,
                           frame + " (" + std::to_string(f.Width) + " x " + std::to_string(f.Height) + ")");
-        t.Frames.push_back({f.Width, f.Height, f.CenterX, f.CenterY, f.FirstBlock, false});
-        image.FrameBlockCounts.push_back(f.BlockCount);
+        image.Frames.push_back({{f.Width, f.Height, f.CenterX, f.CenterY}, f.FirstBlock, f.BlockCount});
     }
-    t.Cycles.resize(cycles.size());
-    t.CycleFrames.resize(cycles.size());
+    image.Cycles.resize(cycles.size());
     for (size_t c = 0; c < cycles.size(); ++c) {
         const TCycleEntryV2& e = cycles[c];
         if (uint32_t(e.FirstFrame) + e.FrameCount > frames.size())
             throw EFormatError("cycle " + std::to_string(c + 1) + " lists frames " + std::to_string(e.FirstFrame) +
                                " to " + std::to_string(e.FirstFrame + e.FrameCount) + ", past the table's " +
                                std::to_string(frames.size()));
-        t.Cycles[c].FrameCount = e.FrameCount;
-        t.Cycles[c].FirstIndex = e.FirstFrame;
-        for (uint16_t k = 0; k < e.FrameCount; ++k) t.CycleFrames[c].push_back(uint16_t(e.FirstFrame + k));
-        // Refused rather than cut to the cycle's 16-bit fields, which would give a canvas
-        // that holds none of the frames.
-        const TCanvasSize canvas = ComputeCycleBounds(t.Cycles[c], t.CycleFrames[c], t.Frames);
+        TSpriteCycle& cycle = image.Cycles[c];
+        for (uint16_t k = 0; k < e.FrameCount; ++k) cycle.Frames.push_back(uint16_t(e.FirstFrame + k));
+        // Refused rather than cut to the canvas's 16-bit fields, which would give a
+        // canvas that holds none of the frames.
+        const TCanvasSize canvas = ComputeCycleBounds(cycle, cycle.Frames, image.Frames);
         RequirePicture(("cycle " + std::to_string(c + 1) + "'s canvas").c_str(), canvas.Width, canvas.Height,
                        MaxBAMPixels, UINT16_MAX);
     }
@@ -179,24 +173,40 @@ TMOSV2 ReadMOSV2(TStream& Src, int32_t Offset) {
     return image;
 }
 
+namespace {
+
+const TBAMV2Frame& FrameOf(const TBAMV2& Image, int Frame) {
+    if (Frame < 0 || size_t(Frame) >= Image.Frames.size())
+        throw EListError("List index out of bounds (" + std::to_string(Frame) + ")");
+    return Image.Frames[size_t(Frame)];
+}
+
+// Frame F on a clear canvas of Width x Height with its top-left corner at (Left, Top).
+TBitmap DrawFrame(const TBAMV2& Image, TPageCache& Pages, const TBAMV2Frame& F, uint32_t Width, uint32_t Height,
+                  int Left, int Top) {
+    TBitmap canvas = TransparentPicture(int(Width), int(Height));
+    DrawBlocks(canvas, Left, Top, Image.Blocks.data() + F.FirstBlock, F.BlockCount, Pages);
+    return canvas;
+}
+
+}  // namespace
+
 TBitmap RenderBAMV2Frame(const TBAMV2& Image, TPageCache& Pages, int Frame, int Cycle) {
-    const TBAMImage& t = Image.Tables;
-    const auto requireIndex = [](int Index, size_t Count) {
-        if (Index < 0 || size_t(Index) >= Count)
-            throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    };
-    requireIndex(Frame, t.Frames.size());
-    requireIndex(Cycle, t.Cycles.size());
-    const TBAMFrame& f = t.Frames[size_t(Frame)];
-    const TBAMCycle& c = t.Cycles[size_t(Cycle)];
+    const TBAMV2Frame& f = FrameOf(Image, Frame);
+    if (Cycle < 0 || size_t(Cycle) >= Image.Cycles.size())
+        throw EListError("List index out of bounds (" + std::to_string(Cycle) + ")");
+    const TSpriteCycle& c = Image.Cycles[size_t(Cycle)];
     if (f.Width == 0 || f.Height == 0) return {};
     RequirePicture("A cycle's canvas", c.Width, c.Height, MaxBAMPixels);
     // Drawn clipped to the canvas: a frame the cycle does not list, or one beside hot
     // spots that overflow 16 bits, may lie partly outside it.
-    TBitmap canvas = TransparentPicture(c.Width, c.Height);
-    DrawBlocks(canvas, c.MaxCenterX - f.CenterX, c.MaxCenterY - f.CenterY, Image.Blocks.data() + f.DataOffset,
-               Image.FrameBlockCounts[size_t(Frame)], Pages);
-    return canvas;
+    return DrawFrame(Image, Pages, f, c.Width, c.Height, c.MaxCenterX - f.CenterX, c.MaxCenterY - f.CenterY);
+}
+
+TBitmap RenderBAMV2FramePixels(const TBAMV2& Image, TPageCache& Pages, int Frame) {
+    const TBAMV2Frame& f = FrameOf(Image, Frame);
+    if (f.Width == 0 || f.Height == 0) return {};
+    return DrawFrame(Image, Pages, f, f.Width, f.Height, 0, 0);
 }
 
 TBitmap AssembleMOSV2(const TMOSV2& Image, TPageCache& Pages) {

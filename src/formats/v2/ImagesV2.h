@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/BAMImage.h"
+#include "formats/Sprite.h"
 #include "formats/v2/PageCache.h"
 #include "platform/Bitmap.h"
 #include "platform/Streams.h"
@@ -26,14 +26,25 @@ struct TDataBlock {
 };
 static_assert(sizeof(TDataBlock) == 28);
 
-// A second-generation BAM. Its frames and cycles take the first generation's form, so
-// that cycles, frames and canvases are stepped and sized alike (Tables.Version is
-// "V2  "; a frame's DataOffset is its first data block); Blocks draw them.
+// A frame of a second-generation BAM: its size and hot spot, and the run of data blocks
+// that draws it.
+struct TBAMV2Frame : TSpriteFrame {
+    uint32_t FirstBlock = 0;
+    uint32_t BlockCount = 0;
+};
+
+// A second-generation BAM: frames, cycles with their canvases, and the data blocks.
 struct TBAMV2 {
-    TBAMImage Tables;
-    std::vector<uint16_t> FrameBlockCounts;  // per frame
+    std::vector<TBAMV2Frame> Frames;
+    std::vector<TSpriteCycle> Cycles;
     std::vector<TDataBlock> Blocks;
 };
+
+// Frame numbers are held in 16 bits, as the cycle table's first frames are; the cycle
+// count is bounded so that a table of empty cycles cannot take more memory than a
+// real animation would.
+constexpr uint32_t MaxBAMV2Frames = UINT16_MAX;
+constexpr uint32_t MaxBAMV2Cycles = UINT16_MAX;
 
 // A second-generation MOS.
 struct TMOSV2 {
@@ -42,8 +53,8 @@ struct TMOSV2 {
     std::vector<TDataBlock> Blocks;
 };
 
-// The BAM V2 at Offset in Src. Raises EFormatError naming the fault: tables past the end
-// of the stream, a frame's blocks past the block table, a cycle's frames past the frame
+// The BAM V2 at Offset in Src. Raises EFormatError naming the fault: more frames or
+// cycles than the limits above, tables past the end of the stream, a frame's blocks past the block table, a cycle's frames past the frame
 // table, a block outside its frame; EOutOfMemory for a frame past MaxBAMPixels.
 TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset);
 
@@ -57,6 +68,10 @@ TMOSV2 ReadMOSV2(TStream& Src, int32_t Offset);
 // tables, EOutOfMemory for a canvas past MaxBAMPixels, EFormatError for a block outside
 // its page, and what Pages raises for a page missing or bad.
 TBitmap RenderBAMV2Frame(const TBAMV2& Image, TPageCache& Pages, int Frame, int Cycle);
+
+// Frame Frame alone, its own size, 32-bit with straight alpha; empty for a frame of zero
+// width or height. Raises as RenderBAMV2Frame.
+TBitmap RenderBAMV2FramePixels(const TBAMV2& Image, TPageCache& Pages, int Frame);
 
 // The whole picture, 32-bit with straight alpha (0 where no block draws).
 TBitmap AssembleMOSV2(const TMOSV2& Image, TPageCache& Pages);

@@ -1,6 +1,6 @@
-// The pixels the lossless exports (PNG, animated PNG, sprite sheets) are written from:
-// one small model that every renderer can hand over. First-generation BAM frames come
-// as palette indexes with the BAM's palette, MOS pictures as 24-bit colour, and
+// The pixels sprites hand over and the lossless exports (PNG, animated PNG, sprite
+// sheets) are written from, packed in PNG's layouts: first-generation BAM frames come as
+// palette indexes with the BAM's palette, MOS pictures as 24-bit colour, and
 // second-generation frames as 32-bit colour with straight alpha.
 #pragma once
 
@@ -52,6 +52,10 @@ TPngImage MakePngImage(uint32_t Width, uint32_t Height, TPngLayout Layout);
 // pf32bit gives RGBA, its extra byte taken as straight alpha (where the 32-bit canvases
 // of second-generation frames carry it); every other format gives RGB.
 TPngImage PngImageOf(const TBitmap& Picture);
+
+// The bitmap of a picture: Indexed gives pf8bit with the picture's palette, RGB pf24bit
+// and RGBA pf32bit with the alpha in the extra byte.
+TBitmap BitmapOf(const TPngImage& Picture);
 
 // The picture a renderer left in Stream as a BMP (RenderBAMFrameIndexes, AssembleMOS),
 // read from the start; an empty stream gives an empty image.

@@ -1,4 +1,4 @@
-#include "export/PngImage.h"
+#include "formats/PngImage.h"
 
 #include <algorithm>
 #include <array>
@@ -100,6 +100,30 @@ std::optional<TPngImage> RenderedBmpOf(const TMemoryStream& Stream) {
 }
 
 }  // namespace
+
+TBitmap BitmapOf(const TPngImage& Picture) {
+    TBitmap bitmap;
+    if (Picture.Empty()) return bitmap;
+    const TPngLayout layout = Picture.Layout;
+    bitmap.SetPixelFormat(layout == TPngLayout::Indexed ? pf8bit : layout == TPngLayout::RGB ? pf24bit : pf32bit);
+    if (layout == TPngLayout::Indexed) bitmap.SetPalette(Picture.Palette);
+    bitmap.SetSize(int(Picture.Width), int(Picture.Height));
+    for (uint32_t y = 0; y < Picture.Height; ++y) {
+        const uint8_t* in = Picture.Row(y);
+        uint32_t* out = bitmap.ScanLine(int(y));
+        for (uint32_t x = 0; x < Picture.Width; ++x) {
+            switch (layout) {
+                case TPngLayout::Indexed: out[x] = in[x]; break;
+                case TPngLayout::RGB: out[x] = uint32_t(in[3 * x]) << 16 | in[3 * x + 1] << 8 | in[3 * x + 2]; break;
+                case TPngLayout::RGBA:
+                    out[x] = uint32_t(in[4 * x + 3]) << 24 | uint32_t(in[4 * x]) << 16 | in[4 * x + 1] << 8 |
+                             in[4 * x + 2];
+                    break;
+            }
+        }
+    }
+    return bitmap;
+}
 
 TPngImage PngImageOfBmp(TMemoryStream& Stream) {
     if (std::optional<TPngImage> rendered = RenderedBmpOf(Stream)) return std::move(*rendered);
