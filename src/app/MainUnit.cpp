@@ -214,7 +214,7 @@ void TForm1::ListGame() {
     FGameLines.clear();
     QStringList lines;
     for (uint32_t i = 0; i < resources.size(); ++i) {
-        if (resources[i].Type != KeyTypeBAM && resources[i].Type != KeyTypeMOS) continue;
+        if (resources[i].Type != ResTypeBAM && resources[i].Type != ResTypeMOS) continue;
         const QString name = QString::fromStdString(ResourceFileName(resources[i]));
         if (!name.contains(filter, Qt::CaseInsensitive)) continue;
         FGameLines.push_back(i);
@@ -295,9 +295,9 @@ void TForm1::LoadImage(int32_t Mode) {
     const std::string name = SourceMode == 2 ? SystemPath(FileListBox1->FileName())
                                              : SystemPath(Edit1->text()) + ':' + (named ? ResourceFileName(*named) : std::to_string(row));
     try {
-        TOpenedResource resource = SourceMode == 2 ? OpenResourceFile(name)
-                                   : named         ? FGame->Open(*named)
-                                                   : OpenArchiveEntry(*CurrentBIF, uint32_t(row));
+        TOpenedResource resource = OpenResource(SourceMode == 2 ? TResourceRef(TLooseFileRef{name})
+                                                : named       ? TResourceRef(TGameResourceRef{*FGame, *named})
+                                                              : TArchiveEntryRef{*CurrentBIF, uint32_t(row)});
         ShowResource(resource);
     } catch (const Exception& e) {
         ForgetResource();

@@ -238,9 +238,7 @@ private:
                 std::string name;
                 uint16_t type = 0;
                 SplitResourceName(Name.Resource, name, type);
-                const TGameResource* found = game->Find(name, type);
-                if (!found) throw EStreamError(game->Locate(name, type).Reason);
-                only = uint32_t(found - game->Resources().data());
+                only = uint32_t(&game->Require(name, type) - game->Resources().data());
             }
             const std::string canonical = Canonical(Name.Path);
             if (!FGame.empty() && FGame != canonical) {
@@ -252,7 +250,7 @@ private:
             const std::vector<TGameResource>& resources = game->Resources();
             std::vector<uint32_t> chosen;
             for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i)
-                if (resources[i].Type == KeyTypeBAM || resources[i].Type == KeyTypeMOS) chosen.push_back(i);
+                if (resources[i].Type == ResTypeBAM || resources[i].Type == ResTypeMOS) chosen.push_back(i);
             // Archive by archive, entries in order, the loose and missing ones first: each
             // archive is done with before the next is opened.
             const auto archiveOrder = [&](uint32_t I) {
@@ -268,7 +266,7 @@ private:
                     Inputs.push_back({Name.Path, "", nullptr, 0, game, game->PageCache(), archive});
                 const uint32_t input = uint32_t(Inputs.size() - 1);
                 const size_t before = Jobs.size();
-                AddJob(input, i, resources[i].Type == KeyTypeMOS ? TClaimKind::MOS : TClaimKind::BAM,
+                AddJob(input, i, resources[i].Type == ResTypeMOS ? TClaimKind::MOS : TClaimKind::BAM,
                        canonical + ':' + std::to_string(i),
                        TSourceName{Name.Path, std::nullopt, ResourceFileName(resources[i])}.Text());
                 Inputs[input].Jobs += Jobs.size() - before;
@@ -390,9 +388,11 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
     const fs::path stem = OutDir / OutputStem(Input, Job.Entry);
     std::string output;
     try {
-        TOpenedResource resource = named       ? Input.Game->Open(*named)
-                                   : Job.Entry ? OpenArchiveEntry(*Input.Archive, *Job.Entry, Input.Pages)
-                                               : OpenResourceFile(Input.Path, Input.Pages);
+        TOpenedResource resource =
+            OpenResource(named       ? TResourceRef(TGameResourceRef{*Input.Game, *named})
+                         : Job.Entry ? TResourceRef(TArchiveEntryRef{*Input.Archive, *Job.Entry})
+                                     : TResourceRef(TLooseFileRef{Input.Path}),
+                         Input.Pages);
         if (resource.Kind == KindMOS) {
             const bool bmp = Format == TBatchFormat::GIF;
             output = stem.string() + (bmp ? ".bmp" : ".png");

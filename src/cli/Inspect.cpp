@@ -240,7 +240,7 @@ namespace {
 // The name as listed: "HERO.BAM" for the types told apart, the bare name (escaped) for
 // the others, whose type has a column of its own.
 std::string ListedName(const TGameResource& Resource) {
-    if (Resource.Type == KeyTypeBAM || Resource.Type == KeyTypeMOS || Resource.Type == KeyTypePVRZ)
+    if (Resource.Type == ResTypeBAM || Resource.Type == ResTypeMOS || Resource.Type == ResTypePVRZ)
         return ResourceFileName(Resource);
     return EscapedName(NameBytes(Resource.Name));
 }
@@ -266,7 +266,7 @@ void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, s
     for (const TGameResource& r : game.Resources()) {
         if (Type && r.Type != *Type) continue;
         const TGameLocation where = game.Locate(r);
-        const std::string name = ListedName(r), type = KeyTypeName(r.Type);
+        const std::string name = ListedName(r), type = ResTypeName(r.Type);
         if (Json) {
             Out << (first ? "\n  " : ",\n  ") << "{\"name\": " << JsonString(name) << ", \"type\": " << JsonString(type);
             switch (where.Place) {

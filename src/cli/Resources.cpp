@@ -17,16 +17,10 @@ std::string TSourceName::Text() const {
     return Entry ? Path + ':' + std::to_string(*Entry) : Path;
 }
 
-std::string LowerExtension(const std::filesystem::path& Path) {
-    std::string ext = Path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
+std::string LowerExtension(const std::filesystem::path& Path) { return Lowered(Path.extension().string()); }
 
 bool IsKeyFile(const std::string& Path) {
-    std::string name = std::filesystem::path(Path).filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (name == "chitin.key") return true;
+    if (SameNameAnyCase(std::filesystem::path(Path).filename().string(), "chitin.key")) return true;
     char head[8] = {};
     std::ifstream in(Path, std::ios::binary);
     return in.read(head, sizeof head) && std::memcmp(head, "KEY V1  ", sizeof head) == 0;
@@ -35,16 +29,8 @@ bool IsKeyFile(const std::string& Path) {
 bool SplitResourceName(const std::string& Text, std::string& Name, uint16_t& Type) {
     const size_t dot = Text.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot > 8) return false;
-    std::string ext = Text.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    if (ext == "BAM")
-        Type = KeyTypeBAM;
-    else if (ext == "MOS")
-        Type = KeyTypeMOS;
-    else if (ext == "PVRZ")
-        Type = KeyTypePVRZ;
-    else
-        return false;
+    Type = ResTypeOfExtension(std::string_view(Text).substr(dot + 1));
+    if (Type == 0) return false;
     Name = Text.substr(0, dot);
     return true;
 }
@@ -64,7 +50,7 @@ TSourceName ParseSourceName(const std::string& Text) {
     if (!IsKeyFile(path)) return {Text, std::nullopt, {}};
     std::string name;
     uint16_t type = 0;
-    if (!SplitResourceName(suffix, name, type) || type == KeyTypePVRZ)
+    if (!SplitResourceName(suffix, name, type) || type == ResTypePVRZ)
         throw EUsageError(Text + ": a game's resource is named NAME.BAM or NAME.MOS, the name of at most 8 characters");
     return {path, std::nullopt, suffix};
 }
@@ -83,18 +69,19 @@ void CheckEntry(const TFileBIFF& Archive, uint32_t Index) {
                              std::to_string(Archive.FileCount) + " entries, counted from 0");
 }
 
+// What is opened keeps what it needs of its archive or game (a reader, the pages).
 TOpenedResource OpenResource(const TSourceName& Name) {
     if (!Name.Resource.empty()) {
         std::string name;
         uint16_t type = 0;
         SplitResourceName(Name.Resource, name, type);
-        // What is opened keeps what it needs of the game (its archive, its pages).
-        return TGame(Name.Path).Open(name, type);
+        const TGame game(Name.Path);
+        return kadrograf::OpenResource(TGameResourceRef{game, game.Require(name, type)});
     }
-    if (!Name.Entry) return OpenResourceFile(Name.Path);
+    if (!Name.Entry) return kadrograf::OpenResource(TLooseFileRef{Name.Path});
     const TFileBIFF archive(Name.Path);
     CheckEntry(archive, *Name.Entry);
-    return OpenArchiveEntry(archive, *Name.Entry);
+    return kadrograf::OpenResource(TArchiveEntryRef{archive, *Name.Entry});
 }
 
 void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind) {

@@ -165,7 +165,7 @@ int RunWithSettings(const TSettingsOptions& O, const std::string& Source, const 
 
 // --type of `list` for a game.
 const std::map<std::string, std::optional<uint16_t>> ListTypes = {
-    {"bam", KeyTypeBAM}, {"mos", KeyTypeMOS}, {"pvrz", KeyTypePVRZ}, {"all", std::nullopt}};
+    {"bam", ResTypeBAM}, {"mos", ResTypeMOS}, {"pvrz", ResTypePVRZ}, {"all", std::nullopt}};
 
 void DefineList(CLI::App& App, TCommand& Command) {
     struct TOptions {

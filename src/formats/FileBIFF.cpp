@@ -77,13 +77,7 @@ TBIFFEntry TFileBIFF::Entry(uint32_t Index) const {
     return entry;
 }
 
-uint16_t TFileBIFF::EntryKind(uint32_t Index) const {
-    switch (Entry(Index).ResType) {
-        case ResTypeBAM: return KindBAM;
-        case ResTypeMOS: return KindMOS;
-        default: return KindNone;
-    }
-}
+uint16_t TFileBIFF::EntryKind(uint32_t Index) const { return KindOfResType(Entry(Index).ResType); }
 
 uint16_t DetectImageType(const std::string& FileName) {
     TFileStream file(FileName, TFileMode::fmOpenRead);

@@ -8,18 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/ResourceNames.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {
-
-// Kinds of resource: what the viewer can show.
-constexpr uint16_t KindNone = 0;
-constexpr uint16_t KindBAM = 1;
-constexpr uint16_t KindMOS = 2;
-
-// Resource types of archive entries.
-constexpr uint32_t ResTypeBAM = 1000;
-constexpr uint32_t ResTypeMOS = 1004;
 
 // One 16-byte file entry, copied unchanged.
 struct TBIFFEntry {

@@ -34,14 +34,6 @@ constexpr TLocationFolder LocationFolders[] = {
     {KeyLocationCD1 << 5, "CD6"},
 };
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view Text) {
-    std::string lower(Text);
-    for (char& c : lower) c = Lower(c);
-    return lower;
-}
-
 // Names in byte order read as one number: the sort key of the listing.
 uint64_t NameKey(const TResourceName& Name) {
     uint64_t key;
@@ -200,15 +192,6 @@ std::string CompressedTwin(const std::string& Name) {
     return Name.substr(0, Name.size() - 4) + ".cbf";
 }
 
-// The extension of an override file, any case: the type it holds, or 0.
-uint16_t OverrideType(std::string_view Extension) {
-    const std::string lower = Lowered(Extension);
-    if (lower == "bam") return KeyTypeBAM;
-    if (lower == "mos") return KeyTypeMOS;
-    if (lower == "pvrz") return KeyTypePVRZ;
-    return 0;
-}
-
 std::string Quoted(std::string_view Name) { return "\"" + EscapedName(Name) + "\""; }
 
 }  // namespace
@@ -216,10 +199,10 @@ std::string Quoted(std::string_view Name) { return "\"" + EscapedName(Name) + "\
 std::string ResourceFileName(const TResourceName& Name, uint16_t Type) {
     const std::string name = EscapedName(NameBytes(Name));
     switch (Type) {
-        case KeyTypeBAM:
-        case KeyTypeMOS:
-        case KeyTypePVRZ: return name + "." + KeyTypeName(Type);
-        default: return name + " (type " + KeyTypeName(Type) + ")";
+        case ResTypeBAM:
+        case ResTypeMOS:
+        case ResTypePVRZ: return name + "." + ResTypeName(Type);
+        default: return name + " (type " + ResTypeName(Type) + ")";
     }
 }
 
@@ -257,7 +240,10 @@ struct TGame::TIndex {
     void ReleaseArchive(uint32_t Index) const;
     TGameLocation Locate(const TGameResource& Resource) const;
     std::vector<uint8_t> ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const;
-    std::string MissingReason(const TGameResource& Resource) const;
+    // Why Resource cannot be read, for Reason; Detail is what opening its archive found
+    // (the error, the archive's entry count) for the reasons met only then.
+    std::string MissingReason(const TGameResource& Resource, TMissingReason Reason,
+                              const std::string& Detail = {}) const;
 
     std::string Folder;
     std::vector<TGameArchive> Archives;
@@ -342,7 +328,7 @@ void TGame::TIndex::ListOverride(TFolderNames& Names) {
         const size_t dot = file.rfind('.');
         if (dot == std::string::npos || dot == 0) continue;
         TGameResource r;
-        r.Type = OverrideType(std::string_view(file).substr(dot + 1));
+        r.Type = ResTypeOfExtension(std::string_view(file).substr(dot + 1));
         if (r.Type == 0 || !MakeResourceName(std::string_view(file).substr(0, dot), r.Name)) continue;
         r.Place = TResourcePlace::Override;
         r.Locator = uint32_t(OverrideFiles.size());
@@ -421,34 +407,32 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
         case TResourcePlace::Override: location.File = OverrideFiles.at(Resource.Locator); return location;
         case TResourcePlace::Missing:
             location.Missing = Resource.Missing;
-            location.Reason = MissingReason(Resource);
+            location.Reason = MissingReason(Resource, Resource.Missing);
             return location;
         case TResourcePlace::Archive: break;
     }
     const TGameArchive& archive = Archives.at(Resource.Archive());
     location.Archive = Resource.Archive();
     location.File = archive.Path;
-    const auto missing = [&](TMissingReason Reason, const std::string& Why) {
+    const auto missing = [&](TMissingReason Reason, const std::string& Detail) {
         location.Place = TResourcePlace::Missing;
         location.Missing = Reason;
         location.File.clear();
-        location.Reason = ResourceFileName(Resource) + " is missing: archive " + Quoted(archive.KeyName) + " " + Why;
+        location.Reason = MissingReason(Resource, Reason, Detail);
         return location;
     };
     std::shared_ptr<const TOpenedArchive> opened;
     try {
         opened = OpenArchive(Resource.Archive());
     } catch (const Exception& e) {
-        return missing(TMissingReason::ArchiveUnreadable, "cannot be read (" + e.Message() + ")");
+        return missing(TMissingReason::ArchiveUnreadable, e.Message());
     }
     const uint32_t fileIndex = LocatorFile(Resource.Locator);
     if (const std::optional<uint32_t> entry = opened->FindEntry(fileIndex)) {
         location.Entry = *entry;
         return location;
     }
-    return missing(TMissingReason::NoSuchEntry, "holds no entry of file index " + std::to_string(fileIndex) +
-                                                    " (it has " + std::to_string(opened->Archive->FileCount) +
-                                                    " entries)");
+    return missing(TMissingReason::NoSuchEntry, std::to_string(opened->Archive->FileCount));
 }
 
 TGameLocation TGame::Locate(std::string_view Name, uint16_t Type) const {
@@ -473,10 +457,12 @@ TOpenedResource TGame::Open(const TGameResource& Resource) const {
     throw EStreamError(location.Reason);
 }
 
-TOpenedResource TGame::Open(std::string_view Name, uint16_t Type) const {
-    if (const TGameResource* resource = Find(Name, Type)) return Open(*resource);
+const TGameResource& TGame::Require(std::string_view Name, uint16_t Type) const {
+    if (const TGameResource* resource = Find(Name, Type)) return *resource;
     throw EStreamError(Locate(Name, Type).Reason);
 }
+
+TOpenedResource TGame::Open(std::string_view Name, uint16_t Type) const { return Open(Require(Name, Type)); }
 
 std::vector<uint8_t> TGame::TIndex::ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const {
     const TGameLocation location = Locate(Resource);
@@ -516,16 +502,17 @@ TPageLoader TGame::Pages() const {
     return [Index = std::shared_ptr<const TIndex>(FIndex)](uint32_t Number) {
         const std::string file = PageFileName(Number);  // "MOS0042.PVRZ"
         const std::string name = file.substr(0, file.find('.'));
-        const TGameResource* page = Index->Find(name, KeyTypePVRZ);
+        const TGameResource* page = Index->Find(name, ResTypePVRZ);
         if (!page) throw EStreamError("texture page " + file + " is missing: the game has no resource of that name");
         return Index->ReadBytes(*page, MaxPageFileBytes);
     };
 }
 
-std::string TGame::TIndex::MissingReason(const TGameResource& Resource) const {
+std::string TGame::TIndex::MissingReason(const TGameResource& Resource, TMissingReason Reason,
+                                         const std::string& Detail) const {
     const std::string name = ResourceFileName(Resource);
     const auto archive = [&] { return "archive " + Quoted(Archives.at(Resource.Archive()).KeyName); };
-    switch (Resource.Missing) {
+    switch (Reason) {
         case TMissingReason::None: return {};
         case TMissingReason::NoSuchArchive:
             return name + " is missing: its locator names archive " + std::to_string(Resource.Archive()) +
@@ -538,8 +525,10 @@ std::string TGame::TIndex::MissingReason(const TGameResource& Resource) const {
             return name + " is missing: its locator names tileset entry " +
                    std::to_string(LocatorTileset(Resource.Locator)) + " of " + archive() +
                    ", and tileset entries are not read";
-        case TMissingReason::NoSuchEntry: return name + " is missing: its archive holds no entry of its file index";
-        case TMissingReason::ArchiveUnreadable: return name + " is missing: its archive cannot be read";
+        case TMissingReason::NoSuchEntry:
+            return name + " is missing: " + archive() + " holds no entry of file index " +
+                   std::to_string(LocatorFile(Resource.Locator)) + " (it has " + Detail + " entries)";
+        case TMissingReason::ArchiveUnreadable: return name + " is missing: " + archive() + " cannot be read (" + Detail + ")";
         case TMissingReason::NotInGame: return name + " is not in the game";
     }
     return name + " is missing";
@@ -563,7 +552,9 @@ TGameLocation TGame::Locate(const TGameResource& Resource) const { return FIndex
 std::vector<uint8_t> TGame::ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const {
     return FIndex->ReadBytes(Resource, MaxBytes);
 }
-std::string TGame::MissingReason(const TGameResource& Resource) const { return FIndex->MissingReason(Resource); }
+std::string TGame::MissingReason(const TGameResource& Resource) const {
+    return FIndex->MissingReason(Resource, Resource.Missing);
+}
 std::shared_ptr<const TFileBIFF> TGame::OpenArchive(uint32_t Index) const {
     return FIndex->OpenArchive(Index)->Archive;
 }

@@ -5,7 +5,7 @@
 //
 //     TGame game("/games/bg/chitin.key");
 //     for (const TGameResource& r : game.Resources()) ... ResourceFileName(r) ...
-//     TOpenedResource bam = game.Open("cdmb1g11", KeyTypeBAM);
+//     TOpenedResource bam = game.Open("cdmb1g11", ResTypeBAM);
 //     TPageCache pages(game.Pages());
 #pragma once
 
@@ -45,7 +45,7 @@ enum class TMissingReason : uint8_t {
 // of thousands of resources lists in well under a MB and sorts quickly.
 struct TGameResource {
     TResourceName Name{};  // upper case, zero-padded; shown through ResourceFileName
-    uint16_t Type = 0;     // the key's type (KeyTypeBAM, KeyTypeMOS, KeyTypePVRZ or other)
+    uint16_t Type = 0;     // the key's type (ResTypeBAM, ResTypeMOS, ResTypePVRZ or other)
     TResourcePlace Place = TResourcePlace::Missing;
     TMissingReason Missing = TMissingReason::None;
     // Archive, and Missing: the key's locator (the archive's index in its top 12 bits,
@@ -117,6 +117,8 @@ public:
     // The resource of that name (up to 8 bytes, any case) and type; nullptr when the game
     // has none.
     const TGameResource* Find(std::string_view Name, uint16_t Type) const;
+    // The same, raising EStreamError with Locate's reason when the game has none.
+    const TGameResource& Require(std::string_view Name, uint16_t Type) const;
 
     // Where the resource lives. For an archive entry this opens the archive (once; it is
     // kept until ReleaseArchive lets it go) to find the entry whose locator matches in its

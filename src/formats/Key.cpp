@@ -132,17 +132,4 @@ std::string EscapedName(std::string_view Bytes) {
     return text;
 }
 
-std::string KeyTypeName(uint16_t Type) {
-    switch (Type) {
-        case KeyTypeBAM: return "BAM";
-        case KeyTypeMOS: return "MOS";
-        case KeyTypePVRZ: return "PVRZ";
-        default: {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%04X", unsigned(Type));
-            return hex;
-        }
-    }
-}
-
 }  // namespace kadrograf

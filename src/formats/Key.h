@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kadrograf {
+#include "formats/ResourceNames.h"
 
-// Resource types of the key that the index tells apart; every other type is "other".
-constexpr uint16_t KeyTypeBAM = 0x3E8;
-constexpr uint16_t KeyTypeMOS = 0x3EC;
-constexpr uint16_t KeyTypePVRZ = 0x404;
+namespace kadrograf {
 
 // The largest key read: 64 MiB. A key of a whole game is a few MB (14 bytes a
 // resource); past this the file is not read into memory.
@@ -84,8 +81,5 @@ inline std::string_view NameBytes(const TResourceName& Name) {
 std::string EscapedName(std::string_view Bytes);
 // True when every byte is printable ASCII.
 bool IsPrintableName(std::string_view Bytes);
-
-// "BAM", "MOS", "PVRZ", or the type in hexadecimal ("0x03EB") for the others.
-std::string KeyTypeName(uint16_t Type);
 
 }  // namespace kadrograf

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "formats/Compressed.h"
+#include "formats/GameIndex.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -55,6 +56,14 @@ TOpenedResource OpenArchiveEntry(const TFileBIFF& Archive, uint32_t Index, std::
     resource.Stream = Archive.NewReader();
     if (resource.Kind != KindNone) Unwrap(resource, entry.Size, std::move(Pages), FolderOf(Archive.FileName()));
     return resource;
+}
+
+TOpenedResource OpenResource(const TResourceRef& Ref, std::shared_ptr<TPageCache> Pages) {
+    if (const auto* file = std::get_if<TLooseFileRef>(&Ref)) return OpenResourceFile(file->Path, std::move(Pages));
+    if (const auto* entry = std::get_if<TArchiveEntryRef>(&Ref))
+        return OpenArchiveEntry(entry->Archive, entry->Index, std::move(Pages));
+    const auto& named = std::get<TGameResourceRef>(Ref);
+    return named.Game.Open(named.Resource);
 }
 
 }  // namespace kadrograf

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "formats/FileBIFF.h"
 #include "formats/Sprite.h"
@@ -13,6 +14,9 @@
 #include "platform/Streams.h"
 
 namespace kadrograf {
+
+class TGame;
+struct TGameResource;
 
 struct TOpenedResource {
     std::unique_ptr<TStream> Stream;  // the file, an archive reader, or inflated bytes
@@ -33,6 +37,25 @@ std::shared_ptr<TPageCache> PagesBeside(const std::string& Folder);
 // or from the file's folder when none is given. Raises EFOpenError when it cannot be
 // opened, EFormatError for compressed data that is damaged or a version not supported.
 TOpenedResource OpenResourceFile(const std::string& FileName, std::shared_ptr<TPageCache> Pages = nullptr);
+
+// Where a resource is, as the viewer's lists, the converter's sources and the batch's
+// jobs name it: a loose file, an entry of an open archive, or a resource of an open game.
+struct TLooseFileRef {
+    std::string Path;
+};
+struct TArchiveEntryRef {
+    const TFileBIFF& Archive;
+    uint32_t Index;
+};
+struct TGameResourceRef {
+    const TGame& Game;
+    const TGameResource& Resource;
+};
+using TResourceRef = std::variant<TLooseFileRef, TArchiveEntryRef, TGameResourceRef>;
+
+// Opens Ref as OpenResourceFile, OpenArchiveEntry or TGame::Open does (a game's
+// resources draw their pages through the game, the others from Pages or their folder).
+TOpenedResource OpenResource(const TResourceRef& Ref, std::shared_ptr<TPageCache> Pages = nullptr);
 
 // Entry Index of Archive, its kind from the entry's type; a BAM or MOS entry whose data
 // is compressed is inflated, and a second-generation one draws its pages from Pages, or

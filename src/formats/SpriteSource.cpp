@@ -12,10 +12,13 @@ namespace kadrograf {
 
 namespace {
 
-std::set<uint32_t> PagesOf(const std::vector<TDataBlock>& Blocks) {
-    std::set<uint32_t> pages;
-    for (const TDataBlock& b : Blocks) pages.insert(b.Page);
-    return pages;
+// A second-generation resource's: its data blocks and the pages they are cut from.
+TResourceFacts FactsOfBlocks(const std::vector<TDataBlock>& Blocks) {
+    TResourceFacts facts;
+    facts.Version = "V2";
+    facts.DataBlocks = Blocks.size();
+    for (const TDataBlock& b : Blocks) facts.Pages.insert(b.Page);
+    return facts;
 }
 
 }  // namespace
@@ -37,7 +40,11 @@ TBAMSprite::TBAMSprite(TBAMImage Image, TStream& Stream, int32_t Offset)
     }
 }
 
-TResourceFacts TBAMSprite::Facts() const { return {.BackgroundIndex = FImage.RleIndex}; }
+TResourceFacts TBAMSprite::Facts() const {
+    TResourceFacts facts;
+    facts.BackgroundIndex = FImage.RleIndex;
+    return facts;
+}
 
 TFrameStorage TBAMSprite::FrameStorage(uint16_t Frame) const {
     return {FImage.Frames.at(Frame).Compressed ? TFrameData::RunLength : TFrameData::Raw};
@@ -97,7 +104,7 @@ TBAMV2Sprite::TBAMV2Sprite(TBAMV2 Image, std::shared_ptr<TPageCache> Pages)
 }
 
 TResourceFacts TBAMV2Sprite::Facts() const {
-    return {.Version = "V2", .DataBlocks = FImage.Blocks.size(), .Pages = PagesOf(FImage.Blocks)};
+    return FactsOfBlocks(FImage.Blocks);
 }
 
 TFrameStorage TBAMV2Sprite::FrameStorage(uint16_t Frame) const {
@@ -162,8 +169,7 @@ TMOSV2Picture::TMOSV2Picture(TMOSV2 Image, std::shared_ptr<TPageCache> Pages)
     : FImage(std::move(Image)), FPages(std::move(Pages)) {}
 
 TPictureFacts TMOSV2Picture::Facts() const {
-    return {FImage.Width, FImage.Height, std::nullopt,
-            {.Version = "V2", .DataBlocks = FImage.Blocks.size(), .Pages = PagesOf(FImage.Blocks)}};
+    return {FImage.Width, FImage.Height, std::nullopt, FactsOfBlocks(FImage.Blocks)};
 }
 
 TBitmap TMOSV2Picture::Picture() { return AssembleMOSV2(FImage, *FPages); }

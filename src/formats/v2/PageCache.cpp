@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/ResourceNames.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -92,23 +93,6 @@ bool TPageCache::Holds(uint32_t Number) const {
 }
 
 // ---- pages beside a file ----
-
-namespace {
-
-bool SameNameAnyCase(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(a) == lower(b);
-           });
-}
-
-std::string Lowered(std::string Name) {
-    for (char& c : Name)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return Name;
-}
-
-}  // namespace
 
 std::string PageFileName(uint32_t Number) {
     if (Number > MaxPageNumber)

@@ -1,0 +1,38 @@
+// The vocabulary of resources, in one place: the kinds the viewer shows, the game's
+// numbers for the types we read (the same in a key's and an archive's tables), and names
+// compared as the game compares them, without regard to the case of ASCII letters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kadrograf {
+
+// Kinds of resource: what the viewer can show.
+constexpr uint16_t KindNone = 0;
+constexpr uint16_t KindBAM = 1;
+constexpr uint16_t KindMOS = 2;
+
+// Resource types; every other type is "other".
+constexpr uint16_t ResTypeBAM = 0x3E8;
+constexpr uint16_t ResTypeMOS = 0x3EC;
+constexpr uint16_t ResTypePVRZ = 0x404;
+
+// "BAM", "MOS", "PVRZ", or the number as "0x03F4".
+std::string ResTypeName(uint16_t Type);
+
+// The type a file name's extension ("bam", "MOS", without the dot) stands for; 0 for
+// any other.
+uint16_t ResTypeOfExtension(std::string_view Extension);
+
+// The kind of resource a type holds: KindBAM, KindMOS or KindNone.
+uint16_t KindOfResType(uint32_t Type);
+
+// Text with its ASCII letters in lower case; every other byte as it is.
+std::string Lowered(std::string_view Text);
+
+// Whether A and B are the same name but for the case of ASCII letters.
+bool SameNameAnyCase(std::string_view A, std::string_view B);
+
+}  // namespace kadrograf
