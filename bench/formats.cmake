@@ -1,2 +1,3 @@
-kadrograf_bench(bench_formats bench_Formats.cpp bench_Pvrz.cpp bench_ImagesV2.cpp)
+kadrograf_bench(bench_formats bench_Formats.cpp bench_Pvrz.cpp bench_ImagesV2.cpp bench_ColourError.cpp
+                ${PROJECT_SOURCE_DIR}/tools/DemoV2.cpp)
 target_link_libraries(bench_formats PRIVATE kadrograf_writer)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ResourceWriter.h"
+#include "TempDir.h"
 
 extern char** environ;
 
@@ -119,9 +120,6 @@ inline std::set<std::string> FileNames(const fs::path& Folder) {
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Dir = fs::path(::testing::TempDir()) / ("kadrograf_cli_" + name);
-        fs::remove_all(Dir);
         fs::create_directories(Dir);
         Bam = Save("walker.bam", rw::WriteBam(Walker()));
         Mos = Save("land.mos", rw::WriteMos(Landscape()));
@@ -178,7 +176,9 @@ protected:
     std::string P(const fs::path& Path) const { return Path.string(); }
     std::string Entry(int Index) const { return P(Bif) + ":" + std::to_string(Index); }
 
-    fs::path Dir, Bam, Mos, Bif;
+    const testing::TTempDir Temp;
+    const fs::path Dir = Temp.Path / "work";
+    fs::path Bam, Mos, Bif;
 };
 
 }  // namespace kadrograf::clitest

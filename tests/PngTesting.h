@@ -1,6 +1,6 @@
-// Helpers shared by the PNG, APNG and sprite sheet tests: temporary folders, a full
-// disk, and the independent readers: QImage in process for PNGs, Pillow (Debian's
-// python3-pil, run as a process) for animated PNGs.
+// Helpers shared by the PNG, APNG and sprite sheet tests: a full disk, and the
+// independent readers: QImage in process for PNGs, Pillow (Debian's python3-pil, run as
+// a process) for animated PNGs.
 #pragma once
 
 #include <QImage>
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "FullDisk.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "ResourceWriter.h"
 #include "export/PngImage.h"
 #include "export/Exports.h"
@@ -31,33 +33,14 @@ namespace kadrograf::pngtest {
 
 namespace fs = std::filesystem;
 
-struct TTempDir {
-    fs::path Path;
-    TTempDir() {
-        char name[] = "/tmp/kadrograf-png-XXXXXX";
-        Path = ::mkdtemp(name);
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-    size_t Count() const { return size_t(std::distance(fs::directory_iterator(Path), {})); }
-};
+// How many entries Folder holds.
+inline size_t EntriesIn(const fs::path& Folder) {
+    return size_t(std::distance(fs::directory_iterator(Folder), {}));
+}
 
 inline std::string ReadAll(const fs::path& File) {
     std::ifstream in(File, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-template <typename E, typename F>
-std::string MessageOf(F&& Action) {
-    try {
-        Action();
-    } catch (const E& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
 }
 
 // ---- QImage ----

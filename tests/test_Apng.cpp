@@ -13,6 +13,7 @@ namespace kadrograf {
 namespace {
 
 using namespace pngtest;
+using testing::TTempDir;
 
 TExportSettings Settings(uint8_t Transparent, uint8_t Loop, int32_t Fps, uint8_t Custom = 0, TColor Colour = 0) {
     TExportSettings s = BuiltInDefaults();
@@ -131,14 +132,13 @@ TEST(Apng, FramesThatDoNotFitTheAnimationAreRefused) {
         TMemoryStream stream;
         TApngWriter apng(stream, 2, 0);
         apng.AddFrame(first, {});
-        EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { apng.AddFrame(c.Frame, {}); }), c.Message);
-        EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { apng.Finish(); }), "An APNG of 2 frames was given 1");
+        EXPECT_RAISES(EInvalidGraphicOperation, c.Message, apng.AddFrame(c.Frame, {}));
+        EXPECT_RAISES(EInvalidGraphicOperation, "An APNG of 2 frames was given 1", apng.Finish());
     }
     TMemoryStream stream;
     TApngWriter one(stream, 1, 0);
     one.AddFrame(first, {});
-    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { one.AddFrame(first, {}); }),
-              "An APNG of 1 frames was given more");
+    EXPECT_RAISES(EInvalidGraphicOperation, "An APNG of 1 frames was given more", one.AddFrame(first, {}));
 }
 
 // A cycle that cannot be made fails before the target is touched.
@@ -154,16 +154,14 @@ TEST(Apng, CycleThatCannotBeMadeLeavesTheExistingFile) {
     std::ofstream(target) << "old";
     int rendered = 0;
     const auto count = [&](int, int) { ++rendered; };
-    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(
-                  [&] { ExportCycleAPNG(open.Source(), 2, BuiltInDefaults(), target.string(), count); }),
-              sNoCycleFrames);
+    EXPECT_RAISES(EInvalidGraphicOperation, sNoCycleFrames,
+                  ExportCycleAPNG(open.Source(), 2, BuiltInDefaults(), target.string(), count));
     EXPECT_THROW(ExportCycleAPNG(open.Source(), 5, BuiltInDefaults(), target.string(), count), EListError);
-    EXPECT_EQ(MessageOf<EOutOfMemory>(
-                  [&] { ExportCycleAPNG(hostile.Source(), 0, BuiltInDefaults(), target.string(), count); }),
-              "A BAM cycle canvas of 5001 x 5001 pixels is too large");
+    EXPECT_RAISES(EOutOfMemory, "A BAM cycle canvas of 5001 x 5001 pixels is too large",
+                  ExportCycleAPNG(hostile.Source(), 0, BuiltInDefaults(), target.string(), count));
     EXPECT_EQ(rendered, 0);
     EXPECT_EQ(ReadAll(target), "old");
-    EXPECT_EQ(dir.Count(), 1u);
+    EXPECT_EQ(EntriesIn(dir.Path), 1u);
 }
 
 }  // namespace

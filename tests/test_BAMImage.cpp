@@ -69,7 +69,7 @@ TEST(BAMImage, ReadsHeaderPaletteAndFrameTable) {
 
 TEST(BAMImage, DataWordBit31MarksRawFrames) {
     rw::Bytes bytes = rw::WriteBam(WithCycles(1, {}));
-    const size_t dataWord = rw::BamFramesOffset + 8;
+    const size_t dataWord = rw::BamFramesOffset + rw::BamFrameDataWordOffset;
     rw::PutU32(bytes, dataWord, 0x80001234);
     EXPECT_EQ(Parse(bytes).Frames[0].DataOffset, 0x1234u);
     EXPECT_FALSE(Parse(bytes).Frames[0].Compressed);

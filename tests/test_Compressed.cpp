@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "FormatsTesting.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "Samples.h"
 #include "formats/Compressed.h"
 #include "formats/MOS.h"
@@ -18,10 +20,10 @@ namespace kadrograf {
 namespace {
 
 using ::testing::HasSubstr;
-using ::testing::ThrowsMessage;
 
 std::string Save(const rw::Bytes& Bytes, const std::string& Name) {
-    const std::string path = ::testing::TempDir() + "kadrograf_compressed_" + Name;
+    static const testing::TTempDir dir;
+    const std::string path = (dir.Path / Name).string();
     rw::SaveFile(path, Bytes);
     return path;
 }
@@ -155,15 +157,15 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
     const rw::Bytes bam = samples::Bam();
     const rw::Bytes bamc = rw::WriteBamc(bam);
     rw::Bytes corrupt = bamc;
-    for (size_t i = 14; i < corrupt.size(); i += 3) corrupt[i] ^= 0xA5;
+    for (size_t i = rw::CompressedStreamOffset + 2; i < corrupt.size(); i += 3) corrupt[i] ^= 0xA5;
     rw::Bytes tiny = rw::WriteBamc({'B', 'A', 'M', ' '});
     tiny.resize(1024, 0);
     // Deflated zeros announced as a BAMC's content: 256 MiB at the bound for one resource,
     // 257 MiB past it; refused before they are inflated.
     const auto zeros = [](uint32_t MiB) {
         rw::Bytes bytes = rw::WriteBamc({});
-        rw::PutU32(bytes, 8, MiB << 20);
-        bytes.resize(12);
+        rw::PutU32(bytes, rw::CompressedSizeOffset, MiB << 20);
+        bytes.resize(rw::CompressedStreamOffset);
         const rw::Bytes stream = rw::DeflateRepeated(rw::Bytes(1 << 20, 0), MiB);
         bytes.insert(bytes.end(), stream.begin(), stream.end());
         return bytes;
@@ -173,14 +175,17 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
         rw::Bytes Bytes;
         const char* Message;
     } cases[] = {
-        {"announces more than it holds", Patched(bamc, 8, uint32_t(bam.size() + 1)), "not the"},
-        {"announces less than it holds", Patched(bamc, 8, uint32_t(bam.size() - 1)), "inflates to more than"},
-        {"1 KB claiming 4 GB", Patched(tiny, 8, 0xFFFFFFF0u), "more than the 2147483648 we take"},
-        {"1 KB claiming 100 MB", Patched(tiny, 8, 100u << 20), "more than 1012 compressed bytes can hold"},
+        {"announces more than it holds", Patched(bamc, rw::CompressedSizeOffset, uint32_t(bam.size() + 1)), "not the"},
+        {"announces less than it holds", Patched(bamc, rw::CompressedSizeOffset, uint32_t(bam.size() - 1)),
+         "inflates to more than"},
+        {"1 KB claiming 4 GB", Patched(tiny, rw::CompressedSizeOffset, 0xFFFFFFF0u), "more than the 2147483648 we take"},
+        {"1 KB claiming 100 MB", Patched(tiny, rw::CompressedSizeOffset, 100u << 20),
+         "more than 1012 compressed bytes can hold"},
         {"stream cut short", Cut(bamc, bamc.size() - 10), "corrupt or cut short"},
         {"stream corrupt", corrupt, "corrupt or cut short"},
         {"header cut short", Cut(bamc, 10), "header is cut short"},
-        {"another version", [&] { rw::Bytes b = bamc; b[5] = '2'; return b; }(), "BAMC version \"V2  \""},
+        {"another version", [&] { rw::Bytes b = bamc; b[rw::CompressedVersionOffset + 1] = '2'; return b; }(),
+         "BAMC version \"V2  \""},
         {"container inside", rw::WriteBamc(bamc), "another compressed container (BAMC)"},
         {"another kind inside", rw::WriteBamc(samples::Mos()), "does not begin with \"BAM \""},
         {"archive inside", rw::WriteBamc(rw::WriteCbf(rw::WriteBif({}))), "another compressed container (BIF )"},
@@ -190,11 +195,10 @@ TEST(Compressed, DamagedResourcesFailWithTheirMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         const std::string path = Save(c.Bytes, "damaged.bam");
-        EXPECT_THAT([&] { OpenResourceFile(path); }, ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), OpenResourceFile(path));
         // The same bytes inside an archive fail alike.
         const TFileBIFF archive(Save(rw::WriteBif({{rw::ResTypeBam, c.Bytes}}), "damaged.bif"));
-        EXPECT_THAT([&] { OpenArchiveEntry(archive, 0); },
-                    ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), OpenArchiveEntry(archive, 0));
     }
 }
 
@@ -223,7 +227,7 @@ TEST(Compressed, ArchivesHoldingNoPlainArchiveOrOfAnotherVersionAreRefused) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.Case);
         const std::string path = Save(c.Bytes, "refused.bif");
-        EXPECT_THAT([&] { TFileBIFF archive(path); }, ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), TFileBIFF archive(path));
     }
     for (const char* version : {"V2  ", "V1.0"}) {
         SCOPED_TRACE(version);
@@ -241,7 +245,7 @@ TEST(Compressed, ArchivesOfSeveralMegabytesReadAsThePlainOneAcrossPieces) {
     rw::Bytes data(5 << 19);
     for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + i / 4099);
     rw::Bytes plain = rw::WriteBif({{rw::ResTypeText, data}, {rw::ResTypeBam, LargerBam()}});
-    rw::PutU32(plain, 8, 4);  // two rows past the table, read from the resources' bytes
+    rw::PutU32(plain, rw::BifFileCountOffset, 4);  // two rows past the table, read from the resources' bytes
     const struct {
         std::string Name;
         rw::Bytes Bytes;
@@ -272,7 +276,7 @@ TEST(Compressed, ArchivesOfSeveralMegabytesReadAsThePlainOneAcrossPieces) {
         EXPECT_EQ(AllOf(*bam.Stream, bam.Offset, LargerBam().size()), LargerBam());
     }
     // The table cut short: rows past the content are zero.
-    const rw::Bytes cut = Patched(rw::WriteBif({{rw::ResTypeBam, {1, 2, 3}}}), 8, 3);
+    const rw::Bytes cut = Patched(rw::WriteBif({{rw::ResTypeBam, {1, 2, 3}}}), rw::BifFileCountOffset, 3);
     for (const rw::Bytes& bytes : {cut, rw::WriteBifc(cut), rw::WriteCbf(cut)}) {
         const TFileBIFF archive(Save(bytes, "cut-table.bif"));
         ASSERT_EQ(archive.FileCount, 3u);
@@ -280,10 +284,10 @@ TEST(Compressed, ArchivesOfSeveralMegabytesReadAsThePlainOneAcrossPieces) {
         EXPECT_EQ(archive.Entry(2).Offset, 0u);
         EXPECT_EQ(archive.Entry(2).ResType, 0u);
     }
-    const rw::Bytes far = Patched(rw::WriteBif({}), 8, 0x01000000);
+    const rw::Bytes far = Patched(rw::WriteBif({}), rw::BifFileCountOffset, 0x01000000);
     for (const rw::Bytes& bytes : {far, rw::WriteBifc(far), rw::WriteCbf(far)})
-        EXPECT_THAT([&] { TFileBIFF archive(Save(bytes, "far-table.bif")); },
-                    ThrowsMessage<EOutOfMemory>(HasSubstr("announces 16777216 entries")));
+        EXPECT_RAISES(EOutOfMemory, HasSubstr("announces 16777216 entries"),
+                      TFileBIFF archive(Save(bytes, "far-table.bif")));
 }
 
 // A compressed second-generation BAM is opened as one, its pages beside it.
@@ -299,10 +303,13 @@ TEST(Compressed, ACompressedSecondGenerationBamOpensAsOne) {
 TEST(Compressed, DamagedArchivesFailWithTheirMessage) {
     const rw::Bytes plain = rw::WriteBif({{rw::ResTypeBam, LargerBam()}});
     const rw::Bytes bifc = rw::WriteBifc(plain, 4096);
-    const size_t firstBlockEnd = 12 + 8 + (bifc[16] | bifc[17] << 8);
+    const size_t firstBlockCompressedSize = rw::BifcBlocksOffset + rw::BifcBlockCompressedSizeOffset;
+    const size_t firstBlockEnd = rw::BifcBlocksOffset + rw::BifcBlockStreamOffset +
+                                 (bifc[firstBlockCompressedSize] | bifc[firstBlockCompressedSize + 1] << 8);
     const rw::Bytes cbf = rw::WriteCbf(plain, "x.bif");  // stream at 8 + 4 + 6 + 8 = 26
+    const size_t cbfSize = rw::CbfNameOffset + sizeof "x.bif";  // the archive's inflated size, after the name
     rw::Bytes bigBlock = bifc;
-    rw::PutU32(bigBlock, 12, uint32_t(plain.size() + 1));
+    rw::PutU32(bigBlock, rw::BifcBlocksOffset, uint32_t(plain.size() + 1));
     rw::Bytes tiny = rw::WriteBifc(rw::WriteBif({}));
     tiny.resize(1024, 0);
     const struct {
@@ -313,26 +320,25 @@ TEST(Compressed, DamagedArchivesFailWithTheirMessage) {
         {"BIFC cut in its last block", Cut(bifc, bifc.size() - 1), "past the end of the file"},
         {"BIFC cut after its first block", Cut(bifc, firstBlockEnd), "blocks stop at 4096 of the"},
         {"BIFC cut in its header", Cut(bifc, 10), "BIFC V1.0 header is cut short"},
-        {"BIFC announcing more", Patched(bifc, 8, uint32_t(plain.size() + 4096)), "blocks stop at"},
+        {"BIFC announcing more", Patched(bifc, rw::BifcSizeOffset, uint32_t(plain.size() + 4096)), "blocks stop at"},
         {"BIFC block past the archive", bigBlock, "past the archive's"},
-        {"BIFC block of absurd compressed size", Patched(bifc, 16, 0x7FFFFFFF), "past the end of the file"},
-        {"BIFC of 1 KB claiming 4 GB", Patched(tiny, 8, 0xFFFFFFF0u), "more than the 2147483648 we take"},
+        {"BIFC block of absurd compressed size", Patched(bifc, firstBlockCompressedSize, 0x7FFFFFFF),
+         "past the end of the file"},
+        {"BIFC of 1 KB claiming 4 GB", Patched(tiny, rw::BifcSizeOffset, 0xFFFFFFF0u), "more than the 2147483648 we take"},
         {"BIF V1.0 cut short", Cut(cbf, cbf.size() - 20), "stream stops at"},
-        {"BIF V1.0 announcing more", Patched(cbf, 18, uint32_t(plain.size() + 1)), "not the"},
-        {"BIF V1.0 announcing less", Patched(cbf, 18, uint32_t(plain.size() - 1)), "inflates to more than"},
-        {"BIF V1.0 name past the end", Patched(cbf, 8, 0x7FFFFFFF), "BIF V1.0 header is cut short"},
+        {"BIF V1.0 announcing more", Patched(cbf, cbfSize, uint32_t(plain.size() + 1)), "not the"},
+        {"BIF V1.0 announcing less", Patched(cbf, cbfSize, uint32_t(plain.size() - 1)), "inflates to more than"},
+        {"BIF V1.0 name past the end", Patched(cbf, rw::CbfNameLengthOffset, 0x7FFFFFFF), "BIF V1.0 header is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         const std::string path = Save(c.Bytes, "damaged-archive.bif");
         // The fault shows when the archive opens or when its entry is read, never later.
-        EXPECT_THAT(
-            [&] {
-                const TFileBIFF archive(path);
-                TOpenedResource entry = OpenArchiveEntry(archive, 0);
-                AllOf(*entry.Stream, 0, size_t(entry.Stream->Size()));
-            },
-            ThrowsMessage<EFormatError>(HasSubstr(c.Message)));
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), [&] {
+            const TFileBIFF archive(path);
+            TOpenedResource entry = OpenArchiveEntry(archive, 0);
+            AllOf(*entry.Stream, 0, size_t(entry.Stream->Size()));
+        }());
     }
 }
 

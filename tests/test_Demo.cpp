@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "TempDir.h"
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
 #include "formats/MOS.h"
@@ -23,7 +23,8 @@ namespace {
 class Demo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        Dir = ::testing::TempDir() + "kadrograf_demo";
+        static const testing::TTempDir temp;
+        Dir = temp.Path.string();
         const std::string command = std::string(KADROGRAF_DEMO) + " '" + Dir + "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
@@ -93,8 +94,8 @@ TEST_F(Demo, CompressedFilesOpenAsTheirPlainOnes) {
     EXPECT_EQ(RenderAll(TBAMImage(*hero.Stream, 0), *hero.Stream, 0), RenderAll(TBAMImage(looseHero, 0), looseHero, 0));
 }
 
-// The flame's own palette keeps its colours better than the halftone one; the figures
-// are printed for the record.
+// The flame's own palette keeps its colours better than the halftone one (the figures
+// are bench_formats' BM_GlowGifColourError).
 TEST_F(Demo, SecondGenerationFlameAndSkyOpenBesideTheirPages) {
     TOpenedResource glow = OpenResourceFile(Dir + "/glow.bam");
     ASSERT_EQ(glow.Generation, 2);
@@ -112,9 +113,7 @@ TEST_F(Demo, SecondGenerationFlameAndSkyOpenBesideTheirPages) {
         settings.Transparent = transparent;
         const double halftone = V2GifColourError({bam, *glow.Pages}, 0, settings, TGifColors::Halftone);
         const double own = V2GifColourError({bam, *glow.Pages}, 0, settings, TGifColors::BAMPalette);
-        std::printf("glow.bam cycle 1%s: mean colour error %.2f with its own palette, %.2f with the halftone\n",
-                    transparent ? ", transparent" : "", own, halftone);
-        EXPECT_LT(own, halftone);
+        EXPECT_LT(own, halftone) << (transparent ? "transparent" : "opaque");
     }
     TOpenedResource mist = OpenResourceFile(Dir + "/mist.mos");
     ASSERT_EQ(mist.Generation, 2);

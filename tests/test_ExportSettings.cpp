@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <cstring>
@@ -9,7 +8,9 @@
 
 #include "export/ExportSettings.h"
 #include "platform/Exceptions.h"
+#include "Raises.h"
 #include "SettingsFiles.h"
+#include "TempDir.h"
 
 using namespace kadrograf;
 namespace fs = std::filesystem;
@@ -21,15 +22,13 @@ using namespace settingstest;
 // Each test runs in a fresh start directory with the records as at program start.
 class ExportSettingsTest : public ::testing::Test {
 protected:
-    fs::path Dir;
+    const kadrograf::testing::TTempDir Temp;
+    const fs::path Dir = Temp.Path;
 
     void SetUp() override {
-        char name[] = "/tmp/kadrograf-settings-XXXXXX";
-        Dir = mkdtemp(name);
         StartDir = Dir.string();
         CurrentSettings = EditedSettings = DefaultSettings = {};
     }
-    void TearDown() override { fs::remove_all(Dir); }
 
     fs::path File() const { return Dir / "settings.dat"; }
 
@@ -119,31 +118,17 @@ TEST_F(ExportSettingsTest, UnwritableStartDirRaisesCannotCreateWithThePath) {
         "Cannot create file \"" + StartDir + "/settings.dat\". " + SystemErrorText(ENOENT);
 
     // At start-up the defaults are in force all the same.
-    try {
-        LoadSettings();
-        FAIL() << "LoadSettings raised nothing";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), expected);
-    }
+    EXPECT_RAISES(EFCreateError, expected, LoadSettings());
     EXPECT_EQ(CurrentSettings, DefaultSettings);
     EXPECT_EQ(CurrentSettings.FramesPerSecond, 15);
 
-    try {
-        SaveSettings();
-        FAIL() << "SaveSettings raised nothing";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), expected);
-    }
+    EXPECT_RAISES(EFCreateError, expected, SaveSettings());
 }
 
 TEST_F(ExportSettingsTest, UnreadableFileRaisesCannotOpenAndTheDefaultsAreInForce) {
     fs::create_directory(File());  // exists, but no file can be read from it
-    try {
-        LoadSettings();
-        FAIL() << "LoadSettings raised nothing";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file \"" + File().string() + "\". " + SystemErrorText(EISDIR));
-    }
+    EXPECT_RAISES(EFOpenError, "Cannot open file \"" + File().string() + "\". " + SystemErrorText(EISDIR),
+                  LoadSettings());
     EXPECT_EQ(CurrentSettings, DefaultSettings);
 }
 

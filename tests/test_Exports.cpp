@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "FormatsTesting.h"
+#include "Raises.h"
 #include "ResourceWriter.h"
+#include "TempDir.h"
 #include "export/Exports.h"
 #include "platform/Exceptions.h"
 #include "test_GifSupport.h"
@@ -154,12 +156,7 @@ void ExpectFrames(GifFileType* Gif, const TCanvas& Want) {
 
 class Exports : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/kadrograf-exports-XXXXXX";
-        Dir = mkdtemp(name);
-        Open(Sample());
-    }
-    void TearDown() override { fs::remove_all(Dir); }
+    void SetUp() override { Open(Sample()); }
 
     void Open(const rw::Bam& B) {
         Bytes = rw::WriteBam(B);
@@ -174,7 +171,8 @@ protected:
         return giftest::DecodeGif(ReadBytes(Dir / "out.gif"));
     }
 
-    fs::path Dir;
+    const testing::TTempDir Temp;
+    const fs::path Dir = Temp.Path;
     rw::Bytes Bytes;
     TMemoryStream Stream;
     std::unique_ptr<TBAMImage> Image;
@@ -303,12 +301,8 @@ TEST_F(Exports, GifThatCannotBeMadeLeavesTheExistingFileAsItWas) {
     std::ofstream(Dir / "keep.gif") << "old";
     for (const int cycle : {2, 3}) {
         SCOPED_TRACE(cycle);
-        try {
-            ExportCycleGIF(Source(), cycle, BuiltInDefaults(), (Dir / "keep.gif").string());
-            ADD_FAILURE() << "no error";
-        } catch (const EInvalidGraphicOperation& e) {
-            EXPECT_STREQ(e.what(), sGIFNoData);
-        }
+        EXPECT_RAISES(EInvalidGraphicOperation, sGIFNoData,
+                      ExportCycleGIF(Source(), cycle, BuiltInDefaults(), (Dir / "keep.gif").string()));
         const std::vector<uint8_t> kept = ReadBytes(Dir / "keep.gif");
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(Dir), {}), 1);

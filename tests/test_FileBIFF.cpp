@@ -5,6 +5,8 @@
 #include <string>
 
 #include "FormatsTesting.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -13,10 +15,11 @@ namespace {
 class FileBIFF : public ::testing::Test {
 protected:
     std::string Save(const rw::Bytes& Bytes, const std::string& Name = "test.bif") {
-        const std::string path = ::testing::TempDir() + "kadrograf_formats_" + Name;
+        const std::string path = (Dir.Path / Name).string();
         rw::SaveFile(path, Bytes);
         return path;
     }
+    const testing::TTempDir Dir;
 };
 
 TEST_F(FileBIFF, ReadsEntriesAndTellsTheirKinds) {
@@ -49,7 +52,7 @@ TEST_F(FileBIFF, EmptyArchiveHasNoEntries) {
 TEST_F(FileBIFF, ShortArchiveKeepsZeroRows) {
     // Five entries announced, the file ends after the third.
     rw::Bytes bytes = rw::WriteBif({{1000, {}}, {1004, {}}, {1000, {}}});
-    rw::PutU32(bytes, 8, 5);
+    rw::PutU32(bytes, rw::BifFileCountOffset, 5);
     TFileBIFF bif(Save(bytes));
     ASSERT_EQ(bif.FileCount, 5u);
     EXPECT_EQ(bif.EntryKind(2), KindBAM);
@@ -66,13 +69,8 @@ TEST_F(FileBIFF, ShortArchiveKeepsZeroRows) {
 
 TEST_F(FileBIFF, CountFarBeyondTheFileFailsBeforeAllocating) {
     rw::Bytes bytes = rw::WriteBif({{1000, {1, 2, 3}}});
-    rw::PutU32(bytes, 8, 0xFFFFFFF0);
-    try {
-        TFileBIFF bif(Save(bytes));
-        FAIL() << "no error";
-    } catch (const EOutOfMemory& e) {
-        EXPECT_NE(e.Message().find("4294967280 entries"), std::string::npos) << e.Message();
-    }
+    rw::PutU32(bytes, rw::BifFileCountOffset, 0xFFFFFFF0);
+    EXPECT_RAISES(EOutOfMemory, ::testing::HasSubstr("4294967280 entries"), TFileBIFF bif(Save(bytes)));
 }
 
 TEST_F(FileBIFF, OpeningReadsOnlyTheHeaderAndTheTable) {
@@ -85,20 +83,10 @@ TEST_F(FileBIFF, OpeningReadsOnlyTheHeaderAndTheTable) {
 }
 
 TEST_F(FileBIFF, MissingFileCannotBeOpened) {
-    const std::string path = ::testing::TempDir() + "kadrograf_formats_missing.bif";
+    const std::string path = (Dir.Path / "missing.bif").string();
     const std::string message = "Cannot open file \"" + path + "\". No such file or directory";
-    try {
-        TFileBIFF bif(path);
-        FAIL() << "no error";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), message);
-    }
-    try {
-        DetectImageType(path);
-        FAIL() << "no error";
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), message);
-    }
+    EXPECT_RAISES(EFOpenError, message, TFileBIFF bif(path));
+    EXPECT_RAISES(EFOpenError, message, DetectImageType(path));
 }
 
 TEST_F(FileBIFF, DetectImageTypeLooksAtTheFirstFourBytesOnlyAndKnowsCompressedResources) {

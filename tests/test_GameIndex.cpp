@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -15,7 +14,9 @@
 #include "KeyWriter.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
+#include "Raises.h"
 #include "Samples.h"
+#include "TempDir.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Exceptions.h"
 
@@ -52,18 +53,9 @@ rw::Bytes Content(const TOpenedResource& Resource, size_t Size) {
 
 // A folder of its own under the temporary folder, holding the game folder "game".
 struct TGameFolder {
-    fs::path Root;
-    fs::path Game;
-    TGameFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kadrograf-game.XXXXXX").string();
-        Root = ::mkdtemp(pattern.data());
-        Game = Root / "game";
-        fs::create_directories(Game);
-    }
-    ~TGameFolder() {
-        std::error_code ignored;
-        fs::remove_all(Root, ignored);
-    }
+    const testing::TTempDir Root;
+    const fs::path Game = Root.Path / "game";
+    TGameFolder() { fs::create_directories(Game); }
     void Write(const std::string& Name, const rw::Bytes& Bytes) const {
         fs::create_directories((Game / Name).parent_path());
         rw::SaveFile((Game / Name).string(), Bytes);
@@ -207,12 +199,7 @@ TEST_F(GameIndex, MissingOrDamagedArchiveMakesOnlyItsResourcesMissing) {
         EXPECT_EQ(where.Place, TResourcePlace::Missing);
         EXPECT_EQ(where.Missing, c.Reason);
         EXPECT_THAT(where.Reason, AllOf(HasSubstr(std::string(c.Name) + ".BAM is missing"), HasSubstr(c.Says)));
-        try {
-            game.Open(c.Name, KeyTypeBAM);
-            ADD_FAILURE() << "no error";
-        } catch (const EStreamError& e) {
-            EXPECT_EQ(e.Message(), where.Reason);
-        }
+        EXPECT_RAISES(EStreamError, where.Reason, game.Open(c.Name, KeyTypeBAM));
     }
     EXPECT_EQ(Content(game.Open("BIRD", KeyTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
 }
@@ -223,12 +210,7 @@ TEST_F(GameIndex, FindsPagesThroughTheIndexOverrideFirst) {
     EXPECT_EQ(pages.Page(1)->Row(0)[0], 255);  // red, from the archive
     EXPECT_EQ(pages.Page(2)->Row(0)[2], 255);  // blue, the override file in place of the green
     EXPECT_EQ(pages.Page(2)->Row(0)[1], 0);
-    try {
-        pages.Page(7);
-        ADD_FAILURE() << "no error";
-    } catch (const EStreamError& e) {
-        EXPECT_THAT(e.Message(), HasSubstr("MOS0007.PVRZ"));
-    }
+    EXPECT_RAISES(EStreamError, HasSubstr("MOS0007.PVRZ"), pages.Page(7));
 }
 
 TEST_F(GameIndex, SecondGenerationResourcesDrawPagesThroughTheGame) {
@@ -352,12 +334,7 @@ TEST(KeyReader, RejectsTablesAndNamesPastTheEnd) {
         SCOPED_TRACE(c.What);
         rw::Bytes bytes = good;
         c.Edit(bytes);
-        try {
-            ReadKey(bytes);
-            ADD_FAILURE() << "no error";
-        } catch (const EFormatError& e) {
-            EXPECT_THAT(e.Message(), HasSubstr(c.Says));
-        }
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Says), ReadKey(bytes));
     }
     const TGameFolder dir;
     dir.Write("chitin.key", rw::Bytes(good.begin(), good.end() - 3));
@@ -392,9 +369,9 @@ TEST(KeyReader, RefusesArchiveNamesLeadingOutOfTheGameFolder) {
     const TGameFolder dir;
     // Where the refused names would lead, there are archives to find.
     const rw::Bytes bif = rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}});
-    rw::SaveFile((dir.Root / "x.bif").string(), bif);
+    rw::SaveFile((dir.Root.Path / "x.bif").string(), bif);
     dir.Write("data/x.bif", bif);
-    const std::string outside = (dir.Root / "x.bif").string();
+    const std::string outside = (dir.Root.Path / "x.bif").string();
     const struct {
         std::string Name;
         const char* Says;
@@ -452,7 +429,7 @@ TEST(KeyReader, MatchesTheFileIndexAgainstTheLowBitsOfEntryLocators) {
                                   {rw::ResTypeBam, TinyBam(3, 3)}});
     // Entries out of order, their high bits set as some archives have them.
     const uint32_t locators[] = {0xABC00002, 0x00000000, 0x00100001};
-    for (size_t i = 0; i < 3; ++i) rw::PutU32(bif, rw::BifEntriesOffset + 16 * i, locators[i]);
+    for (size_t i = 0; i < 3; ++i) rw::PutU32(bif, rw::BifEntriesOffset + rw::BifEntrySize * i, locators[i]);
     dir.Write("data/a.bif", bif);
     rw::Key key;
     key.Archives = {{.Name = "data\\a.bif"}};
@@ -537,18 +514,18 @@ TEST(GameListing, FindsEntriesOfTheirKindThroughLinks) {
     const TGameFolder dir;
     dir.Write("DATA", {1});  // a file, named like the folder below
     dir.Write("data/plain.bif", rw::WriteBif({{rw::ResTypeBam, TinyBam(1, 1)}}));
-    rw::SaveFile((dir.Root / "store.bif").string(), rw::WriteBif({{rw::ResTypeBam, TinyBam(2, 2)}}));
-    fs::create_symlink(dir.Root / "store.bif", dir.Game / "data/linked.bif");
-    fs::create_symlink(dir.Root / "nothing.bif", dir.Game / "data/broken.bif");
-    fs::create_directories(dir.Root / "disc/Data");
-    rw::SaveFile((dir.Root / "disc/Data/oncd.bif").string(), rw::WriteBif({{rw::ResTypeBam, TinyBam(3, 3)}}));
-    fs::create_directory_symlink(dir.Root / "disc", dir.Game / "CD3");
+    rw::SaveFile((dir.Root.Path / "store.bif").string(), rw::WriteBif({{rw::ResTypeBam, TinyBam(2, 2)}}));
+    fs::create_symlink(dir.Root.Path / "store.bif", dir.Game / "data/linked.bif");
+    fs::create_symlink(dir.Root.Path / "nothing.bif", dir.Game / "data/broken.bif");
+    fs::create_directories(dir.Root.Path / "disc/Data");
+    rw::SaveFile((dir.Root.Path / "disc/Data/oncd.bif").string(), rw::WriteBif({{rw::ResTypeBam, TinyBam(3, 3)}}));
+    fs::create_directory_symlink(dir.Root.Path / "disc", dir.Game / "CD3");
     dir.Write("Override/TWIN.bam", TinyBam(4, 4));  // before "twin.BAM" in byte order: it wins
     dir.Write("Override/twin.BAM", TinyBam(5, 5));
     fs::create_directories(dir.Game / "Override/FOLDER.bam");
-    rw::SaveFile((dir.Root / "loose.mos").string(), {});
-    fs::create_symlink(dir.Root / "loose.mos", dir.Game / "Override/Linked.mos");
-    fs::create_symlink(dir.Root / "nothing.mos", dir.Game / "Override/broken.mos");
+    rw::SaveFile((dir.Root.Path / "loose.mos").string(), {});
+    fs::create_symlink(dir.Root.Path / "loose.mos", dir.Game / "Override/Linked.mos");
+    fs::create_symlink(dir.Root.Path / "nothing.mos", dir.Game / "Override/broken.mos");
 
     rw::Key key;
     key.Archives = {{.Name = "data\\Plain.bif"},

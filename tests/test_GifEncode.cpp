@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Raises.h"
 #include "platform/Exceptions.h"
 #include "test_GifSupport.h"
 
@@ -14,7 +15,6 @@ namespace kadrograf {
 namespace {
 
 using giftest::DecodeGif;
-using giftest::ExpectThrowsWith;
 using giftest::DistinctPalette;
 using giftest::MakeBitmap;
 using giftest::RandomIndexes;
@@ -297,7 +297,7 @@ TEST(GifEncode, GreyLevelReductionWhenRequested) {
 TEST(GifEncode, FrameWithoutPictureCannotBeEncoded) {
     TGIFImage image;
     image.AppendFrame(TBitmap());
-    ExpectThrowsWith<EInvalidGraphicOperation>([&] { image.EncodeFrames(); }, "No GIF Data to write");
+    EXPECT_RAISES(EInvalidGraphicOperation, "No GIF Data to write", image.EncodeFrames());
     EXPECT_FALSE(image.FrameAt(0).EncodedItem->LzwData);
 }
 
@@ -318,8 +318,8 @@ TEST(GifEncode, BmpStreamsThatCannotBeEncoded) {
         SCOPED_TRACE(name);
         TGIFImage image;
         image.AppendFrame(Picture8());
-        ExpectThrowsWith<EInvalidGraphicOperation>([&] { image.FrameAt(0).EncodeBitmapStream(StreamOf(bytes)); },
-                                                   "GIF image encoding error");
+        EXPECT_RAISES(EInvalidGraphicOperation, "GIF image encoding error",
+                      image.FrameAt(0).EncodeBitmapStream(StreamOf(bytes)));
         EXPECT_FALSE(image.FrameAt(0).EncodedItem->LzwData);
         EXPECT_EQ(image.FrameAt(0).EncodedItem->LocalTable.Count, 0);
     }

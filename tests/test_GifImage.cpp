@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Raises.h"
 #include "platform/Exceptions.h"
 #include "test_GifSupport.h"
 
@@ -155,12 +156,7 @@ TEST(GifImage, AppendingAnEmptyBitmapMakesAFrameWithoutBitmap) {
     EXPECT_TRUE(image.Empty());
     EXPECT_EQ(image.Width(), 0);
     TMemoryStream stream;
-    try {
-        image.SaveStream(stream);
-        ADD_FAILURE() << "saved";
-    } catch (const EInvalidGraphicOperation& e) {
-        EXPECT_STREQ(e.what(), "No GIF Data to write");
-    }
+    EXPECT_RAISES(EInvalidGraphicOperation, "No GIF Data to write", image.SaveStream(stream));
     EXPECT_EQ(stream.Size(), 0);
 }
 
@@ -296,12 +292,7 @@ TEST(GifImage, SizeCannotBeSet) {
     TGIFImage image;
     image.AppendFrame(Picture());
     for (auto set : {&TGIFImage::SetWidth, &TGIFImage::SetHeight}) {
-        try {
-            (image.*set)(10);
-            ADD_FAILURE() << "no exception";
-        } catch (const EInvalidGraphicOperation& e) {
-            EXPECT_STREQ(e.what(), "Cannot change the Size of a GIF image");
-        }
+        EXPECT_RAISES(EInvalidGraphicOperation, "Cannot change the Size of a GIF image", (image.*set)(10));
     }
     EXPECT_EQ(image.Width(), 5);
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -244,17 +243,6 @@ inline void ExpectCodes(const std::vector<uint8_t>& Data, uint8_t MinimumCodeSiz
     for (size_t i = 0; i < Codes.size(); ++i)
         ASSERT_EQ(reader.Read(Codes[i].Width), Codes[i].Code) << "code " << i << " at width " << Codes[i].Width;
     reader.ExpectEnd();
-}
-
-// Expects Action to raise E with exactly Message.
-template <typename E>
-void ExpectThrowsWith(const std::function<void()>& Action, const char* Message) {
-    try {
-        Action();
-        ADD_FAILURE() << "no exception, expected \"" << Message << "\"";
-    } catch (const E& e) {
-        EXPECT_STREQ(e.what(), Message);
-    }
 }
 
 }  // namespace kadrograf::giftest

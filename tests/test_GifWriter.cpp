@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gif/GifImage.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "platform/Exceptions.h"
 #include "test_GifSupport.h"
 
@@ -16,7 +18,6 @@ namespace kadrograf {
 namespace {
 
 using giftest::DecodeGif;
-using giftest::ExpectThrowsWith;
 using giftest::MakeBitmap;
 using giftest::RandomIndexes;
 using giftest::SaveToBytes;
@@ -176,7 +177,7 @@ TEST(GifWriter, FailuresWriteNothing) {
         {&empty, "No GIF Data to write"}, {&badTable, "Wrong number of colors; must be a power of 2"}};
     for (const auto& [image, message] : cases) {
         TMemoryStream stream;
-        ExpectThrowsWith<EInvalidGraphicOperation>([&] { image->SaveStream(stream); }, message);
+        EXPECT_RAISES(EInvalidGraphicOperation, message, image->SaveStream(stream));
         EXPECT_EQ(stream.Size(), 0);
     }
 }
@@ -192,27 +193,19 @@ TEST(GifWriter, BitsForCount) {
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(BitsForCount(1 << k), k);
     EXPECT_EQ(BitsForCount(65536 + 16), 4);  // only the low 16 bits count
     for (int32_t count : {0, 1, 3, 255, 512, 65536, -1})
-        ExpectThrowsWith<EInvalidGraphicOperation>([&] { BitsForCount(count); },
-                                                   "Wrong number of colors; must be a power of 2");
+        EXPECT_RAISES(EInvalidGraphicOperation, "Wrong number of colors; must be a power of 2", BitsForCount(count));
 }
 
 class GifWriterFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("kadrograf-gif-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(Folder); }
-
     TBytes Read(const std::filesystem::path& Path) {
         std::ifstream in(Path, std::ios::binary);
         return TBytes(std::istreambuf_iterator<char>(in), {});
     }
     size_t FilesInFolder() { return size_t(std::distance(std::filesystem::directory_iterator(Folder), {})); }
 
-    std::filesystem::path Folder;
+    const testing::TTempDir Temp;
+    const std::filesystem::path Folder = Temp.Path;
 };
 
 TEST_F(GifWriterFile, SaveFileWritesTheStream) {

@@ -18,9 +18,11 @@
 
 #include "FullDisk.h"
 #include "FuzzSupport.h"
+#include "Raises.h"
 #include "ResourceWriter.h"
 #include "Samples.h"
 #include "Targets.h"
+#include "TempDir.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
 #include "formats/FileBIFF.h"
@@ -33,20 +35,9 @@ namespace kadrograf {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
-struct TempDir {
-    fs::path Path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kadrograf-hostile.XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(Path, fs::perms::owner_all, ignored);
-        fs::remove_all(Path, ignored);
-    }
-};
+using testing::TTempDir;
 
 std::string ReadAll(const fs::path& Path) {
     std::ifstream in(Path, std::ios::binary);
@@ -54,18 +45,6 @@ std::string ReadAll(const fs::path& Path) {
 }
 
 rw::Bytes Cut(const rw::Bytes& Bytes, size_t Size) { return rw::Bytes(Bytes.begin(), Bytes.begin() + Size); }
-
-// The message of the exception Action raises; fails the test when it raises none.
-template <typename E, typename F>
-std::string MessageOf(F&& Action) {
-    try {
-        Action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    ADD_FAILURE() << "nothing raised";
-    return {};
-}
 
 // ---- truncations ----
 
@@ -132,10 +111,10 @@ TEST(OtherVersions, CompressedBamWithGarbageForItsStreamFailsClearly) {
     for (size_t i = 0; i < 300; ++i) bamc.push_back(uint8_t(inner[i] * 31 + i));  // stands in for deflated data
     const std::string loose = fuzz::ScratchFile("c.bam", bamc.data(), bamc.size());
     EXPECT_EQ(DetectImageType(loose), KindBAM);
-    EXPECT_THAT(MessageOf<EFormatError>([&] { OpenResourceFile(loose); }), HasSubstr("corrupt"));
+    EXPECT_RAISES(EFormatError, HasSubstr("corrupt"), OpenResourceFile(loose));
     const rw::Bytes bif = rw::WriteBif({{rw::ResTypeBam, bamc}});
     const TFileBIFF archive(fuzz::ScratchFile("c.bif", bif.data(), bif.size()));
-    EXPECT_THAT(MessageOf<EFormatError>([&] { OpenArchiveEntry(archive, 0); }), HasSubstr("corrupt"));
+    EXPECT_RAISES(EFormatError, HasSubstr("corrupt"), OpenArchiveEntry(archive, 0));
 }
 
 // ---- random bytes ----
@@ -169,8 +148,8 @@ TEST(Limits, CanvasFromHostileHotSpotsFailsClearly) {
     const rw::Bytes bytes = rw::WriteBam(bam);
     TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size()), dest;
     TBAMImage image(src, 0);
-    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite); }),
-              "A BAM cycle canvas of 5001 x 5001 pixels is too large");
+    EXPECT_RAISES(EOutOfMemory, "A BAM cycle canvas of 5001 x 5001 pixels is too large",
+                  RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite));
     EXPECT_EQ(dest.Size(), 0);
     EXPECT_THROW(RenderShownFrame({image, src, 0}, 0, 1), EOutOfMemory);
 }
@@ -184,17 +163,15 @@ TEST(Limits, HugeFrameFailsBeforeDecoding) {
     TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size()), dest;
     TBAMImage image(src, 0);
     for (const bool indexes : {false, true})
-        EXPECT_EQ(MessageOf<EOutOfMemory>([&] {
+        EXPECT_RAISES(EOutOfMemory, "A BAM frame of 65535 x 65535 pixels is too large",
                       indexes ? RenderBAMFrameIndexes(image, src, dest, 0, 0, 0)
-                              : RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite);
-                  }),
-                  "A BAM frame of 65535 x 65535 pixels is too large");
+                              : RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite));
 }
 
 // A GIF's limits are those of one frame and its canvas, whatever the number of frames:
 // a canvas too large fails at the first frame, before anything is written.
 TEST(Limits, GifOfATooLargeCanvasFailsBeforeWriting) {
-    TempDir dir;
+    TTempDir dir;
     rw::Bam bam;
     bam.Frames.push_back({.Width = 1, .Height = 1, .Pixels = {1}});
     bam.Frames.push_back({.Width = 1, .Height = 1, .CenterX = 5000, .CenterY = 5000, .Pixels = {2}});
@@ -205,11 +182,9 @@ TEST(Limits, GifOfATooLargeCanvasFailsBeforeWriting) {
     TExportSettings settings;
     settings.FramesPerSecond = 15;
     int rendered = 0;
-    EXPECT_EQ(MessageOf<EOutOfMemory>([&] {
+    EXPECT_RAISES(EOutOfMemory, "A BAM cycle canvas of 5001 x 5001 pixels is too large",
                   ExportCycleGIF({image, src, 0}, 0, settings, (dir.Path / "out.gif").string(), TGifColors::Halftone,
-                                 [&](int, int) { ++rendered; });
-              }),
-              "A BAM cycle canvas of 5001 x 5001 pixels is too large");
+                                 [&](int, int) { ++rendered; }));
     EXPECT_EQ(rendered, 1);
     EXPECT_TRUE(fs::is_empty(dir.Path));
 }
@@ -218,14 +193,13 @@ TEST(Limits, GifOfATooLargeCanvasFailsBeforeWriting) {
 TEST(Limits, HeadersAskingForTooMuchFailClearly) {
     rw::Bytes mos = {'M', 'O', 'S', ' ', 'V', '1', ' ', ' ', 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 1, 0, 64, 0, 0, 0, 24, 0, 0, 0};
     TMemoryStream src = fuzz::StreamOf(mos.data(), mos.size()), dest;
-    EXPECT_EQ(MessageOf<EOutOfMemory>([&] { AssembleMOS(src, dest, 0); }),
-              "A MOS picture of 65535 x 65535 pixels is too large");
+    EXPECT_RAISES(EOutOfMemory, "A MOS picture of 65535 x 65535 pixels is too large", AssembleMOS(src, dest, 0));
     EXPECT_EQ(dest.Size(), 0);
 
     rw::Bytes bif = rw::WriteBif({});
-    rw::PutU32(bif, 8, 0xFFFFFFFF);
-    EXPECT_THAT(MessageOf<EOutOfMemory>([&] { TFileBIFF(fuzz::ScratchFile("big.bif", bif.data(), bif.size())); }),
-                HasSubstr("announces 4294967295 entries"));
+    rw::PutU32(bif, rw::BifFileCountOffset, 0xFFFFFFFF);
+    EXPECT_RAISES(EOutOfMemory, HasSubstr("announces 4294967295 entries"),
+                  TFileBIFF(fuzz::ScratchFile("big.bif", bif.data(), bif.size())));
 
     rw::Bytes bmp(54, 0);  // 2^31 - 1 pixels square, 24 bits, no pixel data
     bmp[0] = 'B', bmp[1] = 'M';
@@ -251,12 +225,12 @@ TBitmap SmallPicture() {
 // A folder that takes no new file: a path through a plain file, and /proc, which refuse
 // even root.
 TEST(FailedWrites, UnwritableFolderRaisesAndCreatesNothing) {
-    TempDir dir;
+    TTempDir dir;
     std::ofstream(dir.Path / "plain") << "not a folder";
     for (const std::string& target : {(dir.Path / "plain" / "out.bmp").string(), std::string("/proc/kadrograf.bmp")}) {
         SCOPED_TRACE(target);
-        EXPECT_THAT(MessageOf<EFCreateError>([&] { ExportBitmap(SmallPicture(), pf8bit, target); }),
-                    HasSubstr("Cannot create file \"" + target + "\". "));
+        EXPECT_RAISES(EFCreateError, HasSubstr("Cannot create file \"" + target + "\". "),
+                      ExportBitmap(SmallPicture(), pf8bit, target));
         EXPECT_FALSE(fs::exists(target));
     }
     EXPECT_EQ(ReadAll(dir.Path / "plain"), "not a folder");
@@ -264,7 +238,7 @@ TEST(FailedWrites, UnwritableFolderRaisesAndCreatesNothing) {
 
 TEST(FailedWrites, ReadOnlyFolderKeepsTheExistingFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    TempDir dir;
+    TTempDir dir;
     const fs::path target = dir.Path / "picture.bmp";
     std::ofstream(target) << "kept";
     fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec);
@@ -277,13 +251,13 @@ TEST(FailedWrites, ReadOnlyFolderKeepsTheExistingFile) {
 TEST(FailedWrites, FullDeviceRaisesWriteError) {
     struct stat st {};
     if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
-    EXPECT_EQ(MessageOf<EWriteError>([] { ExportBitmap(SmallPicture(), pf24bit, "/dev/full"); }), "Stream write error");
+    EXPECT_RAISES(EWriteError, "Stream write error", ExportBitmap(SmallPicture(), pf24bit, "/dev/full"));
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST(FailedWrites, FullDiskKeepsTheExistingFileAndLeavesNoTemporary) {
-    TempDir dir;
+    TTempDir dir;
     const rw::Bytes bytes = samples::Bam();
     TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size());
     TBAMImage image(src, 0);

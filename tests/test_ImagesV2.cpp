@@ -8,6 +8,8 @@
 #include <string>
 
 #include "PvrzWriter.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "V2Writer.h"
 #include "formats/Resource.h"
 #include "formats/v2/ImagesV2.h"
@@ -18,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using ::testing::ThrowsMessage;
 
 // Page pixels whose 4 x 4 blocks hold at most two colours of 0 / 255 channels and two
 // alpha levels, so that DXT keeps them exactly: (x / 4 + y / 4) picks the colour, the
@@ -58,10 +59,6 @@ rw::BamV2 Fixture() {
 class ImagesV2 : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir = fs::path(::testing::TempDir()) /
-              ("kadrograf_v2_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
         // Game folders come in every case.
         rw::SaveFile((Dir / "mos0000.pvrz").string(), PageFile(0));
         rw::SaveFile((Dir / "MOS0001.PVRZ").string(), PageFile(1));
@@ -70,7 +67,8 @@ protected:
         rw::SaveFile((Dir / Name).string(), Bytes);
         return (Dir / Name).string();
     }
-    fs::path Dir;
+    const testing::TTempDir Temp;
+    const fs::path Dir = Temp.Path;
 };
 
 TEST_F(ImagesV2, FramesAreCutFromPagesOntoTheCycleCanvasWithAlpha) {
@@ -137,8 +135,7 @@ TEST_F(ImagesV2, AnIndexOutsideTheTablesIsNamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Frame) + "," + std::to_string(c.Cycle));
-        EXPECT_THAT([&] { RenderBAMV2Frame(bam, *resource.Pages, c.Frame, c.Cycle); },
-                    ThrowsMessage<EListError>(c.Message));
+        EXPECT_RAISES(EListError, c.Message, RenderBAMV2Frame(bam, *resource.Pages, c.Frame, c.Cycle));
     }
 }
 
@@ -181,11 +178,12 @@ TEST_F(ImagesV2, DamageFailsWithItsMessage) {
         return rw::WriteBamV2(bam);
     };
     rw::Bytes pastBlocks = rw::WriteBamV2(Fixture());
-    rw::PutU32(pastBlocks, 16, 2);  // three blocks used, two in the table
+    rw::PutU32(pastBlocks, rw::BamV2BlockCountOffset, 2);  // three blocks used, two in the table
     rw::Bytes tablePastEnd = rw::WriteBamV2(Fixture());
-    rw::PutU32(tablePastEnd, 8, 5000);
+    rw::PutU32(tablePastEnd, rw::BamV2FrameCountOffset, 5000);
     rw::Bytes cycleFrames = rw::WriteBamV2(Fixture());
-    rw::PutU16(cycleFrames, rw::BamV2FramesOffset + 24 + 4 + 2, 2);  // cycle 2 starts at frame 2 of 2
+    const size_t secondCycle = rw::BamV2FramesOffset + 2 * rw::BamV2FrameEntrySize + rw::BamV2CycleEntrySize;
+    rw::PutU16(cycleFrames, secondCycle + rw::BamV2CycleFirstFrameOffset, 2);  // cycle 2 starts at frame 2 of 2
     rw::Bytes cut = PageFile(0);
     cut.resize(cut.size() - 30);
     const struct {
@@ -210,23 +208,19 @@ TEST_F(ImagesV2, DamageFailsWithItsMessage) {
     rw::SaveFile((Dir / "mos0003.pvrz").string(), cut);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        EXPECT_THAT(
-            [&] {
-                TOpenedResource resource = OpenResourceFile(Save("bad.bam", c.Bam));
-                const TBAMV2 bam = ReadBAMV2(*resource.Stream, resource.Offset);
-                for (int frame : {0, 1}) RenderBAMV2Frame(bam, *resource.Pages, frame, 0);
-            },
-            ThrowsMessage<Exception>(HasSubstr(c.Message)));
+        EXPECT_RAISES(Exception, HasSubstr(c.Message), [&] {
+            TOpenedResource resource = OpenResourceFile(Save("bad.bam", c.Bam));
+            const TBAMV2 bam = ReadBAMV2(*resource.Stream, resource.Offset);
+            for (int frame : {0, 1}) RenderBAMV2Frame(bam, *resource.Pages, frame, 0);
+        }());
     }
     // The missing page says where it was looked for.
-    EXPECT_THAT(
-        [&] {
-            rw::BamV2 bam = Fixture();
-            bam.Frames[1].Blocks[0].Page = 7;
-            TOpenedResource resource = OpenResourceFile(Save("bad.bam", rw::WriteBamV2(bam)));
-            RenderBAMV2Frame(ReadBAMV2(*resource.Stream, 0), *resource.Pages, 1, 0);
-        },
-        ThrowsMessage<Exception>(HasSubstr(Dir.string())));
+    EXPECT_RAISES(Exception, HasSubstr(Dir.string()), [&] {
+        rw::BamV2 bam = Fixture();
+        bam.Frames[1].Blocks[0].Page = 7;
+        TOpenedResource resource = OpenResourceFile(Save("bad.bam", rw::WriteBamV2(bam)));
+        RenderBAMV2Frame(ReadBAMV2(*resource.Stream, 0), *resource.Pages, 1, 0);
+    }());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FormatsTesting.h"
+#include "Raises.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -126,7 +127,8 @@ TEST(MOS, GridLargerThanThePictureSkipsOuterTiles) {
     std::swap(mos.Palettes[2], mos.Palettes[4]);  // tile (1, 0) is tile 4 in a 4-column grid
     std::swap(mos.Palettes[3], mos.Palettes[5]);
     rw::Bytes bytes = rw::WriteMos(mos);
-    for (int t : {2, 3, 6, 7, 8, 9, 10, 11}) rw::PutU32(bytes, 24 + 1024 * 12 + 4 * t, 0xFFFFFF00);
+    const auto palette = [](int Tile) { return int64_t(rw::MosPalettesOffset + rw::MosPaletteSize * size_t(Tile)); };
+    for (int t : {2, 3, 6, 7, 8, 9, 10, 11}) rw::PutU32(bytes, size_t(palette(12) + 4 * t), 0xFFFFFF00);
 
     testing::TRecordingStream src;
     src.WriteBuffer(bytes.data(), bytes.size());
@@ -135,16 +137,16 @@ TEST(MOS, GridLargerThanThePictureSkipsOuterTiles) {
 
     ASSERT_EQ(MosTiles.size(), 2u);
     ASSERT_EQ(MosTiles[0].size(), 2u);
-    EXPECT_FALSE(src.ReadAny(24 + 1024 * 2, 24 + 1024 * 4));   // palettes of tiles 2, 3
-    EXPECT_FALSE(src.ReadAny(24 + 1024 * 6, 24 + 1024 * 12));  // palettes of tiles 6 to 11
+    EXPECT_FALSE(src.ReadAny(palette(2), palette(4)));   // palettes of tiles 2, 3
+    EXPECT_FALSE(src.ReadAny(palette(6), palette(12)));  // palettes of tiles 6 to 11
     mos.Palettes = {mos.Palettes[0], mos.Palettes[1], mos.Palettes[4], mos.Palettes[5]};
     ExpectPicture(dest, mos);
 }
 
 TEST(MOS, HugeGridOnAnEmptyPictureReadsNoTile) {
     rw::Bytes bytes = rw::WriteMos({.Width = 0, .Height = 0, .BlockSize = 1, .Palettes = {}, .Columns = 0, .Rows = 0});
-    rw::PutU16(bytes, 12, 65535);
-    rw::PutU16(bytes, 14, 65535);
+    rw::PutU16(bytes, rw::MosColumnsOffset, 65535);
+    rw::PutU16(bytes, rw::MosRowsOffset, 65535);
     const TMemoryStream dest = Assemble(bytes);
     EXPECT_EQ(dest.Size(), 0);  // an empty picture saves as an empty stream
     EXPECT_TRUE(MosTiles.empty());
@@ -152,15 +154,10 @@ TEST(MOS, HugeGridOnAnEmptyPictureReadsNoTile) {
 
 TEST(MOS, BlockSizeZeroIsADivisionByZero) {
     rw::Bytes bytes = rw::WriteMos(Picture(100, 70, 64));
-    rw::PutU32(bytes, 16, 0);
+    rw::PutU32(bytes, rw::MosBlockSizeOffset, 0);
     TMemoryStream src = StreamOf(bytes);
     TMemoryStream dest;
-    try {
-        AssembleMOS(src, dest, 0);
-        FAIL() << "no error";
-    } catch (const EDivByZero& e) {
-        EXPECT_EQ(e.Message(), "Division by zero");
-    }
+    EXPECT_RAISES(EDivByZero, "Division by zero", AssembleMOS(src, dest, 0));
     EXPECT_EQ(MosHeader.Width, 100);  // the header is kept all the same
     EXPECT_EQ(dest.Size(), 0);
 }
@@ -176,12 +173,7 @@ TEST(MOS, CutShortIsAStreamReadError) {
         SCOPED_TRACE(c.Name);
         TMemoryStream src = StreamOf(rw::Bytes(bytes.begin(), bytes.begin() + c.Length));
         TMemoryStream dest;
-        try {
-            AssembleMOS(src, dest, 0);
-            ADD_FAILURE() << "no error";
-        } catch (const EReadError& e) {
-            EXPECT_EQ(e.Message(), "Stream read error");
-        }
+        EXPECT_RAISES(EReadError, "Stream read error", AssembleMOS(src, dest, 0));
         EXPECT_EQ(dest.Size(), 0);
     }
 }
@@ -199,20 +191,15 @@ TEST(MOS, ShortHeaderLeavesNothingOfThePreviousOne) {
 
 TEST(MOS, PictureTooLargeToHoldIsRefusedByName) {
     rw::Bytes bytes = rw::WriteMos(Picture(100, 70, 64));
-    rw::PutU16(bytes, 8, 65535);
-    rw::PutU16(bytes, 10, 65535);
+    rw::PutU16(bytes, rw::MosWidthOffset, 65535);
+    rw::PutU16(bytes, rw::MosHeightOffset, 65535);
     TMemoryStream src = StreamOf(bytes);
     TMemoryStream dest;
-    try {
-        AssembleMOS(src, dest, 0);
-        FAIL() << "no error";
-    } catch (const EOutOfMemory& e) {
-        EXPECT_EQ(e.Message(), "A MOS picture of 65535 x 65535 pixels is too large");
-    }
+    EXPECT_RAISES(EOutOfMemory, "A MOS picture of 65535 x 65535 pixels is too large", AssembleMOS(src, dest, 0));
     EXPECT_EQ(dest.Size(), 0);
     // 16384 x 16384 would still fit a bitmap, but not from a 24-byte header.
-    rw::PutU16(bytes, 8, 16384);
-    rw::PutU16(bytes, 10, 16384);
+    rw::PutU16(bytes, rw::MosWidthOffset, 16384);
+    rw::PutU16(bytes, rw::MosHeightOffset, 16384);
     src = StreamOf(bytes);
     EXPECT_THROW(AssembleMOS(src, dest, 0), EOutOfMemory);
 }

@@ -18,6 +18,7 @@ namespace kadrograf {
 namespace {
 
 using namespace pngtest;
+using testing::TTempDir;
 
 // The frame on its cycle canvas: the BAM's palette exactly, its indexes exactly, and
 // only the background index transparent (not the twin entry of the same colour).
@@ -62,9 +63,8 @@ TEST(PngExports, FrameIsTheCycleCanvasInTheBamsPalette) {
                     << x << "," << y;
     }
     // A frame without pixels is no picture, as for the BMP.
-    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(
-                  [&] { ExportFramePNG(open.Source(), 3, 1, BuiltInDefaults(), (dir.Path / "none.png").string()); }),
-              sNoPicture);
+    EXPECT_RAISES(EInvalidGraphicOperation, sNoPicture,
+                  ExportFramePNG(open.Source(), 3, 1, BuiltInDefaults(), (dir.Path / "none.png").string()));
     EXPECT_THROW(ExportFramePNG(open.Source(), 0, 2, BuiltInDefaults(), (dir.Path / "none.png").string()), EListError);
     EXPECT_FALSE(fs::exists(dir.Path / "none.png"));
 }
@@ -172,7 +172,7 @@ TEST(PngExports, FullDiskKeepsTheExistingFiles) {
         EXPECT_NE(ReadAll(target), "old");
         fs::remove(SheetJsonName(target.string()));
     }
-    EXPECT_EQ(dir.Count(), 4u) << "temporary file left behind";
+    EXPECT_EQ(EntriesIn(dir.Path), 4u) << "temporary file left behind";
 
     // Room for the atlas, not for the JSON (which is the larger here).
     const fs::path sheet = dir.Path / "sheet.png", json = SheetJsonName(sheet.string());
@@ -187,7 +187,7 @@ TEST(PngExports, FullDiskKeepsTheExistingFiles) {
     }
     EXPECT_EQ(ReadAll(sheet), "old");
     EXPECT_EQ(ReadAll(json), "old json");
-    EXPECT_EQ(dir.Count(), 5u) << "temporary file left behind";
+    EXPECT_EQ(EntriesIn(dir.Path), 5u) << "temporary file left behind";
 }
 
 }  // namespace

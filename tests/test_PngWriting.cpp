@@ -134,7 +134,7 @@ TEST(PngWriting, PicturesTheModelDoesNotAllowAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
         TMemoryStream stream;
-        EXPECT_EQ(MessageOf<EInvalidGraphicOperation>([&] { WritePng(stream, c.Image); }), c.Message);
+        EXPECT_RAISES(EInvalidGraphicOperation, c.Message, WritePng(stream, c.Image));
         EXPECT_EQ(stream.Size(), 0);
     }
 }

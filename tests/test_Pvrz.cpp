@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "PvrzWriter.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "formats/v2/Dxt.h"
 #include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
@@ -24,6 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using testing::TTempDir;
 
 rw::Bytes PixelsOf(const TTexturePage& Page) { return {Page.Pixels.begin(), Page.Pixels.end()}; }
 
@@ -193,18 +197,22 @@ std::vector<TBadPage> BadPages() {
         {"wider than we take", rw::ZlibPage(Patched(texture, rw::PvrWidthOffset, 8192)), {"8192 x 4", "past the 4096"}},
         {"DXT3", rw::ZlibPage(dxt3), {"texture format 9 is not supported"}},
         {"uncompressed RGBA", rw::ZlibPage(rgba8888), {"texture format 578721384203708274 is not supported"}},
-        {"not version 3", rw::ZlibPage(Patched(texture, 0, 0x50565203)), {"not a PVR version 3", "0x50565203"}},
+        {"not version 3", rw::ZlibPage(Patched(texture, rw::PvrVersionOffset, 0x50565203)),
+         {"not a PVR version 3", "0x50565203"}},
         {"metadata past the end", rw::ZlibPage(Patched(texture, rw::PvrMetadataSizeOffset, 33)),
          {"metadata of 33 bytes"}},
         {"metadata hides the blocks", rw::ZlibPage(Patched(texture, rw::PvrMetadataSizeOffset, 1)),
          {"truncated", "needs 32 bytes, 31 are there"}},
         {"corrupt zlib stream", corrupt, {"corrupt"}},
         {"zlib stream cut", Cut(page, page.size() - 5), {"corrupt or cut short"}},
-        {"announces more than it holds", Patched(page, 0, uint32_t(texture.size() + 1)),
+        {"announces more than it holds", Patched(page, rw::PvrzSizeOffset, uint32_t(texture.size() + 1)),
          {"inflates to 84 bytes, not the 85"}},
-        {"announces less than it holds", Patched(page, 0, uint32_t(texture.size() - 1)), {"more than the 83 bytes"}},
-        {"announces more than zlib can hold", Patched(page, 0, 1'000'000), {"1000000", "compressed bytes can hold"}},
-        {"announces more than a page needs", Patched(page, 0, 0x7000'0000), {"more than the 33554432 a page can need"}},
+        {"announces less than it holds", Patched(page, rw::PvrzSizeOffset, uint32_t(texture.size() - 1)),
+         {"more than the 83 bytes"}},
+        {"announces more than zlib can hold", Patched(page, rw::PvrzSizeOffset, 1'000'000),
+         {"1000000", "compressed bytes can hold"}},
+        {"announces more than a page needs", Patched(page, rw::PvrzSizeOffset, 0x7000'0000),
+         {"more than the 33554432 a page can need"}},
         {"no size", {7, 0, 0}, {"3 bytes", "too short"}},
     };
 }
@@ -212,12 +220,9 @@ std::vector<TBadPage> BadPages() {
 TEST(Pvrz, RejectsBadPagesNamingTheFault) {
     for (const TBadPage& bad : BadPages()) {
         SCOPED_TRACE(bad.Name);
-        try {
-            ReadPvrz(bad.Page);
-            ADD_FAILURE() << "no error";
-        } catch (const EFormatError& e) {
-            for (const char* part : bad.Message) EXPECT_THAT(e.Message(), HasSubstr(part));
-        }
+        std::vector<::testing::Matcher<std::string>> parts;
+        for (const char* part : bad.Message) parts.push_back(HasSubstr(part));
+        EXPECT_RAISES(EFormatError, ::testing::AllOfArray(parts), ReadPvrz(bad.Page));
     }
 }
 
@@ -296,12 +301,7 @@ TEST(PageCache, NamesABadPageAndDoesNotKeepIt) {
     TCountedPages pages;
     TPageCache cache(pages.Loader());
     for (int attempt = 0; attempt < 2; ++attempt)
-        try {
-            cache.Page(9);
-            ADD_FAILURE() << "no error";
-        } catch (const EFormatError& e) {
-            EXPECT_EQ(e.Message().rfind("MOS0009.PVRZ: texture format 9", 0), 0u) << e.Message();
-        }
+        EXPECT_RAISES(EFormatError, StartsWith("MOS0009.PVRZ: texture format 9"), cache.Page(9));
     EXPECT_EQ(pages.Loads, 2);
     EXPECT_EQ(cache.CachedPages(), 0u);
 }
@@ -328,20 +328,9 @@ TEST(PageCache, SharedBetweenThreadsDecodesEachPageOnce) {
 
 // ---- pages beside a file ----
 
-struct TTempDir {
-    fs::path Path;
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "kadrograf-pvrz.XXXXXX").string();
-        Path = ::mkdtemp(pattern.data());
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-    void Write(const std::string& Name, const rw::Bytes& Bytes = {1}) const {
-        rw::SaveFile((Path / Name).string(), Bytes);
-    }
-};
+void WritePage(const TTempDir& Dir, const std::string& Name, const rw::Bytes& Bytes = {1}) {
+    rw::SaveFile((Dir.Path / Name).string(), Bytes);
+}
 
 TEST(PageFinder, NamesPagesWithFourDigits) {
     EXPECT_EQ(PageFileName(0), "MOS0000.PVRZ");
@@ -354,7 +343,7 @@ TEST(PageFinder, FindsAPageWhateverTheCaseOfItsName) {
     for (const char* name : {"MOS0042.PVRZ", "mos0042.pvrz", "Mos0042.Pvrz", "mOS0042.pvRZ"}) {
         SCOPED_TRACE(name);
         const TTempDir dir;
-        dir.Write(name);
+        WritePage(dir, name);
         EXPECT_EQ(FindPageFile(dir.Path.string(), 42), (dir.Path / name).string());
     }
 }
@@ -363,14 +352,10 @@ TEST(PageFinder, MissingPageNamesThePageAndTheFolder) {
     const TTempDir dir;
     // Near misses: another number, digits not four, another extension, a folder.
     for (const char* name : {"MOS0041.PVRZ", "MOS042.PVRZ", "MOS00042.PVRZ", "MOS0042.PVR", "MOS0042.PVRZ.bak"})
-        dir.Write(name);
+        WritePage(dir, name);
     fs::create_directory(dir.Path / "mos0042.pvrz");
-    try {
-        FindPageFile(dir.Path.string(), 42);
-        ADD_FAILURE() << "no error";
-    } catch (const EStreamError& e) {
-        EXPECT_THAT(e.Message(), AllOf(HasSubstr("MOS0042.PVRZ"), HasSubstr(dir.Path.string())));
-    }
+    EXPECT_RAISES(EStreamError, AllOf(HasSubstr("MOS0042.PVRZ"), HasSubstr(dir.Path.string())),
+                  FindPageFile(dir.Path.string(), 42));
     EXPECT_THROW(FindPageFile((dir.Path / "no such folder").string(), 41), EStreamError);
 }
 
@@ -378,8 +363,8 @@ TEST(PageFinder, MissingPageNamesThePageAndTheFolder) {
 TEST(PageFinder, FeedsTheCacheFromAFolder) {
     const TTempDir dir;
     const rw::Pvr page3{.Width = 12, .Height = 8, .Rgba = TwoColourBlocks(12, 8, true)};
-    dir.Write("mos0003.PVRZ", rw::WritePvrz(page3));
-    dir.Write("MOS0004.PVRZ", rw::ZlibPage(Cut(Texture(), 60)));
+    WritePage(dir, "mos0003.PVRZ", rw::WritePvrz(page3));
+    WritePage(dir, "MOS0004.PVRZ", rw::ZlibPage(Cut(Texture(), 60)));
     TPageCache cache(PagesInFolder(dir.Path.string()));
     EXPECT_EQ(PixelsOf(*cache.Page(3)), page3.Rgba);
     EXPECT_THROW(cache.Page(4), EFormatError);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "FormatsTesting.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "formats/FileBIFF.h"
 #include "platform/Exceptions.h"
 
@@ -234,7 +236,7 @@ TEST(RenderBAM, TruncatedFrameRepeatsItsLastByte) {
 TEST(RenderBAM, FrameStartingPastTheEndIsDrawnInIndexZero) {
     rw::Bam bam = OneFrame({.Width = 2, .Height = 1, .Pixels = {5, 6}});
     rw::Bytes bytes = rw::WriteBam(bam);
-    rw::PutU32(bytes, rw::BamFramesOffset + 8, uint32_t(bytes.size() + 100));
+    rw::PutU32(bytes, rw::BamFramesOffset + rw::BamFrameDataWordOffset, uint32_t(bytes.size() + 100));
     TFixture f(bam, bytes);
     EXPECT_EQ(IndexesOf(f.Render(0, 0), bam.Pal), (rw::Bytes{0, 0}));
 }
@@ -269,18 +271,14 @@ TEST(RenderBAM, PicturesTooLargeToHoldAreRefusedByName) {
         {2, 1, "A BAM frame of 65535 x 65535 pixels is too large"},
     };
     for (const auto& c : cases) {
-        try {
-            RenderBAMFrame(f.Image, f.Src, f.Dest, c.Frame, c.Cycle, 0, Fill);
-            ADD_FAILURE() << "no error for " << c.Message;
-        } catch (const EOutOfMemory& e) {
-            EXPECT_EQ(e.Message(), c.Message);
-        }
+        EXPECT_RAISES(EOutOfMemory, c.Message, RenderBAMFrame(f.Image, f.Src, f.Dest, c.Frame, c.Cycle, 0, Fill));
     }
 }
 
 TEST(RenderBAM, RendersFromAnArchiveAtTheEntryOffset) {
     rw::Bam bam = OneFrame({.Width = 3, .Height = 1, .Pixels = {4, R, 6}});
-    const std::string path = ::testing::TempDir() + "kadrograf_formats_render.bif";
+    const testing::TTempDir dir;
+    const std::string path = (dir.Path / "render.bif").string();
     rw::SaveFile(path, rw::WriteBif({{rw::ResTypeText, rw::Bytes(33, 1)}, {rw::ResTypeBam, rw::WriteBam(bam)}}));
     TFileBIFF bif(path);
     const int32_t offset = int32_t(bif.Entry(1).Offset);

@@ -23,6 +23,8 @@ namespace kadrograf {
 namespace {
 
 using namespace pngtest;
+using ::testing::HasSubstr;
+using testing::TTempDir;
 
 // ---- packing ----
 
@@ -85,10 +87,10 @@ TEST(SheetPacking, RectanglesLieInsideTheAtlasApartFromEachOther) {
 }
 
 TEST(SheetPacking, AtlasPastTheLimitFailsNamingItsSize) {
-    EXPECT_EQ(MessageOf<EOutOfMemory>([] { PackSheet({{16385, 1}}); }),
-              "A sprite sheet of 16385 x 1 pixels is too large (at most 16384 x 16384)");
-    EXPECT_EQ(MessageOf<EOutOfMemory>([] { PackSheet({{9000, 9000}, {9000, 9000}}); }),
-              "A sprite sheet of 9000 x 18001 pixels is too large (at most 16384 x 16384)");
+    EXPECT_RAISES(EOutOfMemory, "A sprite sheet of 16385 x 1 pixels is too large (at most 16384 x 16384)",
+                  PackSheet({{16385, 1}}));
+    EXPECT_RAISES(EOutOfMemory, "A sprite sheet of 9000 x 18001 pixels is too large (at most 16384 x 16384)",
+                  PackSheet({{9000, 9000}, {9000, 9000}}));
 }
 
 // ---- the sheet of a BAM ----
@@ -230,20 +232,18 @@ TEST(SpriteSheet, SheetThatCannotBeMadeLeavesBothFiles) {
     std::ofstream(png) << "old";
     std::ofstream(json) << "old json";
     auto sheet = [&](TOpenBam& Open, std::optional<int> Cycle, const fs::path& File = {}) {
-        return [&Open, Cycle, File, &png] {
-            ExportSpriteSheet(Open.Source(), Cycle, BuiltInDefaults(), (File.empty() ? png : File).string());
-        };
+        ExportSpriteSheet(Open.Source(), Cycle, BuiltInDefaults(), (File.empty() ? png : File).string());
     };
-    EXPECT_EQ(MessageOf<EOutOfMemory>(sheet(tooWide, std::nullopt)),
-              "A sprite sheet of 16385 x 1 pixels is too large (at most 16384 x 16384)");
-    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(sheet(tooWide, 1)), sNoPicture);
-    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(sheet(open, 2)), sNoCycleFrames);
-    EXPECT_EQ(MessageOf<EListError>(sheet(open, 5)), "List index out of bounds (5)");
-    EXPECT_EQ(MessageOf<EInvalidGraphicOperation>(sheet(open, 0, json)),
-              "The sprite sheet and its JSON would both be written to " + json.string());
+    EXPECT_RAISES(EOutOfMemory, "A sprite sheet of 16385 x 1 pixels is too large (at most 16384 x 16384)",
+                  sheet(tooWide, std::nullopt));
+    EXPECT_RAISES(EInvalidGraphicOperation, sNoPicture, sheet(tooWide, 1));
+    EXPECT_RAISES(EInvalidGraphicOperation, sNoCycleFrames, sheet(open, 2));
+    EXPECT_RAISES(EListError, "List index out of bounds (5)", sheet(open, 5));
+    EXPECT_RAISES(EInvalidGraphicOperation, "The sprite sheet and its JSON would both be written to " + json.string(),
+                  sheet(open, 0, json));
     EXPECT_EQ(ReadAll(png), "old");
     EXPECT_EQ(ReadAll(json), "old json");
-    EXPECT_EQ(dir.Count(), 2u);
+    EXPECT_EQ(EntriesIn(dir.Path), 2u);
 }
 
 // The atlas and its JSON are put in place as one set: when either cannot be (its name is
@@ -257,15 +257,11 @@ TEST(SpriteSheet, AtlasAndJsonAreReplacedTogetherOrNotAtAll) {
         fs::create_directory(dir.Path / folder);
         for (const fs::path& file : {png, json})
             if (!fs::exists(file)) std::ofstream(file) << "old";
-        try {
-            ExportSpriteSheet(open.Source(), std::nullopt, BuiltInDefaults(), png.string());
-            ADD_FAILURE() << "no error";
-        } catch (const EFCreateError& e) {
-            EXPECT_NE(std::string(e.what()).find((dir.Path / folder).string()), std::string::npos) << e.what();
-        }
+        EXPECT_RAISES(EFCreateError, HasSubstr((dir.Path / folder).string()),
+                      ExportSpriteSheet(open.Source(), std::nullopt, BuiltInDefaults(), png.string()));
         const fs::path kept = fs::is_directory(png) ? json : png;
         EXPECT_EQ(ReadAll(kept), "old");
-        EXPECT_EQ(dir.Count(), 2u);
+        EXPECT_EQ(EntriesIn(dir.Path), 2u);
     }
 }
 

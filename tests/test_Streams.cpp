@@ -12,25 +12,16 @@
 #include <vector>
 
 #include "FinishedProcess.h"
+#include "Raises.h"
+#include "TempDir.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
 using namespace kadrograf;
+using kadrograf::testing::TTempDir;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path Path;
-    TempDir() {
-        char name[] = "/tmp/kadrograf-streams-XXXXXX";
-        Path = mkdtemp(name);
-    }
-    ~TempDir() {
-        fs::permissions(Path, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(Path);
-    }
-};
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -50,12 +41,7 @@ TEST(Streams, ShortReadIsQuietButReadBufferRaises) {
     m.Seek(100, TSeekOrigin::soBeginning);
     EXPECT_EQ(m.Read(buf, 1), 0u);  // past the end
     m.SetPosition(1);
-    try {
-        m.ReadBuffer(buf, 3);
-        FAIL() << "no error";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "Stream read error");
-    }
+    EXPECT_RAISES(EReadError, "Stream read error", m.ReadBuffer(buf, 3));
 }
 
 TEST(Streams, WritePastEndFillsTheGapWithZeros) {
@@ -76,22 +62,14 @@ TEST(Streams, CopyFromRaisesOnShortSource) {
 
 TEST(Streams, FileErrorsNameThePathAndTheReason) {
     const std::string missing = "/tmp/kadrograf-no-such-dir/none.bif";
-    try {
-        TFileStream f(missing, TFileMode::fmOpenRead);
-        FAIL();
-    } catch (const EFOpenError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + missing + "\". " + std::strerror(ENOENT));
-    }
-    try {
-        TFileStream f(missing, TFileMode::fmCreate);
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + missing + "\". " + std::strerror(ENOENT));
-    }
+    EXPECT_RAISES(EFOpenError, "Cannot open file \"" + missing + "\". " + std::strerror(ENOENT),
+                  TFileStream f(missing, TFileMode::fmOpenRead));
+    EXPECT_RAISES(EFCreateError, "Cannot create file \"" + missing + "\". " + std::strerror(ENOENT),
+                  TFileStream f(missing, TFileMode::fmCreate));
 }
 
 TEST(Streams, FileReadsAreNonRaisingAndCounted) {
-    TempDir dir;
+    TTempDir dir;
     const auto path = (dir.Path / "f.bin").string();
     {
         TFileStream out(path, TFileMode::fmCreate);
@@ -114,7 +92,7 @@ TEST(Streams, WriteToFullDeviceRaises) {
 }
 
 TEST(AtomicWrite, ReplacesTheTargetOnlyWhenComplete) {
-    TempDir dir;
+    TTempDir dir;
     const auto target = dir.Path / "out.bmp";
     std::ofstream(target) << "old";
     EXPECT_THROW(WriteFileAtomic(target.string(),
@@ -133,21 +111,17 @@ TEST(AtomicWrite, ReplacesTheTargetOnlyWhenComplete) {
 
 TEST(AtomicWrite, ReadOnlyFolderRaisesAndKeepsTheFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-    TempDir dir;
+    TTempDir dir;
     const auto target = dir.Path / "keep.txt";
     std::ofstream(target) << "kept";
     fs::permissions(dir.Path, fs::perms::owner_read | fs::perms::owner_exec);
-    try {
-        WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("x", 1); });
-        FAIL();
-    } catch (const EFCreateError& e) {
-        EXPECT_THAT(e.what(), testing::HasSubstr(target.string()));
-    }
+    EXPECT_RAISES(EFCreateError, ::testing::HasSubstr(target.string()),
+                  WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("x", 1); }));
     EXPECT_EQ(ReadAll(target), "kept");
 }
 
 TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
-    TempDir dir;
+    TTempDir dir;
     const auto target = dir.Path / "mode.txt";
     std::ofstream(target) << "x";
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -156,7 +130,7 @@ TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST(AtomicWrite, WritesThroughASymbolicLink) {
-    TempDir dir;
+    TTempDir dir;
     const auto real = dir.Path / "real.bmp", link = dir.Path / "link.bmp";
     std::ofstream(real) << "old";
     fs::create_symlink("real.bmp", link);
@@ -172,7 +146,7 @@ namespace {
 // Commit; a new file is in place at once; a batch never committed leaves every file as
 // it was and no temporary file behind.
 TEST(AtomicWrite, ABatchHoldsReplacementsBackUntilItCommits) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path old = dir.Path / "old.gif", fresh = dir.Path / "new.gif";
     const auto write = [](const fs::path& Target, const char* Text) {
         WriteFileAtomic(Target.string(), [Text](TStream& s) { s.WriteBuffer(Text, std::strlen(Text)); });
@@ -208,7 +182,7 @@ TEST(AtomicWrite, ABatchHoldsReplacementsBackUntilItCommits) {
 // A set that replaces any of its files is held as a whole, new files too, and told as
 // held until Commit puts all of them in place.
 TEST(AtomicWrite, ABatchHoldsASetAsAWhole) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path png = dir.Path / "hero-sheet.png", json = dir.Path / "hero-sheet.json";
     std::ofstream(png) << "old";
     const auto text = [](const char* Text) {
@@ -233,7 +207,7 @@ TEST(AtomicWrite, ABatchHoldsASetAsAWhole) {
 // What a killed write leaves is removed, by its exact naming; what a running process
 // writes, and look-alikes, stay.
 TEST(AtomicWrite, StaleTemporaryFilesAreRemovedByTheirNaming) {
-    TempDir dir;
+    TTempDir dir;
     std::string running;  // the temporary file of a write, as it is named while it runs
     WriteFileAtomic((dir.Path / "hero-cycle01.gif").string(), [&](TStream&) {
         for (const auto& entry : fs::directory_iterator(dir.Path)) running = entry.path().filename().string();

@@ -10,7 +10,8 @@
 //
 // Hostile pages are byte edits, made where they are simplest: on the texture before it
 // is deflated (WritePvr, then PutU32 at the offsets below or a resize, then ZlibPage), or
-// on the page itself (its announced size at 0, its zlib stream from PvrzStreamOffset).
+// on the page itself (its announced size at PvrzSizeOffset, its zlib stream from
+// PvrzStreamOffset).
 // A Width or Height that is not a multiple of 4 is written as given, with the blocks
 // that cover the picture.
 #pragma once
@@ -35,6 +36,7 @@ struct Pvr {
 
 // Layout of the texture: header (52) | metadata | DXT blocks of the one mip level, rows of
 // blocks top-down, 8 (DXT1) or 16 (DXT5) bytes each. Header fields at:
+constexpr size_t PvrVersionOffset = 0;
 constexpr size_t PvrFlagsOffset = 4;
 constexpr size_t PvrFormatOffset = 8;  // u64; the high half is 0
 constexpr size_t PvrHeightOffset = 24;
@@ -49,6 +51,7 @@ constexpr uint32_t PvrFormatCodeDxt5 = 11;
 Bytes WritePvr(const Pvr& P);
 
 // A page of Texture: its size, then Texture deflated by zlib.
+constexpr size_t PvrzSizeOffset = 0;
 constexpr size_t PvrzStreamOffset = 4;
 Bytes ZlibPage(const Bytes& Texture);
 

@@ -66,6 +66,9 @@ struct Bam {
 // the other) | frame data, frame by frame in frame order (so truncating the file cuts
 // the last frame's data first).
 constexpr uint32_t BamFramesOffset = 24;
+constexpr size_t BamFrameEntrySize = 12;
+// Within a frame entry: the data word (its offset, bit 31 set for a frame not run-length coded).
+constexpr size_t BamFrameDataWordOffset = 8;
 Bytes WriteBam(const Bam& B);
 
 // Run-length codes of Pixels: any byte but RleIndex stands for itself; a run of n
@@ -87,8 +90,16 @@ struct Mos {
     std::optional<uint16_t> Rows;
 };
 
-// Layout written: header (24) | palettes (1024 per tile) at 24 | DataOffset (4 per tile) |
-// tile data at 24 + 1028 x tiles, tile after tile in tile order, rows top-down.
+// Layout written: header (24: "MOS V1  ", width, height, columns, rows, block size, palette
+// offset) | palettes (1024 per tile) at 24 | DataOffset (4 per tile) | tile data at 24 +
+// 1028 x tiles, tile after tile in tile order, rows top-down.
+constexpr size_t MosWidthOffset = 8;
+constexpr size_t MosHeightOffset = 10;
+constexpr size_t MosColumnsOffset = 12;
+constexpr size_t MosRowsOffset = 14;
+constexpr size_t MosBlockSizeOffset = 16;
+constexpr size_t MosPalettesOffset = 24;
+constexpr size_t MosPaletteSize = 1024;
 Bytes WriteMos(const Mos& M);
 
 // ---- BIF ----
@@ -104,22 +115,34 @@ struct BifEntry {
 
 // Layout written: signature and version "BIFFV1  " | FileCount | 0 | 20 | entries (16 each:
 // locator = entry number, offset, size, type) at 20 | the resources back to back.
+constexpr size_t BifFileCountOffset = 8;
 constexpr uint32_t BifEntriesOffset = 20;
+constexpr size_t BifEntrySize = 16;
 Bytes WriteBif(const std::vector<BifEntry>& Entries);
 
 // ---- compressed containers (zlib) ----
 
 // "BAMC" or "MOSC", "V1  ", the size of Inner, then Inner as one zlib stream.
+constexpr size_t CompressedVersionOffset = 4;
+constexpr size_t CompressedSizeOffset = 8;
+constexpr size_t CompressedStreamOffset = 12;
 Bytes WriteCompressedResource(const char (&Signature)[5], const Bytes& Inner);
 inline Bytes WriteBamc(const Bytes& Bam) { return WriteCompressedResource("BAMC", Bam); }
 inline Bytes WriteMosc(const Bytes& Mos) { return WriteCompressedResource("MOSC", Mos); }
 
 // "BIFC", "V1.0", the size of Bif, then Bif cut into blocks of BlockSize bytes (the last
 // may be shorter), each: inflated size, compressed size, one zlib stream.
+constexpr size_t BifcSizeOffset = 8;
+constexpr size_t BifcBlocksOffset = 12;
+// Within a block: after its inflated size (at 0), its compressed size, then its stream.
+constexpr size_t BifcBlockCompressedSizeOffset = 4;
+constexpr size_t BifcBlockStreamOffset = 8;
 Bytes WriteBifc(const Bytes& Bif, uint32_t BlockSize = 8192);
 
 // "BIF ", "V1.0", the length of Name with its zero, Name, the size of Bif, the size of
 // the stream, then Bif as one zlib stream (a ".cbf" archive).
+constexpr size_t CbfNameLengthOffset = 8;
+constexpr size_t CbfNameOffset = 12;
 Bytes WriteCbf(const Bytes& Bif, const std::string& Name = "data.bif");
 
 // One zlib stream of Data at the best compression.

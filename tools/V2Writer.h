@@ -40,7 +40,15 @@ struct BamV2 {
     std::vector<BamV2Cycle> Cycles;
 };
 
+// Layout written: header (32: "BAM V2  ", frame, cycle and block counts, then the offsets
+// of the frame, cycle and block tables) | frame entries (12 each) at 32 | cycle entries (4
+// each: frame count, first frame) | data blocks (28 each).
+constexpr size_t BamV2FrameCountOffset = 8;
+constexpr size_t BamV2BlockCountOffset = 16;
 constexpr size_t BamV2FramesOffset = 32;
+constexpr size_t BamV2FrameEntrySize = 12;
+constexpr size_t BamV2CycleEntrySize = 4;
+constexpr size_t BamV2CycleFirstFrameOffset = 2;  // within a cycle entry
 Bytes WriteBamV2(const BamV2& B);
 
 struct MosV2 {
