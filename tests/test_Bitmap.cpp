@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "BmpLayout.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/NearestColor.h"
@@ -71,7 +72,7 @@ uint32_t Le32(const std::vector<uint8_t>& d, size_t at) {
 
 }  // namespace
 
-class BitmapDepth : public testing::TestWithParam<TPixelFormat> {};
+class BitmapDepth : public ::testing::TestWithParam<TPixelFormat> {};
 
 TEST_P(BitmapDepth, RoundTripsThroughOurWriterAndQt) {
     const TPixelFormat f = GetParam();
@@ -92,7 +93,7 @@ TEST_P(BitmapDepth, RoundTripsThroughOurWriterAndQt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, BitmapDepth,
-                         testing::Values(pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit));
+                         ::testing::Values(pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit));
 
 TEST(Bitmap, SavedHeadersFollowTheDepth) {
     struct Case {
@@ -135,22 +136,23 @@ TEST(Bitmap, LoadsTopDownAndBitFieldPictures) {
     b.LoadFromStream(topDown);
     ExpectSamePixels(f, b);
 
-    // 32 bits with masks laid out as blue-green-red in the high bytes.
+    // 32 bits with masks laid out as blue-green-red in the high bytes, after the headers.
+    using namespace kadrograf::testing;
     TBitmap wide;
     wide.SetSize(2, 1);
-    std::vector<uint8_t> bf(54 + 12 + 8, 0);
+    std::vector<uint8_t> bf(BmpHeadersSize + 12 + 8, 0);
     bf[0] = 'B', bf[1] = 'M';
-    const uint32_t fields[] = {uint32_t(bf.size()), 0, 66, 40, 2, 1};
-    std::memcpy(bf.data() + 2, &fields[0], 4);
-    std::memcpy(bf.data() + 10, &fields[2], 4);
-    std::memcpy(bf.data() + 14, &fields[3], 4);
-    std::memcpy(bf.data() + 18, &fields[4], 4);
-    std::memcpy(bf.data() + 22, &fields[5], 4);
-    bf[26] = 1, bf[28] = 32, bf[30] = 3;
+    const uint32_t fields[] = {uint32_t(bf.size()), 0, BmpHeadersSize + 12, 40, 2, 1};
+    std::memcpy(bf.data() + BmpFileSizeOffset, &fields[0], 4);
+    std::memcpy(bf.data() + BmpPixelsAtOffset, &fields[2], 4);
+    std::memcpy(bf.data() + BmpInfoSizeOffset, &fields[3], 4);
+    std::memcpy(bf.data() + BmpWidthOffset, &fields[4], 4);
+    std::memcpy(bf.data() + BmpHeightOffset, &fields[5], 4);
+    bf[BmpPlanesOffset] = 1, bf[BmpBitCountOffset] = 32, bf[BmpCompressionOffset] = 3;
     const uint32_t masks[3] = {0x0000FF00, 0x00FF0000, 0xFF000000};  // red, green, blue
-    std::memcpy(bf.data() + 54, masks, 12);
+    std::memcpy(bf.data() + BmpHeadersSize, masks, 12);
     const uint32_t px[2] = {0x00000A00 | 0x00140000 | 0x1E000000, 0xFF000000};
-    std::memcpy(bf.data() + 66, px, 8);
+    std::memcpy(bf.data() + BmpHeadersSize + 12, px, 8);
     TMemoryStream s;
     s.WriteBuffer(bf.data(), bf.size());
     s.SetPosition(0);

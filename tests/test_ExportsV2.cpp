@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "PvrzWriter.h"
+#include "TempDir.h"
 #include "V2Writer.h"
 #include "export/ExportsV2.h"
 #include "formats/Resource.h"
@@ -31,10 +32,6 @@ uint32_t PagePixel(uint32_t X, uint32_t Y) {
 class ExportsV2 : public ::testing::Test {
 protected:
     void SetUp() override {
-        Dir = fs::path(::testing::TempDir()) /
-              ("kadrograf_exports_v2_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
         rw::Pvr pvr{.Width = 16, .Height = 16};
         for (uint32_t y = 0; y < 16; ++y)
             for (uint32_t x = 0; x < 16; ++x) {
@@ -56,7 +53,8 @@ protected:
 
     TBAMV2Source Source() { return {Bam, *Resource.Pages}; }
 
-    fs::path Dir;
+    const testing::TTempDir Temp;
+    const fs::path Dir = Temp.Path;
     TOpenedResource Resource;
     TBAMV2 Bam;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BmpLayout.h"
 #include "Raises.h"
 #include "platform/Exceptions.h"
 #include "test_GifSupport.h"
@@ -55,14 +56,14 @@ std::vector<uint8_t> HandMadeBmp(uint16_t Bits, int32_t Width, int32_t Height, u
     auto put = [&bmp](size_t at, auto v) { std::memcpy(bmp.data() + at, &v, sizeof v); };
     bmp[0] = 'B';
     bmp[1] = 'M';
-    put(2, uint32_t(bmp.size()));
-    put(10, PixelsAt);
-    put(14, uint32_t(40));
-    put(18, Width);
-    put(22, Height);
-    put(26, uint16_t(1));
-    put(28, Bits);
-    std::memcpy(bmp.data() + 54, Table.data(), Table.size() * sizeof(TRGBQuad));
+    put(testing::BmpFileSizeOffset, uint32_t(bmp.size()));
+    put(testing::BmpPixelsAtOffset, PixelsAt);
+    put(testing::BmpInfoSizeOffset, uint32_t(40));
+    put(testing::BmpWidthOffset, Width);
+    put(testing::BmpHeightOffset, Height);
+    put(testing::BmpPlanesOffset, uint16_t(1));
+    put(testing::BmpBitCountOffset, Bits);
+    std::memcpy(bmp.data() + testing::BmpHeadersSize, Table.data(), Table.size() * sizeof(TRGBQuad));
     std::memcpy(bmp.data() + PixelsAt, Rows.data(), Rows.size());
     return bmp;
 }

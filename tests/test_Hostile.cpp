@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "BmpLayout.h"
 #include "FullDisk.h"
 #include "FuzzSupport.h"
 #include "Raises.h"
@@ -201,13 +202,13 @@ TEST(Limits, HeadersAskingForTooMuchFailClearly) {
     EXPECT_RAISES(EOutOfMemory, HasSubstr("announces 4294967295 entries"),
                   TFileBIFF(fuzz::ScratchFile("big.bif", bif.data(), bif.size())));
 
-    rw::Bytes bmp(54, 0);  // 2^31 - 1 pixels square, 24 bits, no pixel data
+    rw::Bytes bmp(testing::BmpHeadersSize, 0);  // 2^31 - 1 pixels square, 24 bits, no pixel data
     bmp[0] = 'B', bmp[1] = 'M';
-    rw::PutU32(bmp, 14, 40);
-    rw::PutU32(bmp, 18, 0x7FFFFFFF);
-    rw::PutU32(bmp, 22, 0x7FFFFFFF);
-    rw::PutU16(bmp, 26, 1);
-    rw::PutU16(bmp, 28, 24);
+    rw::PutU32(bmp, testing::BmpInfoSizeOffset, 40);
+    rw::PutU32(bmp, testing::BmpWidthOffset, 0x7FFFFFFF);
+    rw::PutU32(bmp, testing::BmpHeightOffset, 0x7FFFFFFF);
+    rw::PutU16(bmp, testing::BmpPlanesOffset, 1);
+    rw::PutU16(bmp, testing::BmpBitCountOffset, 24);
     TMemoryStream bmpStream = fuzz::StreamOf(bmp.data(), bmp.size());
     TBitmap picture;
     EXPECT_THROW(picture.LoadFromStream(bmpStream), EInvalidGraphic);

@@ -3,8 +3,6 @@
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 
-#include <stdlib.h>
-
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -21,14 +19,10 @@ namespace fs = std::filesystem;
 
 void MainWindowTest::SetUp() {
     Before = fs::current_path();
-    char name[] = "/tmp/kadrograf-main-XXXXXX";
-    Dir = mkdtemp(name);
     fs::current_path(Dir);
     // The viewer's own settings (zoom, language) start afresh, beside the test's folder so
     // that tests listing what was written there do not see them.
-    char config[] = "/tmp/kadrograf-config-XXXXXX";
-    ConfigDir = mkdtemp(config);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(ConfigDir.string()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(Config.Path.string()));
     Application->SetErrorBox([this](const QString& Message) { Errors.push_back(Message); });
     InitProgram(*Application);
     Form1->show();
@@ -38,8 +32,6 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
     Application->DestroyForms();
     fs::current_path(Before);
-    fs::remove_all(Dir);
-    fs::remove_all(ConfigDir);
 }
 
 std::string MainWindowTest::Save(const std::string& Name, const rw::Bytes& Data) const {

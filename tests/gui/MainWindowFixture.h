@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../TempDir.h"
 #include "ResourceWriter.h"
 
 namespace kadrograf {
@@ -42,9 +43,10 @@ protected:
     // Lists the folder again and clicks the file Name on the loose-file page.
     static void ClickFile(const QString& Name);
 
-    std::filesystem::path Dir;
+    const kadrograf::testing::TTempDir Temp;
+    const std::filesystem::path Dir = Temp.Path;
     std::filesystem::path Before;
-    std::filesystem::path ConfigDir;  // where QSettings keeps the viewer's own settings
+    const kadrograf::testing::TTempDir Config;  // where QSettings keeps the viewer's own settings
     std::vector<QString> Errors;  // the error boxes shown, in order
 };
 

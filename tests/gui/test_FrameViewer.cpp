@@ -323,7 +323,7 @@ TEST_F(Viewer, AnArchiveBamKeepsWorkingAfterAnotherArchiveIsOpened) {
     EXPECT_EQ(Texts(), (FrameTexts{"2/3", "Нет", "5x4", "-3x-7"}));
     // Also after an open that fails: the old archive is gone, the BAM still plays.
     rw::Bytes broken = rw::WriteBif({});
-    rw::PutU32(broken, 8, 0x10000000);
+    rw::PutU32(broken, rw::BifFileCountOffset, 0x10000000);
     OpenArchive(Save("broken.bif", broken));
     ASSERT_EQ(Errors.size(), 1u);
     Form1->ScrollBar1->setValue(3);

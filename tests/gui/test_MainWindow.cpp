@@ -328,7 +328,7 @@ TEST_F(Browser, AClickOnTheListWithNoArchiveOpenOrNoLineSelectedDoesNothing) {
 TEST_F(Browser, AnArchiveThatFailsToOpenIsReportedAndClosesThePreviousOne) {
     OpenArchive(Save("good.bif", rw::WriteBif({{rw::ResTypeBam, rw::WriteBam(SampleBam())}})));
     rw::Bytes broken = rw::WriteBif({});
-    rw::PutU32(broken, 8, 0x10000000);  // far more entries than the file holds
+    rw::PutU32(broken, rw::BifFileCountOffset, 0x10000000);  // far more entries than the file holds
     OpenArchive(Save("broken.bif", broken));
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(CurrentBIF, nullptr);
@@ -504,7 +504,7 @@ TEST_F(Browser, AGameListsItsPicturesByNameAndTheFilterNarrowsThem) {
     // The missing one says so before it is clicked.
     const QListWidgetItem* lost = Form1->ListBox1->item(3);
     EXPECT_NE(lost->foreground().color(), Form1->ListBox1->item(2)->foreground().color());
-    EXPECT_THAT(lost->toolTip().toStdString(), testing::HasSubstr("gone.bif"));
+    EXPECT_THAT(lost->toolTip().toStdString(), ::testing::HasSubstr("gone.bif"));
 
     // Typed, any case; each key press narrows the list.
     QTest::keyClicks(Form1->GameFilter, QStringLiteral("e"));

@@ -1,7 +1,6 @@
 // The options dialog TForm4 and its spin edit, driven headless through their real
 // controls; modal loops are worked from single-shot timers.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,6 +26,7 @@
 #include "platform/Exceptions.h"
 #include "ui/IntSpinEdit.h"
 #include "../SettingsFiles.h"
+#include "../TempDir.h"
 
 using namespace kadrograf;
 namespace fs = std::filesystem;
@@ -46,20 +46,16 @@ QString CheckedDepth(const TForm4& form) {
 
 class OptionsDialogTest : public ::testing::Test {
 protected:
-    fs::path Dir;
+    const kadrograf::testing::TTempDir Temp;
+    const fs::path Dir = Temp.Path;
     std::unique_ptr<TForm4> Form;
 
     void SetUp() override {
-        char name[] = "/tmp/kadrograf-dialog-XXXXXX";
-        Dir = mkdtemp(name);
         StartDir = Dir.string();
         CurrentSettings = EditedSettings = DefaultSettings = {};
         Form = std::make_unique<TForm4>();
     }
-    void TearDown() override {
-        Form.reset();
-        fs::remove_all(Dir);
-    }
+    void TearDown() override { Form.reset(); }
 
     fs::path File() const { return Dir / "settings.dat"; }
     void WriteFile(const Bytes& b) const {

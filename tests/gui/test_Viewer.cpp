@@ -241,7 +241,7 @@ TEST_F(Viewer, APathOpensOnThePageOfItsKind) {
 // The usual error box, naming the file; the window is there all the same.
 TEST_F(Viewer, APathThatCannotBeOpenedIsReported) {
     rw::Bytes broken = rw::WriteBif({});
-    rw::PutU32(broken, 8, 0x10000000);
+    rw::PutU32(broken, rw::BifFileCountOffset, 0x10000000);
     rw::Bytes cut = rw::WriteBamc(rw::WriteBam(SampleBam()));
     cut.resize(cut.size() - 5);
     const std::string cases[] = {Save("broken.bif", broken), Save("cut.bam", cut), (Dir / "gone.mos").string(),
