@@ -1,3 +1,7 @@
 kadrograf_bench(bench_formats bench_Formats.cpp bench_Pvrz.cpp bench_ImagesV2.cpp bench_ColourError.cpp
                 ${PROJECT_SOURCE_DIR}/tools/DemoV2.cpp)
 target_link_libraries(bench_formats PRIVATE kadrograf_writer)
+# The GIF's colour error is measured from the file, as giflib decodes it.
+find_package(GIF REQUIRED)
+target_link_libraries(bench_formats PRIVATE GIF::GIF)
+target_include_directories(bench_formats PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -23,7 +23,7 @@
 #include "Raises.h"
 #include "TempDir.h"
 #include "ResourceWriter.h"
-#include "export/PngImage.h"
+#include "formats/PngImage.h"
 #include "export/Exports.h"
 #include "formats/BAMImage.h"
 #include "platform/Colors.h"
@@ -239,17 +239,20 @@ inline std::vector<TColor> ColoursOf(const rw::Palette& Pal, TColor Background) 
     return colours;
 }
 
-// A BAM held in memory with its tables read, as the exports take it.
+// A BAM held in memory with its tables read, and its sprite source, as the exports take
+// it.
 struct TOpenBam {
     explicit TOpenBam(const rw::Bam& B) : Bytes(rw::WriteBam(B)) {
         Stream.WriteBuffer(Bytes.data(), Bytes.size());
         Image = std::make_unique<TBAMImage>(Stream, 0);
+        Sprite = std::make_unique<TBAMSprite>(*Image, Stream, 0);
     }
-    TBAMSource Source() { return {*Image, Stream, 0}; }
+    TBAMSprite& Source() { return *Sprite; }
 
     rw::Bytes Bytes;
     TMemoryStream Stream;
     std::unique_ptr<TBAMImage> Image;
+    std::unique_ptr<TBAMSprite> Sprite;
 };
 
 }  // namespace kadrograf::pngtest

@@ -3,7 +3,7 @@ kadrograf_test(test_formats test_BmpHeader.cpp test_FileBIFF.cpp test_BAMImage.c
 # The game index over writer-made game folders.
 target_sources(test_formats PRIVATE test_GameIndex.cpp)
 # The resource writer states the fixtures; QImage reads the pictures back independently.
-target_link_libraries(test_formats PRIVATE kadrograf_writer Qt6::Gui)
+target_link_libraries(test_formats PRIVATE kadrograf_writer Qt6::Gui GIF::GIF)
 # Small sample resources shared with the fuzz seeds.
 target_include_directories(test_formats PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 # The demo test runs the generator as built.

@@ -30,8 +30,8 @@ using namespace clitest;
 std::vector<uint8_t> CoreGif(const fs::path& Bam, int Cycle, const TExportSettings& Settings, TGifColors Colors,
                              const fs::path& Target) {
     TFileStream stream(Bam.string(), TFileMode::fmOpenRead);
-    TBAMImage image(stream, 0);
-    ExportCycleGIF({image, stream, 0}, Cycle, Settings, Target.string(), Colors);
+    TBAMSprite sprite(stream, 0);
+    ExportCycleGIF(sprite, Cycle, Settings, Target.string(), Colors);
     return ReadBytes(Target);
 }
 
@@ -100,13 +100,13 @@ TEST_F(Cli, InfoGivesFramesAndCyclesOrTheTileGrid) {
 
 TEST_F(Cli, FrameIsTheViewersBmpExportCountedFromOne) {
     TFileStream stream(P(Bam), TFileMode::fmOpenRead);
-    TBAMImage image(stream, 0);
+    TBAMSprite sprite(stream, 0);
     for (const auto& [bits, depth] : {std::pair{"8", pf8bit}, std::pair{"24", pf24bit}, std::pair{"4", pf4bit}}) {
         SCOPED_TRACE(bits);
         const TRun run =
             Run({"frame", P(Bam), "--cycle", "3", "--frame", "2", "-o", P(Dir / "cli.bmp"), "--depth", bits});
         ASSERT_EQ(run.Code, 0) << run.Err;
-        ExportFrameBMP({image, stream, 0}, 2, 1, depth, P(Dir / "core.bmp"));
+        ExportFrameBMP(sprite, 2, 1, depth, BuiltInDefaults(), P(Dir / "core.bmp"));
         EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
     }
     // Without --depth: the built-in default, 8 bits.
@@ -118,13 +118,14 @@ TEST_F(Cli, FrameIsTheViewersBmpExportCountedFromOne) {
 
 TEST_F(Cli, MosAtItsOwnDepthOrTheOneAskedFor) {
     TFileStream stream(P(Mos), TFileMode::fmOpenRead);
+    TMOSPicture mos(stream, 0);
     ASSERT_EQ(Run({"mos", Entry(1), "-o", P(Dir / "cli.bmp")}).Code, 0);
-    ExportMOSBMP(stream, 0, std::nullopt, P(Dir / "core.bmp"));
+    ExportMOSBMP(mos, std::nullopt, BuiltInDefaults(), P(Dir / "core.bmp"));
     EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
     EXPECT_EQ(QImage(QString::fromStdString(P(Dir / "cli.bmp"))).size(), QSize(70, 37));
 
     ASSERT_EQ(Run({"mos", P(Mos), "-o", P(Dir / "cli.bmp"), "--depth", "16"}).Code, 0);
-    ExportMOSBMP(stream, 0, pf16bit, P(Dir / "core.bmp"));
+    ExportMOSBMP(mos, pf16bit, BuiltInDefaults(), P(Dir / "core.bmp"));
     EXPECT_EQ(ReadBytes(Dir / "cli.bmp"), ReadBytes(Dir / "core.bmp"));
 }
 
@@ -201,7 +202,7 @@ TEST_F(Cli, DefaultGifKeepsTheBamPaletteAndMakesRleIndexTransparent) {
         EXPECT_EQ(giftest::RasterOf(frame), rasters[size_t(i)]);
     }
     // The same file as the core export in the BAM's palette.
-    EXPECT_EQ(bytes, CoreGif(Bam, 0, BuiltInDefaults(), TGifColors::BAMPalette, Dir / "core.gif"));
+    EXPECT_EQ(bytes, CoreGif(Bam, 0, BuiltInDefaults(), TGifColors::OwnPalette, Dir / "core.gif"));
 }
 
 // A palette entry before RleIndex with the background's colour: the frames' own pixels

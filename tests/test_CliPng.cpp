@@ -16,10 +16,10 @@
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 #include "export/Exports.h"
-#include "export/ExportsV2.h"
 #include "export/PngExports.h"
 #include "export/SpriteSheet.h"
 #include "formats/Resource.h"
+#include "formats/SpriteSource.h"
 
 namespace kadrograf {
 namespace {
@@ -105,8 +105,10 @@ TSecondGeneration SaveSecondGeneration(const fs::path& Dir) {
 struct TOpenGlow {
     explicit TOpenGlow(const fs::path& File)
         : Resource(OpenResourceFile(File.string())), Bam(ReadBAMV2(*Resource.Stream, Resource.Offset)) {}
-    TBitmap Frame(int Cycle, int Position) { return RenderV2Frame({Bam, *Resource.Pages}, Cycle, Position); }
-    const TBAMCycle& Canvas(int Cycle) const { return Bam.Tables.Cycles[size_t(Cycle)]; }
+    TBitmap Frame(int Cycle, int Position) {
+        return RenderBAMV2Frame(Bam, *Resource.Pages, Bam.Cycles[size_t(Cycle)].Frames[size_t(Position)], Cycle);
+    }
+    const TSpriteCycle& Canvas(int Cycle) const { return Bam.Cycles[size_t(Cycle)]; }
 
     TOpenedResource Resource;
     TBAMV2 Bam;
@@ -252,6 +254,7 @@ TEST_F(Cli, SheetIsTheCoresAtlasAndJsonForEveryCycleOrOne) {
     fs::create_directories(Dir / "core");
     TFileStream stream(P(Bam), TFileMode::fmOpenRead);
     TBAMImage image(stream, 0);
+    TBAMSprite sprite(image, stream, 0);
     const struct {
         std::vector<std::string> Options;
         std::optional<int> Cycle;  // from 0
@@ -266,7 +269,7 @@ TEST_F(Cli, SheetIsTheCoresAtlasAndJsonForEveryCycleOrOne) {
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         const TRun run = Run(args);
         ASSERT_EQ(run.Code, 0) << run.Err;
-        ExportSpriteSheet({image, stream, 0}, c.Cycle, c.Settings, P(Dir / "core" / "hero.png"));
+        ExportSpriteSheet(sprite, c.Cycle, c.Settings, P(Dir / "core" / "hero.png"));
         EXPECT_EQ(ReadBytes(Dir / "hero.png"), ReadBytes(Dir / "core" / "hero.png"));
         EXPECT_EQ(ReadText(Dir / "hero.json"), ReadText(Dir / "core" / "hero.json"));
     }
@@ -289,7 +292,7 @@ TEST_F(Cli, SecondGenerationFramesAndPicturesKeepTheirAlpha) {
         std::optional<TColor> Background;  // drawn over it, or RGBA
     } cases[] = {
         {{}, std::nullopt},
-        {{"--opaque"}, V2Background},
+        {{"--opaque"}, clBlack},
         {{"--background", "102030"}, Custom},
     };
     for (const auto& c : cases) {
@@ -319,7 +322,7 @@ TEST_F(Cli, SecondGenerationApngKeepsAlphaOrDrawsOverTheBackground) {
         int Loop;
     } cases[] = {
         {{}, std::nullopt, 0},
-        {{"--opaque", "--no-loop"}, V2Background, 1},
+        {{"--opaque", "--no-loop"}, clBlack, 1},
         {{"--background", "102030"}, Custom, 0},
     };
     for (const auto& c : cases) {
@@ -331,7 +334,7 @@ TEST_F(Cli, SecondGenerationApngKeepsAlphaOrDrawsOverTheBackground) {
             const TRun run = Run(args);
             ASSERT_EQ(run.Code, 0) << run.Err;
             const TPillowFile apng = ReadWithPillow(Dir / "glow.png");
-            const TBAMCycle& canvas = glow.Canvas(cycle);
+            const TSpriteCycle& canvas = glow.Canvas(cycle);
             EXPECT_EQ(apng.Width, canvas.Width);
             EXPECT_EQ(apng.Height, canvas.Height);
             EXPECT_EQ(apng.Loop, c.Loop);
@@ -379,7 +382,7 @@ TEST_F(Cli, SecondGenerationSheetCutsOutExactlyTheFrames) {
                 EXPECT_TRUE(rect.isEmpty() || atlas.rect().contains(rect));
                 for (const QRect& other : rects) EXPECT_TRUE(other == rect || !other.intersects(rect));
                 if (!rect.isEmpty()) rects.push_back(rect);
-                const TBAMCycle& canvas = glow.Canvas(cycle);
+                const TSpriteCycle& canvas = glow.Canvas(cycle);
                 EXPECT_EQ(f["sourceSize"].toObject()["w"].toInt(), canvas.Width);
                 EXPECT_EQ(f["sourceSize"].toObject()["h"].toInt(), canvas.Height);
                 QImage drawn(canvas.Width, canvas.Height, atlas.format());

@@ -296,7 +296,7 @@ TEST(Compressed, ACompressedSecondGenerationBamOpensAsOne) {
     v2[5] = '2';
     TOpenedResource resource = OpenResourceFile(Save(rw::WriteBamc(v2), "v2.bam"));
     EXPECT_EQ(resource.Container, "BAMC V1");
-    EXPECT_EQ(resource.Generation, 2);
+    EXPECT_EQ(resource.Generation, TGeneration::Second);
     EXPECT_NE(resource.Pages, nullptr);
 }
 

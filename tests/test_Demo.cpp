@@ -7,13 +7,15 @@
 #include <string>
 #include <tuple>
 
+#include "GifColourError.h"
 #include "TempDir.h"
+#include "export/Exports.h"
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
-#include "export/ExportsV2.h"
 #include "formats/Resource.h"
+#include "formats/SpriteSource.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Bitmap.h"
 
@@ -98,25 +100,30 @@ TEST_F(Demo, CompressedFilesOpenAsTheirPlainOnes) {
 // are bench_formats' BM_GlowGifColourError).
 TEST_F(Demo, SecondGenerationFlameAndSkyOpenBesideTheirPages) {
     TOpenedResource glow = OpenResourceFile(Dir + "/glow.bam");
-    ASSERT_EQ(glow.Generation, 2);
-    const TBAMV2 bam = ReadBAMV2(*glow.Stream, 0);
-    ASSERT_EQ(bam.Tables.CycleFrames[0].size(), 12u);
+    ASSERT_EQ(glow.Generation, TGeneration::Second);
+    const std::unique_ptr<TSpriteSource> flame = OpenSprite(glow);
+    ASSERT_EQ(flame->Tables().Cycles[0].Frames.size(), 12u);
     bool translucent = false;
     for (int f = 0; f < 12; ++f) {
-        const TBitmap frame = RenderBAMV2Frame(bam, *glow.Pages, f, 0);
+        const TBitmap frame = flame->ShownFrame(0, f);
         for (int y = 0; y < frame.Height(); ++y)
             for (int x = 0; x < frame.Width(); ++x) translucent |= (frame.ScanLine(y)[x] >> 24) % 255 != 0;
     }
     EXPECT_TRUE(translucent);
     TExportSettings settings = BuiltInDefaults();
+    const std::string gif = Dir + "/flame.gif";
+    const auto error = [&](TGifColors Colors) {
+        ExportCycleGIF(*flame, 0, settings, gif, Colors);
+        return testing::GifColourError(gif, *flame, 0, flame->Background());
+    };
     for (const bool transparent : {false, true}) {
         settings.Transparent = transparent;
-        const double halftone = V2GifColourError({bam, *glow.Pages}, 0, settings, TGifColors::Halftone);
-        const double own = V2GifColourError({bam, *glow.Pages}, 0, settings, TGifColors::BAMPalette);
-        EXPECT_LT(own, halftone) << (transparent ? "transparent" : "opaque");
+        const std::optional<double> halftone = error(TGifColors::Halftone), own = error(TGifColors::OwnPalette);
+        ASSERT_TRUE(halftone && own);
+        EXPECT_LT(*own, *halftone) << (transparent ? "transparent" : "opaque");
     }
     TOpenedResource mist = OpenResourceFile(Dir + "/mist.mos");
-    ASSERT_EQ(mist.Generation, 2);
+    ASSERT_EQ(mist.Generation, TGeneration::Second);
     const TBitmap sky = AssembleMOSV2(ReadMOSV2(*mist.Stream, 0), *mist.Pages);
     EXPECT_EQ(sky.Width(), 320);
     EXPECT_EQ(sky.Height(), 200);
@@ -134,13 +141,13 @@ std::vector<uint8_t> BitmapBytes(const TBitmap& Picture) {
 // Every frame of every cycle of a BAM of either generation, or the assembled MOS, as
 // bytes: what the resource shows.
 std::vector<std::vector<uint8_t>> Shown(TOpenedResource& R) {
-    if (R.Generation == 2 && R.Kind == KindMOS)
+    if (R.Generation == TGeneration::Second && R.Kind == KindMOS)
         return {BitmapBytes(AssembleMOSV2(ReadMOSV2(*R.Stream, R.Offset), *R.Pages))};
-    if (R.Generation == 2) {
+    if (R.Generation == TGeneration::Second) {
         const TBAMV2 bam = ReadBAMV2(*R.Stream, R.Offset);
         std::vector<std::vector<uint8_t>> out;
-        for (size_t c = 0; c < bam.Tables.CycleFrames.size(); ++c)
-            for (size_t p = 0; p < bam.Tables.CycleFrames[c].size(); ++p)
+        for (size_t c = 0; c < bam.Cycles.size(); ++c)
+            for (size_t p = 0; p < bam.Cycles[c].Frames.size(); ++p)
                 out.push_back(BitmapBytes(RenderBAMV2Frame(bam, *R.Pages, int(p), int(c))));
         return out;
     }
@@ -162,27 +169,27 @@ TEST_F(Demo, GameOpensAndEveryResourceOfItOpens) {
         SCOPED_TRACE(ResourceFileName(r));
         names.insert(ResourceFileName(r));
         EXPECT_NE(r.Place, TResourcePlace::Missing) << game.MissingReason(r);
-        if (r.Type != KeyTypeBAM && r.Type != KeyTypeMOS) continue;
+        if (r.Type != ResTypeBAM && r.Type != ResTypeMOS) continue;
         TOpenedResource opened = game.Open(r);
-        EXPECT_EQ(opened.Kind, r.Type == KeyTypeBAM ? KindBAM : KindMOS);
+        EXPECT_EQ(opened.Kind, r.Type == ResTypeBAM ? KindBAM : KindMOS);
         EXPECT_FALSE(Shown(opened).empty());
     }
     EXPECT_EQ(names, (std::set<std::string>{"BIRD.BAM", "GLOW.BAM", "HERO.BAM", "MIST.MOS", "MOS0000.PVRZ",
                                             "MOS0001.PVRZ", "MOS0002.PVRZ", "NOTE (type 0x03F4)", "TORCH.BAM",
                                             "VALLEY.MOS"}));
-    EXPECT_EQ(game.Find("TORCH", KeyTypeBAM)->Place, TResourcePlace::Override);
-    EXPECT_EQ(game.Find("GLOW", KeyTypeBAM)->Place, TResourcePlace::Archive);
+    EXPECT_EQ(game.Find("TORCH", ResTypeBAM)->Place, TResourcePlace::Override);
+    EXPECT_EQ(game.Find("GLOW", ResTypeBAM)->Place, TResourcePlace::Archive);
 
-    for (const auto& [name, type, file] : {std::tuple{"HERO", KeyTypeBAM, "hero.bam"},
-                                           std::tuple{"BIRD", KeyTypeBAM, "bird.bam"},
-                                           std::tuple{"VALLEY", KeyTypeMOS, "valley.mos"},
-                                           std::tuple{"GLOW", KeyTypeBAM, "glow.bam"},
-                                           std::tuple{"MIST", KeyTypeMOS, "mist.mos"}}) {
+    for (const auto& [name, type, file] : {std::tuple{"HERO", ResTypeBAM, "hero.bam"},
+                                           std::tuple{"BIRD", ResTypeBAM, "bird.bam"},
+                                           std::tuple{"VALLEY", ResTypeMOS, "valley.mos"},
+                                           std::tuple{"GLOW", ResTypeBAM, "glow.bam"},
+                                           std::tuple{"MIST", ResTypeMOS, "mist.mos"}}) {
         SCOPED_TRACE(name);
         TOpenedResource archived = game.Open(name, type), loose = OpenResourceFile(Dir + "/" + file);
         EXPECT_EQ(Shown(archived), Shown(loose));
     }
-    TOpenedResource torch = game.Open("torch", KeyTypeBAM), archivedTorch = OpenResourceFile(Dir + "/torch.bam");
+    TOpenedResource torch = game.Open("torch", ResTypeBAM), archivedTorch = OpenResourceFile(Dir + "/torch.bam");
     EXPECT_NE(Shown(torch), Shown(archivedTorch));
     EXPECT_EQ(Shown(torch).size(), Shown(archivedTorch).size());
 }

@@ -161,9 +161,9 @@ protected:
     void Open(const rw::Bam& B) {
         Bytes = rw::WriteBam(B);
         Stream = testing::StreamOf(Bytes);
-        Image = std::make_unique<TBAMImage>(Stream, 0);
+        Sprite = std::make_unique<TBAMSprite>(Stream, 0);
     }
-    TBAMSource Source() { return {*Image, Stream, 0}; }
+    TBAMSprite& Source() { return *Sprite; }
 
     // The cycle exported under Settings and decoded by giflib.
     giftest::TGifFile Gif(int Cycle, const TExportSettings& Settings) {
@@ -175,7 +175,7 @@ protected:
     const fs::path Dir = Temp.Path;
     rw::Bytes Bytes;
     TMemoryStream Stream;
-    std::unique_ptr<TBAMImage> Image;
+    std::unique_ptr<TBAMSprite> Sprite;
 };
 
 // ---- the cycle to GIF ----
@@ -250,21 +250,20 @@ TEST_F(Exports, BackgroundFollowsTransparentAndCustomBackground) {
     }
 }
 
-// The custom colour stays in palette entry RleIndex after the export; the viewer's next
-// frame and the next export without a custom colour put BackColor back.
+// A custom colour is the export's alone: the viewer's next frame and the next export
+// without a custom colour are in BackColor.
 TEST_F(Exports, AfterACustomBackgroundTheViewerAndTheNextGifAreBackInBackColor) {
     TExportSettings custom = BuiltInDefaults();
     custom.Transparent = 0;
     custom.CustomBackground = 1;
     ASSERT_TRUE(Gif(0, custom));
-    EXPECT_EQ(QuadToColor(Image->Palette[Back]), custom.BackgroundColor);
 
     const giftest::TGifFile transparent = Gif(0, BuiltInDefaults());
     ASSERT_TRUE(transparent);
     ExpectFrames(transparent.get(), Expected(Sample(), 0, Clear));
 
     ASSERT_TRUE(Gif(0, custom));
-    const TBitmap shown = RenderShownFrame(Source(), 0, 0);
+    const TBitmap shown = Source().ShownFrame(0, 0);
     const TCanvas want = Expected(Sample(), 0, BackColor);
     ASSERT_EQ(std::pair(shown.Width(), shown.Height()), std::pair(want.Width, want.Height));
     for (int y = 0; y < shown.Height(); ++y)
@@ -379,7 +378,7 @@ TEST_F(Exports, FrameBmpIsTheWholeCycleCanvasAtEachDepth) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Bits);
         const fs::path file = Dir / "frame.bmp";
-        ExportFrameBMP(Source(), 0, 0, c.Depth, file.string());
+        ExportFrameBMP(Source(), 0, 0, c.Depth, BuiltInDefaults(), file.string());
         const TBmpFile bmp = ReadBmp(file);
         EXPECT_EQ(bmp.Bits(), c.Bits);
         EXPECT_EQ(bmp.Compression(), c.Compression);
@@ -400,10 +399,11 @@ TEST_F(Exports, MosBmpAtItsOwnDepthOrTheOneAskedFor) {
                 .Palettes = {Colors()}};
     const rw::Bytes bytes = rw::WriteMos(mos);
     TMemoryStream stream = testing::StreamOf(bytes);
+    TMOSPicture picture(stream, 0);
     for (const auto& [depth, bits] : {std::pair{std::optional<TPixelFormat>(), 24}, std::pair{std::optional(pf4bit), 4},
                                       std::pair{std::optional(pf16bit), 16}}) {
         SCOPED_TRACE(bits);
-        ExportMOSBMP(stream, 0, depth, (Dir / "mos.bmp").string());
+        ExportMOSBMP(picture, depth, BuiltInDefaults(), (Dir / "mos.bmp").string());
         const TBmpFile bmp = ReadBmp(Dir / "mos.bmp");
         EXPECT_EQ(bmp.Bits(), bits);
         ASSERT_EQ(bmp.Picture.size(), QSize(5, 3));
@@ -417,11 +417,12 @@ TEST_F(Exports, MosBmpAtItsOwnDepthOrTheOneAskedFor) {
 // file of that name keeps its content.
 TEST_F(Exports, BmpOfAnEmptyPictureFailsAndKeepsTheOldFile) {
     const rw::Bytes empty = rw::WriteMos({.Width = 0, .Height = 0, .BlockSize = 4});
-    TMemoryStream mos = testing::StreamOf(empty);
+    TMemoryStream stream = testing::StreamOf(empty);
+    TMOSPicture mos(stream, 0);
     const std::string target = (Dir / "keep.bmp").string();
     std::ofstream(target) << "old";
-    EXPECT_THROW(ExportFrameBMP(Source(), 3, 1, pf24bit, target), EInvalidGraphicOperation);
-    EXPECT_THROW(ExportMOSBMP(mos, 0, std::nullopt, target), EInvalidGraphicOperation);
+    EXPECT_THROW(ExportFrameBMP(Source(), 3, 1, pf24bit, BuiltInDefaults(), target), EInvalidGraphicOperation);
+    EXPECT_THROW(ExportMOSBMP(mos, std::nullopt, BuiltInDefaults(), target), EInvalidGraphicOperation);
     const std::vector<uint8_t> kept = ReadBytes(target);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), {}), 1);

@@ -10,9 +10,10 @@
 #include <iterator>
 
 #include "PvrzWriter.h"
+#include "GifColourError.h"
 #include "TempDir.h"
 #include "V2Writer.h"
-#include "export/ExportsV2.h"
+#include "export/Exports.h"
 #include "formats/Resource.h"
 #include "test_GifSupport.h"
 
@@ -48,15 +49,15 @@ protected:
         bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 2});
         rw::SaveFile((Dir / "glow.bam").string(), rw::WriteBamV2(bam));
         Resource = OpenResourceFile((Dir / "glow.bam").string());
-        Bam = ReadBAMV2(*Resource.Stream, Resource.Offset);
+        Sprite = OpenSprite(Resource);
     }
 
-    TBAMV2Source Source() { return {Bam, *Resource.Pages}; }
+    TSpriteSource& Source() { return *Sprite; }
 
     const testing::TTempDir Temp;
     const fs::path Dir = Temp.Path;
     TOpenedResource Resource;
-    TBAMV2 Bam;
+    std::unique_ptr<TSpriteSource> Sprite;
 };
 
 std::vector<uint8_t> ReadBytes(const fs::path& File) {
@@ -65,11 +66,14 @@ std::vector<uint8_t> ReadBytes(const fs::path& File) {
 }
 
 TEST_F(ExportsV2, BmpKeepsAlphaAt32BitsAndIsDrawnOverTheBackgroundBelow) {
-    const TBitmap frame = RenderV2Frame(Source(), 0, 1);
+    const TBitmap frame = Source().ShownFrame(0, 1);
     ASSERT_EQ(frame.Width(), 14);
     const std::string deep = (Dir / "deep.bmp").string(), flat = (Dir / "flat.bmp").string();
-    ExportV2Bitmap(frame, std::nullopt, V2Background, deep);
-    ExportV2Bitmap(frame, pf24bit, RGB(0, 0, 255), flat);
+    TExportSettings blue = BuiltInDefaults();
+    blue.CustomBackground = 1;
+    blue.BackgroundColor = RGB(0, 0, 255);
+    ExportFrameBMP(Source(), 0, 1, pf32bit, blue, deep);
+    ExportFrameBMP(Source(), 0, 1, pf24bit, blue, flat);
 
     // The 32-bit file's pixels, bottom row first, blue, green, red, alpha.
     const std::vector<uint8_t> bytes = ReadBytes(deep);
@@ -94,10 +98,10 @@ TEST_F(ExportsV2, BmpKeepsAlphaAt32BitsAndIsDrawnOverTheBackgroundBelow) {
 TEST_F(ExportsV2, TransparentGifPixelsAreThoseUnderHalfOpacity) {
     TExportSettings settings = BuiltInDefaults();
     settings.Transparent = 1;
-    for (TGifColors colors : {TGifColors::Halftone, TGifColors::BAMPalette}) {
+    for (TGifColors colors : {TGifColors::Halftone, TGifColors::OwnPalette}) {
         SCOPED_TRACE(int(colors));
         const fs::path file = Dir / "glow.gif";
-        ExportV2CycleGIF(Source(), 0, settings, file.string(), colors);
+        ExportCycleGIF(Source(), 0, settings, file.string(), colors);
         const giftest::TGifFile gif = giftest::DecodeGif(ReadBytes(file));
         ASSERT_TRUE(gif);
         ASSERT_EQ(gif->ImageCount, 2);
@@ -106,7 +110,7 @@ TEST_F(ExportsV2, TransparentGifPixelsAreThoseUnderHalfOpacity) {
             ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), i, &control), GIF_OK);
             ASSERT_NE(control.TransparentColor, NO_TRANSPARENT_COLOR);
             const SavedImage& image = gif->SavedImages[i];
-            const TBitmap frame = RenderV2Frame(Source(), 0, i);
+            const TBitmap frame = Source().ShownFrame(0, i);
             for (int y = 0; y < frame.Height(); ++y)
                 for (int x = 0; x < frame.Width(); ++x) {
                     const bool clear = (frame.ScanLine(y)[x] >> 24) < 128;
@@ -119,9 +123,14 @@ TEST_F(ExportsV2, TransparentGifPixelsAreThoseUnderHalfOpacity) {
 
 TEST_F(ExportsV2, TheCyclePaletteKeepsColoursBetterThanTheHalftone) {
     const TExportSettings settings = BuiltInDefaults();
-    const double halftone = V2GifColourError(Source(), 0, settings, TGifColors::Halftone);
-    const double own = V2GifColourError(Source(), 0, settings, TGifColors::BAMPalette);
-    EXPECT_LT(own, halftone / 2) << "own " << own << ", halftone " << halftone;
+    const std::string file = (Dir / "glow.gif").string();
+    const auto error = [&](TGifColors Colors) {
+        ExportCycleGIF(Source(), 0, settings, file, Colors);
+        return testing::GifColourError(file, Source(), 0, Source().Background());
+    };
+    const std::optional<double> halftone = error(TGifColors::Halftone), own = error(TGifColors::OwnPalette);
+    ASSERT_TRUE(halftone && own);
+    EXPECT_LT(*own, *halftone / 2) << "own " << *own << ", halftone " << *halftone;
 }
 
 }  // namespace

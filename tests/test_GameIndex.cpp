@@ -151,14 +151,14 @@ TEST_F(GameIndex, FindsEachResourceByNameInEachPlace) {
         const char* File;  // the file it is read from, under the game folder
         uint32_t Entry;
     } cases[] = {
-        {"valley", KeyTypeMOS, "VALLEY.MOS", "DATA/area.bif", 1},        // key "data\Area.BIF", any case
+        {"valley", ResTypeMOS, "VALLEY.MOS", "DATA/area.bif", 1},        // key "data\Area.BIF", any case
         {"Notes", rw::ResTypeText, "NOTES (type 0x03F4)", "DATA/area.bif", 2},       // a type the viewer does not show
-        {"TORCH", KeyTypeBAM, "TORCH.BAM", "DATA/packed.bif", 0},        // BIFC holding a BAMC
-        {"bird", KeyTypeBAM, "BIRD.BAM", "DATA/twin.CBF", 0},            // the .cbf twin of "Twin.bif"
-        {"DiSc", KeyTypeMOS, "DISC.MOS", "cd2/Data/oncd.bif", 0},        // on CD 2, as its flags say
-        {"HERO", KeyTypeBAM, "HERO.BAM", "Override/hero.BAM", 0},        // the loose file, not the archive's
-        {"extra", KeyTypeMOS, "EXTRA.MOS", "Override/Extra.mos", 0},     // loose, not in the key
-        {"MOS0002", KeyTypePVRZ, "MOS0002.PVRZ", "Override/MOS0002.pvrz", 0},
+        {"TORCH", ResTypeBAM, "TORCH.BAM", "DATA/packed.bif", 0},        // BIFC holding a BAMC
+        {"bird", ResTypeBAM, "BIRD.BAM", "DATA/twin.CBF", 0},            // the .cbf twin of "Twin.bif"
+        {"DiSc", ResTypeMOS, "DISC.MOS", "cd2/Data/oncd.bif", 0},        // on CD 2, as its flags say
+        {"HERO", ResTypeBAM, "HERO.BAM", "Override/hero.BAM", 0},        // the loose file, not the archive's
+        {"extra", ResTypeMOS, "EXTRA.MOS", "Override/Extra.mos", 0},     // loose, not in the key
+        {"MOS0002", ResTypePVRZ, "MOS0002.PVRZ", "Override/MOS0002.pvrz", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Shown);
@@ -170,14 +170,14 @@ TEST_F(GameIndex, FindsEachResourceByNameInEachPlace) {
         }
         const TOpenedResource opened = game.Open(c.Name, c.Type);
         EXPECT_EQ(Content(opened, Bytes[c.Shown].size()), Bytes[c.Shown]);
-        EXPECT_EQ(opened.Kind, c.Type == KeyTypeBAM ? KindBAM : c.Type == KeyTypeMOS ? KindMOS : KindNone);
+        EXPECT_EQ(opened.Kind, c.Type == ResTypeBAM ? KindBAM : c.Type == ResTypeMOS ? KindMOS : KindNone);
     }
-    EXPECT_EQ(game.Open("torch", KeyTypeBAM).Container, "BAMC V1");
+    EXPECT_EQ(game.Open("torch", ResTypeBAM).Container, "BAMC V1");
     // The BAM of the same name and another type is not it; neither is a longer name.
-    EXPECT_EQ(game.Find("VALLEY", KeyTypeBAM), nullptr);
-    EXPECT_EQ(game.Find("VALLEY.MOS", KeyTypeMOS), nullptr);
-    EXPECT_THAT(game.Locate("NOBODY", KeyTypeBAM).Reason, HasSubstr("NOBODY.BAM is not in the game"));
-    EXPECT_THAT(game.Locate("LONGERNAME", KeyTypeBAM).Reason, HasSubstr("longer than 8"));
+    EXPECT_EQ(game.Find("VALLEY", ResTypeBAM), nullptr);
+    EXPECT_EQ(game.Find("VALLEY.MOS", ResTypeMOS), nullptr);
+    EXPECT_THAT(game.Locate("NOBODY", ResTypeBAM).Reason, HasSubstr("NOBODY.BAM is not in the game"));
+    EXPECT_THAT(game.Locate("LONGERNAME", ResTypeBAM).Reason, HasSubstr("longer than 8"));
 }
 
 TEST_F(GameIndex, MissingOrDamagedArchiveMakesOnlyItsResourcesMissing) {
@@ -195,13 +195,13 @@ TEST_F(GameIndex, MissingOrDamagedArchiveMakesOnlyItsResourcesMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TGameLocation where = game.Locate(c.Name, KeyTypeBAM);
+        const TGameLocation where = game.Locate(c.Name, ResTypeBAM);
         EXPECT_EQ(where.Place, TResourcePlace::Missing);
         EXPECT_EQ(where.Missing, c.Reason);
         EXPECT_THAT(where.Reason, AllOf(HasSubstr(std::string(c.Name) + ".BAM is missing"), HasSubstr(c.Says)));
-        EXPECT_RAISES(EStreamError, where.Reason, game.Open(c.Name, KeyTypeBAM));
+        EXPECT_RAISES(EStreamError, where.Reason, game.Open(c.Name, ResTypeBAM));
     }
-    EXPECT_EQ(Content(game.Open("BIRD", KeyTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
+    EXPECT_EQ(Content(game.Open("BIRD", ResTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
 }
 
 TEST_F(GameIndex, FindsPagesThroughTheIndexOverrideFirst) {
@@ -217,10 +217,10 @@ TEST_F(GameIndex, SecondGenerationResourcesDrawPagesThroughTheGame) {
     TOpenedResource mos;
     {
         const TGame game(KeyFile);
-        mos = game.Open("AR9000", KeyTypeMOS);
+        mos = game.Open("AR9000", ResTypeMOS);
         EXPECT_EQ(mos.Pages, game.PageCache());
     }  // closed: what was opened from it still draws
-    ASSERT_EQ(mos.Generation, 2);
+    ASSERT_EQ(mos.Generation, TGeneration::Second);
     const TBitmap picture = AssembleMOSV2(ReadMOSV2(*mos.Stream, mos.Offset), *mos.Pages);
     EXPECT_EQ(picture.ScanLine(1)[1], 0xFFFF0000u);
     EXPECT_EQ(picture.ScanLine(2)[6], 0xFF0000FFu);
@@ -248,15 +248,15 @@ TEST_F(GameIndex, AnArchiveLetGoIsOpenedAgainWhenNeeded) {
     std::copy_n("V1  ", 4, unsupported.begin() + 4);
     Dir.Write("DATA/packed.bif", unsupported);
     const TGame game(KeyFile);
-    const TOpenedResource bird = game.Open("BIRD", KeyTypeBAM);  // read through the .cbf's content
+    const TOpenedResource bird = game.Open("BIRD", ResTypeBAM);  // read through the .cbf's content
     const std::shared_ptr<const TFileBIFF> first = game.OpenArchive(2);
     game.ReleaseArchive(2);
     EXPECT_EQ(Content(bird, Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
     EXPECT_NE(game.OpenArchive(2), first);
-    EXPECT_EQ(Content(game.Open("BIRD", KeyTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
+    EXPECT_EQ(Content(game.Open("BIRD", ResTypeBAM), Bytes["BIRD.BAM"].size()), Bytes["BIRD.BAM"]);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_THAT(game.Locate("TORCH", KeyTypeBAM).Reason, HasSubstr("BIFC version \"V1  \" is not supported"));
+        EXPECT_THAT(game.Locate("TORCH", ResTypeBAM).Reason, HasSubstr("BIFC version \"V1  \" is not supported"));
         EXPECT_THROW(game.OpenArchive(1), EFormatError);
         game.ReleaseArchive(1);
     }
@@ -279,7 +279,7 @@ TEST(KeyReader, ReadsTheTables) {
     EXPECT_EQ(key.Archives[1].Location, KeyLocationData);
     ASSERT_EQ(key.Resources.size(), 3u);
     EXPECT_EQ(NameBytes(key.Resources[2].Name), "THREE");
-    EXPECT_EQ(key.Resources[2].Type, KeyTypeBAM);
+    EXPECT_EQ(key.Resources[2].Type, ResTypeBAM);
     EXPECT_EQ(key.Resources[2].ArchiveIndex(), 1u);
     EXPECT_EQ(key.Resources[2].FileIndex(), 1u);
 
@@ -351,12 +351,12 @@ TEST(KeyReader, ShowsNamesOutsidePrintableAsciiEscaped) {
                      {"BAD", rw::ResTypeBam, rw::Locator(1, 0)}};
     const TGame game(dir.Key(key));
 
-    const TGameResource* odd = game.Find("\x01" "AB\xFF" "cd", KeyTypeBAM);
+    const TGameResource* odd = game.Find("\x01" "AB\xFF" "cd", ResTypeBAM);
     ASSERT_NE(odd, nullptr);
     EXPECT_EQ(ResourceFileName(*odd), "\\x01AB\\xFFCD.BAM");
     EXPECT_EQ(odd->Place, TResourcePlace::Archive);
 
-    const TGameResource* bad = game.Find("BAD", KeyTypeBAM);
+    const TGameResource* bad = game.Find("BAD", ResTypeBAM);
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->Missing, TMissingReason::ArchiveRefused);
     EXPECT_THAT(game.MissingReason(*bad),
@@ -387,10 +387,10 @@ TEST(KeyReader, RefusesArchiveNamesLeadingOutOfTheGameFolder) {
         key.Resources = {{"X", rw::ResTypeBam, rw::Locator(0, 0)}};
         const TGame game(dir.Key(key));
         EXPECT_TRUE(game.Archives()[0].Path.empty());
-        const TGameLocation where = game.Locate("X", KeyTypeBAM);
+        const TGameLocation where = game.Locate("X", ResTypeBAM);
         EXPECT_EQ(where.Missing, TMissingReason::ArchiveRefused);
         EXPECT_THAT(where.Reason, AllOf(HasSubstr("X.BAM is missing"), HasSubstr("is refused"), HasSubstr(c.Says)));
-        EXPECT_THROW(game.Open("X", KeyTypeBAM), EStreamError);
+        EXPECT_THROW(game.Open("X", ResTypeBAM), EStreamError);
     }
 }
 
@@ -415,12 +415,12 @@ TEST(KeyReader, LocatorsToArchivesOrEntriesThatDoNotExistAreMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TGameLocation where = game.Locate(c.Name, KeyTypeBAM);
+        const TGameLocation where = game.Locate(c.Name, ResTypeBAM);
         EXPECT_EQ(where.Missing, c.Reason);
         EXPECT_THAT(where.Reason, AllOf(HasSubstr(std::string(c.Name) + ".BAM is missing"), HasSubstr(c.Says)));
-        EXPECT_THROW(game.Open(c.Name, KeyTypeBAM), EStreamError);
+        EXPECT_THROW(game.Open(c.Name, ResTypeBAM), EStreamError);
     }
-    EXPECT_EQ(Content(game.Open("FINE", KeyTypeBAM), TinyBam(2, 2).size()), TinyBam(2, 2));
+    EXPECT_EQ(Content(game.Open("FINE", ResTypeBAM), TinyBam(2, 2).size()), TinyBam(2, 2));
 }
 
 TEST(KeyReader, MatchesTheFileIndexAgainstTheLowBitsOfEntryLocators) {
@@ -443,8 +443,8 @@ TEST(KeyReader, MatchesTheFileIndexAgainstTheLowBitsOfEntryLocators) {
     } cases[] = {{"A", 1, TinyBam(2, 2)}, {"B", 2, TinyBam(3, 3)}, {"C", 0, TinyBam(1, 1)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(game.Locate(c.Name, KeyTypeBAM).Entry, c.Entry);
-        EXPECT_EQ(Content(game.Open(c.Name, KeyTypeBAM), c.Bytes.size()), c.Bytes);
+        EXPECT_EQ(game.Locate(c.Name, ResTypeBAM).Entry, c.Entry);
+        EXPECT_EQ(Content(game.Open(c.Name, ResTypeBAM), c.Bytes.size()), c.Bytes);
     }
 }
 
@@ -461,7 +461,7 @@ TEST(KeyReader, OfDuplicateNamesTheFirstListedWins) {
     std::vector<std::string> lines;
     for (const TGameResource& r : game.Resources()) lines.push_back(ResourceFileName(r));
     EXPECT_THAT(lines, ::testing::ElementsAre("HERO.BAM", "HERO.MOS", "ZED.BAM"));
-    EXPECT_EQ(game.Locate("hero", KeyTypeBAM).Entry, 1u);
+    EXPECT_EQ(game.Locate("hero", ResTypeBAM).Entry, 1u);
 }
 
 // A key of thousands of resources in no order, many named twice (in another case, or with
@@ -487,9 +487,9 @@ TEST(GameListing, IsSortedByNameAndTypeKeepingTheLooseFileOrTheFirstListed) {
     for (const char* file : {"MZ.bam", "m0.BAM", "M0.bam", "_.pvrz"}) dir.Write(std::string("override/") + file, {});
 
     using TLine = std::pair<std::pair<std::string, uint16_t>, std::string>;  // name and type: where it lives
-    std::map<TLine::first_type, std::string> table = {{{"MZ", KeyTypeBAM}, "override MZ.bam"},
-                                                      {{"M0", KeyTypeBAM}, "override M0.bam"},
-                                                      {{"_", KeyTypePVRZ}, "override _.pvrz"}};
+    std::map<TLine::first_type, std::string> table = {{{"MZ", ResTypeBAM}, "override MZ.bam"},
+                                                      {{"M0", ResTypeBAM}, "override M0.bam"},
+                                                      {{"_", ResTypePVRZ}, "override _.pvrz"}};
     for (const rw::KeyResource& r : key.Resources) {
         std::string name = r.Name;
         for (char& c : name) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -545,8 +545,8 @@ TEST(GameListing, FindsEntriesOfTheirKindThroughLinks) {
     for (const TGameResource& r : game.Resources()) lines.push_back(ResourceFileName(r) + " " + Where(r));
     EXPECT_THAT(lines, ::testing::ElementsAre("BROKEN.BAM missing", "LINKED.BAM archive 1", "LINKED.MOS override",
                                               "ONCD.BAM archive 2", "PLAIN.BAM archive 0", "TWIN.BAM override"));
-    EXPECT_EQ(Content(game.Open("ONCD", KeyTypeBAM), TinyBam(3, 3).size()), TinyBam(3, 3));
-    EXPECT_EQ(Content(game.Open("TWIN", KeyTypeBAM), TinyBam(4, 4).size()), TinyBam(4, 4));
+    EXPECT_EQ(Content(game.Open("ONCD", ResTypeBAM), TinyBam(3, 3).size()), TinyBam(3, 3));
+    EXPECT_EQ(Content(game.Open("TWIN", ResTypeBAM), TinyBam(4, 4).size()), TinyBam(4, 4));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST(Limits, CanvasFromHostileHotSpotsFailsClearly) {
     EXPECT_RAISES(EOutOfMemory, "A BAM cycle canvas of 5001 x 5001 pixels is too large",
                   RenderBAMFrame(image, src, dest, 0, 0, 0, clWhite));
     EXPECT_EQ(dest.Size(), 0);
-    EXPECT_THROW(RenderShownFrame({image, src, 0}, 0, 1), EOutOfMemory);
+    EXPECT_THROW(TBAMSprite(image, src, 0).ShownFrame(0, 1), EOutOfMemory);
 }
 
 TEST(Limits, HugeFrameFailsBeforeDecoding) {
@@ -179,12 +179,12 @@ TEST(Limits, GifOfATooLargeCanvasFailsBeforeWriting) {
     bam.Cycles.push_back({.Frames = {0, 1}});
     const rw::Bytes bytes = rw::WriteBam(bam);
     TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size());
-    TBAMImage image(src, 0);
+    TBAMSprite sprite(src, 0);
     TExportSettings settings;
     settings.FramesPerSecond = 15;
     int rendered = 0;
     EXPECT_RAISES(EOutOfMemory, "A BAM cycle canvas of 5001 x 5001 pixels is too large",
-                  ExportCycleGIF({image, src, 0}, 0, settings, (dir.Path / "out.gif").string(), TGifColors::Halftone,
+                  ExportCycleGIF(sprite, 0, settings, (dir.Path / "out.gif").string(), TGifColors::Halftone,
                                  [&](int, int) { ++rendered; }));
     EXPECT_EQ(rendered, 1);
     EXPECT_TRUE(fs::is_empty(dir.Path));
@@ -261,7 +261,7 @@ TEST(FailedWrites, FullDiskKeepsTheExistingFileAndLeavesNoTemporary) {
     TTempDir dir;
     const rw::Bytes bytes = samples::Bam();
     TMemoryStream src = fuzz::StreamOf(bytes.data(), bytes.size());
-    TBAMImage image(src, 0);
+    TBAMSprite sprite(src, 0);
     TExportSettings settings;
     settings.FramesPerSecond = 10;
     TBitmap big;
@@ -273,7 +273,7 @@ TEST(FailedWrites, FullDiskKeepsTheExistingFileAndLeavesNoTemporary) {
         std::function<void(const std::string&)> Write;
     } writers[] = {
         {"picture.bmp", [&](const std::string& f) { ExportBitmap(big, std::nullopt, f); }},
-        {"cycle.gif", [&](const std::string& f) { ExportCycleGIF({image, src, 0}, 0, settings, f); }},
+        {"cycle.gif", [&](const std::string& f) { ExportCycleGIF(sprite, 0, settings, f); }},
         {"settings.dat", [&](const std::string&) { SaveSettings(); }},
     };
     for (const auto& writer : writers) {

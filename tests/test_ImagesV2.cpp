@@ -74,9 +74,9 @@ protected:
 TEST_F(ImagesV2, FramesAreCutFromPagesOntoTheCycleCanvasWithAlpha) {
     TOpenedResource resource = OpenResourceFile(Save("anim.bam", rw::WriteBamV2(Fixture())));
     ASSERT_EQ(resource.Kind, KindBAM);
-    ASSERT_EQ(resource.Generation, 2);
+    ASSERT_EQ(resource.Generation, TGeneration::Second);
     const TBAMV2 bam = ReadBAMV2(*resource.Stream, resource.Offset);
-    const TBAMCycle& cycle = bam.Tables.Cycles[0];
+    const TSpriteCycle& cycle = bam.Cycles[0];
     // Hot spots meet at (5, 3): frame 0 at (3, 0), frame 1 at (0, 3).
     EXPECT_EQ(cycle.MaxCenterX, 5);
     EXPECT_EQ(cycle.MaxCenterY, 3);
@@ -147,7 +147,7 @@ TEST_F(ImagesV2, MosPicturesAreAssembledFromBlocks) {
     // Inside a compressed archive, the pages still come from the archive's folder.
     const std::string archive = Save("v2.bif", rw::WriteBifc(rw::WriteBif({{rw::ResTypeMos, rw::WriteMosV2(mos)}})));
     TOpenedResource resource = OpenArchiveEntry(TFileBIFF(archive), 0);
-    ASSERT_EQ(resource.Generation, 2);
+    ASSERT_EQ(resource.Generation, TGeneration::Second);
     const TBitmap picture = AssembleMOSV2(ReadMOSV2(*resource.Stream, resource.Offset), *resource.Pages);
     ASSERT_EQ(picture.Width(), 9);
     ASSERT_EQ(picture.Height(), 5);

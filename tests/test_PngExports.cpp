@@ -89,7 +89,8 @@ TEST(PngExports, MosIsPalettisedWhenItHasFewColours) {
         TMemoryStream stream;
         stream.WriteBuffer(bytes.data(), bytes.size());
         const fs::path file = dir.Path / "mos.png";
-        ExportMOSPNG(stream, 0, file.string());
+        TMOSPicture picture(stream, 0);
+        ExportMOSPNG(picture, file.string());
         const QImage read = ReadPng(file);
         ASSERT_EQ(read.size(), QSize(70, 20));
         EXPECT_EQ(read.format() == QImage::Format_Indexed8, !many);
@@ -119,7 +120,7 @@ TEST(PngExports, HundredFramesOf1024x768Export) {
     for (int i = 0; i < 100; ++i) bam.Cycles.resize(1), bam.Cycles[0].Frames.push_back(uint16_t(i % 4));
     TOpenBam open(bam);
 
-    ExportCycleGIF(open.Source(), 0, BuiltInDefaults(), (dir.Path / "big.gif").string(), TGifColors::BAMPalette);
+    ExportCycleGIF(open.Source(), 0, BuiltInDefaults(), (dir.Path / "big.gif").string(), TGifColors::OwnPalette);
     const std::string gifBytes = ReadAll(dir.Path / "big.gif");
     const giftest::TGifFile gif = giftest::DecodeGif({gifBytes.begin(), gifBytes.end()});
     ASSERT_TRUE(gif);
@@ -149,12 +150,13 @@ TEST(PngExports, FullDiskKeepsTheExistingFiles) {
     const rw::Bytes mosBytes = rw::WriteMos(mos);
     TMemoryStream mosStream;
     mosStream.WriteBuffer(mosBytes.data(), mosBytes.size());
+    TMOSPicture picture(mosStream, 0);
     const struct {
         const char* Name;
         std::function<void(const std::string&)> Write;
     } writers[] = {
         {"frame.png", [&](const std::string& f) { ExportFramePNG(open.Source(), 4, 0, BuiltInDefaults(), f); }},
-        {"mos.png", [&](const std::string& f) { ExportMOSPNG(mosStream, 0, f); }},
+        {"mos.png", [&](const std::string& f) { ExportMOSPNG(picture, f); }},
         {"cycle.png", [&](const std::string& f) { ExportCycleAPNG(open.Source(), 4, BuiltInDefaults(), f); }},
         {"sheet.png", [&](const std::string& f) { ExportSpriteSheet(open.Source(), std::nullopt, BuiltInDefaults(), f); }},
     };

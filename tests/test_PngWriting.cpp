@@ -8,7 +8,7 @@
 
 #include "PngTesting.h"
 #include "export/Exports.h"
-#include "export/PngImage.h"
+#include "formats/PngImage.h"
 #include "export/PngWriting.h"
 #include "platform/Exceptions.h"
 

@@ -505,6 +505,8 @@ void TForm1::ScrollBar1Change() {
     const int position = ScrollBar1->value() - 1;
     const uint16_t n = CurrentBAM->Tables().FrameAt(cycle, position);
     const TSpriteFrame& frame = CurrentBAM->Tables().Frames[n];
+    // Drawn first: a frame that cannot be drawn leaves the texts of the one before.
+    const TBitmap picture = CurrentBAM->ShownFrame(cycle, position);
     switch (CurrentBAM->FrameStorage(n).Data) {
         case TFrameData::RunLength: SetCaption<TForm1>(StaticText1, QT_TR_NOOP("Есть")); break;
         case TFrameData::Raw: SetCaption<TForm1>(StaticText1, QT_TR_NOOP("Нет")); break;
@@ -512,7 +514,7 @@ void TForm1::ScrollBar1Change() {
     }
     StaticText4->setText(Pair(frame.Width, frame.Height));
     StaticText5->setText(Pair(frame.CenterX, frame.CenterY));
-    DisplayBitmap(CurrentBAM->ShownFrame(cycle, position), Playing ? *Form2->Image1 : *Image1);
+    DisplayBitmap(picture, Playing ? *Form2->Image1 : *Image1);
 }
 
 void TForm1::DisplayBitmap(const TBitmap& Picture, TImage& P) {

@@ -175,7 +175,7 @@ TEST_F(Exports, GifOfTheCycleOnShowWithTheNoticeShownDrawnPerFrameAndHidden) {
     const giftest::TGifFile gif = giftest::DecodeGif(ReadBytes(Dir / "walk.gif"));
     ASSERT_TRUE(gif);
     ASSERT_EQ(gif->ImageCount, 3);
-    const TBAMCycle& cycle = CurrentBAM->Cycles[0];
+    const TSpriteCycle& cycle = CurrentBAM->Tables().Cycles[0];
     EXPECT_EQ(std::pair(gif->SWidth, gif->SHeight), std::pair(int(cycle.Width), int(cycle.Height)));
     for (int i = 0; i < gif->ImageCount; ++i) {
         GraphicsControlBlock block{};
@@ -309,6 +309,7 @@ TEST_F(Exports, FramePngIsTheCoresFileOfTheFrameOnShowUnderTheOptionsInForce) {
     Form1->ScrollBar1->setValue(2);
     TFileStream stream((Dir / "sample.bam").string(), TFileMode::fmOpenRead);
     TBAMImage image(stream, 0);
+    TBAMSprite sprite(image, stream, 0);
     TExportSettings custom = BuiltInDefaults();
     custom.Transparent = 0;
     custom.CustomBackground = 1;
@@ -320,7 +321,7 @@ TEST_F(Exports, FramePngIsTheCoresFileOfTheFrameOnShowUnderTheOptionsInForce) {
         SaveAs(Form1->Button4, QStringLiteral("frame"), &filters, PngFilter);
         ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
         EXPECT_EQ(filters, (QStringList{BmpFilter, PngFilter}));
-        ExportFramePNG({image, stream, 0}, 0, 1, settings, (Dir / "core.png").string());
+        ExportFramePNG(sprite, 0, 1, settings, (Dir / "core.png").string());
         EXPECT_EQ(ReadBytes(Dir / "frame.png"), ReadBytes(Dir / "core.png"));
         const QImage png = pngtest::ReadPng(Dir / "frame.png");
         ASSERT_EQ(png.format(), QImage::Format_Indexed8);
@@ -366,7 +367,8 @@ TEST_F(Exports, ApngOfTheCycleOnShowUnderTheOptionsWithTheNotice) {
 
     TFileStream stream((Dir / "sample.bam").string(), TFileMode::fmOpenRead);
     TBAMImage image(stream, 0);
-    ExportCycleAPNG({image, stream, 0}, 0, CurrentSettings, (Dir / "core.png").string());
+    TBAMSprite sprite(image, stream, 0);
+    ExportCycleAPNG(sprite, 0, CurrentSettings, (Dir / "core.png").string());
     EXPECT_EQ(ReadBytes(Dir / "walk.png"), ReadBytes(Dir / "core.png"));
     const pngtest::TPillowFile apng = pngtest::ReadWithPillow(Dir / "walk.png", false);
     EXPECT_EQ(std::pair(apng.Width, apng.Height), std::pair(int(image.Cycles[0].Width), int(image.Cycles[0].Height)));
@@ -390,11 +392,11 @@ TEST_F(Exports, SecondGenerationPngsAreTheCoresWithTheirAlpha) {
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
 
     TOpenedResource glow = OpenResourceFile((Dir / "glow.bam").string());
-    const TBAMV2 v2 = ReadBAMV2(*glow.Stream, glow.Offset);
-    ExportV2FramePNG({v2, *glow.Pages}, 0, 0, CurrentSettings, (Dir / "core-frame.png").string());
-    ExportV2CycleAPNG({v2, *glow.Pages}, 0, CurrentSettings, (Dir / "core-cycle.png").string());
+    const std::unique_ptr<TSpriteSource> v2 = OpenSprite(glow);
+    ExportFramePNG(*v2, 0, 0, CurrentSettings, (Dir / "core-frame.png").string());
+    ExportCycleAPNG(*v2, 0, CurrentSettings, (Dir / "core-cycle.png").string());
     TOpenedResource sky = OpenResourceFile((Dir / "sky.bam").string());
-    ExportPicturePNG(AssembleMOSV2(ReadMOSV2(*sky.Stream, sky.Offset), *sky.Pages), (Dir / "core-sky.png").string());
+    ExportMOSPNG(*OpenPicture(sky), (Dir / "core-sky.png").string());
     for (const std::string name : {"frame", "cycle", "sky"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadBytes(Dir / (name + ".png")), ReadBytes(Dir / ("core-" + name + ".png")));

@@ -15,6 +15,7 @@
 #include "MainWindowFixture.h"
 #include "app/Animation.h"
 #include "app/MainUnit.h"
+#include "export/Exports.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -81,7 +82,7 @@ TEST_F(Viewer, TheFrameBarStepsThroughTheCycleShowingEachFramesDetails) {
     EXPECT_EQ(Texts(), (FrameTexts{"2/3", "Нет", "5x4", "-3x-7"}));
     Form1->ScrollBar1->setValue(3);  // as dragging the thumb does
     EXPECT_EQ(Texts(), (FrameTexts{"3/3", "Есть", "2x2", "1x1"}));
-    EXPECT_EQ(Form1->Image1->Bitmap().Width(), CurrentBAM->Cycles[0].Width);
+    EXPECT_EQ(Form1->Image1->Bitmap().Width(), CurrentBAM->Tables().Cycles[0].Width);
 }
 
 TEST_F(Viewer, ACycleWithFewerFramesStartsAtItsFrameOne) {
@@ -91,7 +92,7 @@ TEST_F(Viewer, ACycleWithFewerFramesStartsAtItsFrameOne) {
     EXPECT_EQ(Form1->StaticText7->text(), "2");
     EXPECT_EQ(Form1->ScrollBar1->maximum(), 1);
     EXPECT_EQ(Texts(), (FrameTexts{"1/1", "Есть", "2x2", "1x1"}));
-    EXPECT_EQ(Form1->Image1->Bitmap().Width(), CurrentBAM->Cycles[1].Width);
+    EXPECT_EQ(Form1->Image1->Bitmap().Width(), CurrentBAM->Tables().Cycles[1].Width);
 }
 
 TEST_F(Viewer, ACycleWithoutFramesKeepsThePreviousFrameOnShow) {
@@ -142,7 +143,7 @@ TEST_F(Viewer, TransparentLeavesOutTheBackgroundPixelsOnly) {
     Form1->CheckBox2->click();
     EXPECT_TRUE(Form1->Image1->Transparent());
     // Frame 0 stands at 1,1 on its canvas; of its pixels 1 0 2 / 3 4 0 four are not background.
-    const int left = CurrentBAM->Cycles[0].MaxCenterX, top = CurrentBAM->Cycles[0].MaxCenterY;
+    const int left = CurrentBAM->Tables().Cycles[0].MaxCenterX, top = CurrentBAM->Tables().Cycles[0].MaxCenterY;
     EXPECT_EQ(opaque(), (QList<QPoint>{{left, top}, {left + 2, top}, {left, top + 1}, {left + 1, top + 1}}));
     // In the main window the see-through pixels show the picture area, of the same colour.
     EXPECT_EQ(Form1->ScrollBox1->viewport()->grab().toImage().pixel(0, 0), qRgb(0, 0xC8, 0));
@@ -245,7 +246,7 @@ TEST_F(Viewer, PlayingOnceShowsFramesTwoToNThenStopsWithThePreviewOpen) {
                   EXPECT_EQ(Form1->Image1->Picture(), mainPicture);  // frame 1, shown on "Проиграть"
                   Form1->Timer1Timer();
                   EXPECT_EQ(Texts(), (FrameTexts{"2/3", "Нет", "5x4", "-3x-7"}));
-                  EXPECT_EQ(Form2->Image1->Bitmap().Width(), CurrentBAM->Cycles[0].Width);
+                  EXPECT_EQ(Form2->Image1->Bitmap().Width(), CurrentBAM->Tables().Cycles[0].Width);
                   Form1->Timer1Timer();
                   EXPECT_EQ(Form1->StaticText2->text(), "3/3");
                   Form1->Timer1Timer();
@@ -354,11 +355,15 @@ TEST_F(Viewer, AnErrorRaisedByAChangeFromCodeEndsTheHandlerThatMadeIt) {
     EXPECT_EQ(Texts(), (FrameTexts{"1/1", "Есть", "2x2", "1x1"}));
 }
 
-TEST_F(Viewer, TheViewerWritesTheBackgroundBackIntoThePalette) {
+// A GIF exported over a custom colour leaves the frames on show in the BAM's own.
+TEST_F(Viewer, AnExportOverACustomColourLeavesTheBackgroundOnShow) {
     Show(SampleBam());
-    CurrentBAM->Palette[CurrentBAM->RleIndex] = ColorToQuad(0x0000FF);  // as a GIF export with a custom colour leaves it
+    TExportSettings custom = BuiltInDefaults();
+    custom.Transparent = 0;
+    custom.CustomBackground = 1;
+    custom.BackgroundColor = 0x0000FF;
+    ExportCycleGIF(*CurrentBAM, 0, custom, (Dir / "custom.gif").string());
     Form1->ScrollBar1->setValue(2);
-    EXPECT_EQ(CurrentBAM->Palette[CurrentBAM->RleIndex], ColorToQuad(SampleGreen));
     EXPECT_EQ(Form1->Image1->Bitmap().Pixel(0, 0), SampleGreen);
 }
 

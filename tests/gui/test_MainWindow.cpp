@@ -284,8 +284,8 @@ TEST_F(Browser, AnArchiveBamEntryShowsFrameOneOfCycleOne) {
     EXPECT_EQ(Form1->StaticText5->text(), "0x0");
     // Frame 1 on the canvas of the whole cycle, on the BAM's background.
     const TBitmap& shown = Form1->Image1->Bitmap();
-    EXPECT_EQ(shown.Width(), CurrentBAM->Cycles[0].Width);
-    EXPECT_EQ(shown.Height(), CurrentBAM->Cycles[0].Height);
+    EXPECT_EQ(shown.Width(), CurrentBAM->Tables().Cycles[0].Width);
+    EXPECT_EQ(shown.Height(), CurrentBAM->Tables().Cycles[0].Height);
     EXPECT_EQ(Form1->Image1->size(), QSize(shown.Width(), shown.Height()));
     EXPECT_EQ(shown.Pixel(0, 0), SampleGreen);
     EXPECT_EQ(Form1->ScrollBox1->viewport()->palette().color(QPalette::Window), QColor(0, 0xC8, 0));
@@ -387,7 +387,6 @@ TEST_F(Browser, ALooseBamKeepsItsFileOpenUntilTheNextLooseLoad) {
     ASSERT_NE(dynamic_cast<TFileStream*>(CurrentFile.get()), nullptr);
     EXPECT_EQ(dynamic_cast<TFileStream&>(*CurrentFile).FileName(), (Dir / "one.bam").string());
     EXPECT_EQ(Form1->StaticText2->text(), "1/3");
-    EXPECT_EQ(Form1->BamSource().Stream, CurrentFile.get());
     ClickFile(QStringLiteral("two.bam"));
     EXPECT_EQ(dynamic_cast<TFileStream&>(*CurrentFile).FileName(), (Dir / "two.bam").string());
 }
