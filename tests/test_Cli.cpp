@@ -580,6 +580,22 @@ TEST_F(Cli, SecondGenerationResourcesConvertWithTheirAlpha) {
     EXPECT_EQ(bmp[pixels + 7 * 32 + 2], 255);            // top row: opaque red
     ASSERT_EQ(Run({"mos", sky, "-o", P(Dir / "sky.bmp")}).Code, 0);
     EXPECT_EQ(ReadBytes(Dir / "sky.bmp")[28], 32);       // bits per pixel
+    // Below 32 bits the translucent rows lie over the background: black, or the one asked for.
+    for (const auto& [options, red] : {std::pair{std::vector<std::string>{}, 0}, {{"--background", "FF0000"}, 191}}) {
+        SCOPED_TRACE(red);
+        std::vector<std::string> args = {"frame", glow, "--cycle", "1", "--frame", "1", "--depth", "24", "-o",
+                                         P(Dir / "f24.bmp")};
+        args.insert(args.end(), options.begin(), options.end());
+        ASSERT_EQ(Run(args).Code, 0);
+        const QImage flat(QString::fromStdString(P(Dir / "f24.bmp")), "BMP");
+        EXPECT_NEAR(qRed(flat.pixel(0, 7)), red, 4);
+        EXPECT_NEAR(qBlue(flat.pixel(0, 7)), 64, 4);
+    }
+    ASSERT_EQ(Run({"mos", sky, "--depth", "24", "--background", "FF0000", "-o", P(Dir / "sky24.bmp")}).Code, 0);
+    EXPECT_EQ(ReadBytes(Dir / "sky24.bmp")[28], 24);
+    const TRun png = Run({"mos", sky, "--background", "FF0000", "-o", P(Dir / "sky.png")});
+    EXPECT_EQ(png.Code, 2);
+    EXPECT_NE(png.Err.find("--background and --settings apply to a BMP only"), std::string::npos) << png.Err;
     // A GIF of the cycle; the frame that draws from a missing page fails naming it.
     const TRun gif = Run({"gif", glow, "--cycle", "1", "--transparent", "-o", P(Dir / "g.gif")});
     EXPECT_EQ(gif.Code, 0) << gif.Err;

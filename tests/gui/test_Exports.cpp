@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -214,8 +215,8 @@ TEST_F(Exports, AFailedGifExportHidesTheNoticeAndKeepsTheOldFile) {
     EXPECT_EQ(Written(), std::vector<std::string>{"walk.gif"});
 }
 
-// The export leaves the custom colour in the palette; the next frame shown is on
-// BackColor again, inside the frame as around it.
+// The custom colour is the export's alone: the next frame shown is on BackColor, inside
+// the frame as around it.
 TEST_F(Exports, AfterAGifOnACustomBackgroundTheViewerShowsBackColorAgain) {
     Show(SampleBam());
     CurrentSettings.Transparent = 0;
@@ -403,6 +404,77 @@ TEST_F(Exports, SecondGenerationPngsAreTheCoresWithTheirAlpha) {
         EXPECT_TRUE(pngtest::ReadPng(Dir / (name + ".png")).hasAlphaChannel());
     }
     EXPECT_EQ(qAlpha(pngtest::ReadPng(Dir / "sky.png").pixel(3, 11)), 0);  // the page's clear half
+}
+
+// The viewer and the converter write the same file of a resource under the same
+// options, in every format, for both generations: here opaque over a custom colour
+// (which a second-generation BMP below 32 bits is drawn over), at 16 bits, 7 frames a
+// second, played once.
+TEST_F(Exports, TheViewerAndTheConverterWriteTheSameFiles) {
+    SaveSecondGeneration();
+    Save("sample.bam", rw::WriteBam(SampleBam()));
+    Save("picture.bam", rw::WriteMos(SampleMos()));  // listed with the BAMs, told apart by its content
+    CurrentSettings = BuiltInDefaults();
+    CurrentSettings.Transparent = 0;
+    CurrentSettings.CustomBackground = 1;
+    CurrentSettings.BackgroundColor = 0x123456;
+    CurrentSettings.FramesPerSecond = 7;
+    CurrentSettings.Loop = 0;
+    CurrentSettings.BitmapPixelFormat = pf16bit;
+    SaveSettings();
+    const std::string settings = (Dir / "settings.dat").string();
+    const auto convert = [&](QStringList Args, const std::string& Output) {
+        Args << QStringLiteral("--settings") << QString::fromStdString(settings) << QStringLiteral("-o")
+             << QString::fromStdString((Dir / Output).string());
+        return QProcess::execute(QStringLiteral(KADROGRAF_CLI), Args);
+    };
+    const auto same = [&](const std::string& Viewer, const std::string& Converter) {
+        SCOPED_TRACE(Viewer);
+        ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+        EXPECT_FALSE(ReadBytes(Dir / Viewer).empty());
+        EXPECT_EQ(ReadBytes(Dir / Viewer), ReadBytes(Dir / Converter));
+    };
+    for (const QString bam : {QStringLiteral("sample.bam"), QStringLiteral("glow.bam")}) {
+        SCOPED_TRACE(bam.toStdString());
+        ClickFile(bam);
+        const QStringList frame = {QStringLiteral("frame"), bam, QStringLiteral("--cycle"), QStringLiteral("1"),
+                                   QStringLiteral("--frame"), QStringLiteral("1")};
+        SaveAs(Form1->Button4, QStringLiteral("viewer-frame.bmp"), nullptr, BmpFilter);
+        ASSERT_EQ(convert(QStringList(frame) << QStringLiteral("--depth") << QStringLiteral("16"), "cli-frame.bmp"), 0);
+        same("viewer-frame.bmp", "cli-frame.bmp");
+        EXPECT_EQ(BmpBits(Dir / "viewer-frame.bmp"), 16);
+        SaveAs(Form1->Button4, QStringLiteral("viewer-frame.png"), nullptr, PngFilter);
+        ASSERT_EQ(convert(frame, "cli-frame.png"), 0);
+        same("viewer-frame.png", "cli-frame.png");
+        const QStringList cycle = {bam, QStringLiteral("--cycle"), QStringLiteral("1")};
+        SaveAs(Form1->Button3, QStringLiteral("viewer-cycle.gif"), nullptr, GifFilter);
+        ASSERT_EQ(convert(QStringList{QStringLiteral("gif"), QStringLiteral("--halftone")} << cycle, "cli-cycle.gif"), 0);
+        same("viewer-cycle.gif", "cli-cycle.gif");
+        SaveAs(Form1->Button3, QStringLiteral("viewer-cycle.png"), nullptr, ApngFilter);
+        ASSERT_EQ(convert(QStringList{QStringLiteral("apng")} << cycle, "cli-cycle.png"), 0);
+        same("viewer-cycle.png", "cli-cycle.png");
+    }
+    for (const QString mos : {QStringLiteral("picture.bam"), QStringLiteral("sky.bam")}) {
+        SCOPED_TRACE(mos.toStdString());
+        ClickFile(mos);
+        SaveAs(Form1->Button5, QStringLiteral("viewer-mos.bmp"), nullptr, BmpFilter);
+        ASSERT_EQ(convert({QStringLiteral("mos"), mos, QStringLiteral("--format"), QStringLiteral("bmp")}, "cli-mos.bmp"), 0);
+        same("viewer-mos.bmp", "cli-mos.bmp");
+        SaveAs(Form1->Button5, QStringLiteral("viewer-mos.png"), nullptr, PngFilter);
+        ASSERT_EQ(QProcess::execute(QStringLiteral(KADROGRAF_CLI),
+                                    {QStringLiteral("mos"), mos, QStringLiteral("-o"),
+                                     QString::fromStdString((Dir / "cli-mos.png").string())}),
+                  0);
+        same("viewer-mos.png", "cli-mos.png");
+    }
+    // A second-generation frame below 32 bits lies over the custom colour, in both.
+    ClickFile(QStringLiteral("glow.bam"));
+    SaveAs(Form1->Button4, QStringLiteral("viewer-frame.bmp"), nullptr, BmpFilter);
+    const QImage flat(QString::fromStdString((Dir / "viewer-frame.bmp").string()), "BMP");
+    const QRgb corner = flat.pixel(flat.width() - 1, flat.height() - 1);  // the page's clear half
+    EXPECT_NEAR(qRed(corner), 0x56, 8);
+    EXPECT_NEAR(qGreen(corner), 0x34, 4);
+    EXPECT_NEAR(qBlue(corner), 0x12, 8);
 }
 
 }  // namespace

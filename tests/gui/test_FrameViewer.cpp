@@ -15,7 +15,6 @@
 #include "MainWindowFixture.h"
 #include "app/Animation.h"
 #include "app/MainUnit.h"
-#include "export/Exports.h"
 #include "ui/ComCtrls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
@@ -353,18 +352,6 @@ TEST_F(Viewer, AnErrorRaisedByAChangeFromCodeEndsTheHandlerThatMadeIt) {
     NextCycle();
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Texts(), (FrameTexts{"1/1", "Есть", "2x2", "1x1"}));
-}
-
-// A GIF exported over a custom colour leaves the frames on show in the BAM's own.
-TEST_F(Viewer, AnExportOverACustomColourLeavesTheBackgroundOnShow) {
-    Show(SampleBam());
-    TExportSettings custom = BuiltInDefaults();
-    custom.Transparent = 0;
-    custom.CustomBackground = 1;
-    custom.BackgroundColor = 0x0000FF;
-    ExportCycleGIF(*CurrentBAM, 0, custom, (Dir / "custom.gif").string());
-    Form1->ScrollBar1->setValue(2);
-    EXPECT_EQ(Form1->Image1->Bitmap().Pixel(0, 0), SampleGreen);
 }
 
 }  // namespace
