@@ -1,7 +1,7 @@
 // Decoding a 1024 x 1024 DXT5 texture page, against a plain copy of the 4 MiB of RGBA
 // pixels it puts out. Goal: within 10 times the copy. Shown: the whole page (inflating,
 // then DXT decoding), each of the two alone, and libsquish's decoding of the same blocks,
-// the library our decoder was measured against.
+// the library our decoder is measured against.
 #include <benchmark/benchmark.h>
 #include <squish.h>
 

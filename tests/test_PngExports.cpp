@@ -1,5 +1,5 @@
-// The PNG export commands on writer fixtures: a frame and a MOS read back by QImage, the
-// big cycle that the whole-cycle limit used to refuse, and failed writes.
+// The PNG export commands on writer fixtures: a frame and a MOS read back by QImage, a
+// big cycle encoded a frame at a time, and failed writes.
 #include <gif_lib.h>
 #include <zlib.h>
 
@@ -104,8 +104,8 @@ TEST(PngExports, MosIsPalettisedWhenItHasFewColours) {
     }
 }
 
-// 100 frames of 1024 x 768 (four frames, each listed 25 times): refused as too large
-// while the GIF export held every frame; now each is encoded and let go in turn.
+// 100 frames of 1024 x 768 (four frames, each listed 25 times): more than a cycle's
+// frames held at once could take, but each is encoded and let go in turn.
 TEST(PngExports, HundredFramesOf1024x768Export) {
     TTempDir dir;
     rw::Bam bam;

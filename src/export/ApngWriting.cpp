@@ -102,7 +102,7 @@ void CheckSameCanvas(const TPngImage& First, const TPngImage& Frame) {
 // The zlib stream of a frame's image data, each row after its filter byte. Palette
 // indexes are never predicted, so a palette frame's data is its rows as they stand after
 // a 0 byte each, compressed here by libdeflate: an animation is many pictures, and on a
-// sprite cycle libdeflate took four fifths of zlib's time at the same level for a
+// sprite cycle libdeflate takes four fifths of zlib's time at the same level for a
 // stream 7% smaller, without a PNG encoder to set up for each frame. Colour frames go
 // through libspng for its prediction filters, and their data is taken out of the PNG it
 // writes.

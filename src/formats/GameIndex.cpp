@@ -53,7 +53,7 @@ bool Same(const TGameResource& A, const TGameResource& B) {
 // The digits of the sort key, the least significant first: the type's low 11 bits and
 // its high 5 (all zero, so passed over, while no type is past 0x7FF), then the name's 64
 // bits (NameKey) in six. A pass over 11 bits costs what a pass over a byte does (2048
-// counts still stay in the cache), so the key takes 7 passes where bytes took 10.
+// counts still stay in the cache), so the key takes 7 passes where bytes would take 10.
 struct TSortDigit {
     bool OfName;
     uint8_t Shift;
@@ -68,8 +68,8 @@ uint32_t SortDigit(const TGameResource& R, TSortDigit Digit) {
 
 // Sorted by name and type, the first of each name and type kept. A stable radix sort,
 // passing over the digits that are the same in every resource: a game's tens of
-// thousands sort several times faster than by comparisons, which took most of the time
-// of opening a game.
+// thousands sort several times faster than by comparisons, which would take most of the
+// time of opening a game.
 void SortKeepingFirst(std::vector<TGameResource>& Resources) {
     const size_t count = Resources.size();
     std::vector<std::array<uint32_t, SortDigitValues>> counts(std::size(SortDigits));
@@ -97,7 +97,7 @@ std::string Joined(std::string_view Folder, std::string_view Name) {
 // The entries of the folders met while the game is opened, by their lower-case names, so
 // that each folder is listed once however many archives lie in it. Listed by readdir,
 // which gives each entry's kind with its name: std::filesystem builds a path for every
-// entry, which doubled the time of listing a folder of archives.
+// entry, which doubles the time of listing a folder of archives.
 class TFolderNames {
 public:
     // Of the entries whose names differ only in case, the first folder and the first
