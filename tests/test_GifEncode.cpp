@@ -315,12 +315,12 @@ TEST(GifEncode, BmpStreamsThatCannotBeEncoded) {
     const std::vector<uint8_t> shortHeader(goodBytes.begin(), goodBytes.begin() + 40);
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
         {"24 bits", deep.Bytes()}, {"rows cut short", truncated}, {"top-down rows", topDown}, {"header only", shortHeader}};
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
         TGIFImage image;
         image.AppendFrame(Picture8());
         EXPECT_RAISES(EInvalidGraphicOperation, "GIF image encoding error",
-                      image.FrameAt(0).EncodeBitmapStream(StreamOf(bytes)));
+                      image.FrameAt(0).EncodeBitmapStream(StreamOf(c.second)));
         EXPECT_FALSE(image.FrameAt(0).EncodedItem->LzwData);
         EXPECT_EQ(image.FrameAt(0).EncodedItem->LocalTable.Count, 0);
     }

@@ -175,9 +175,9 @@ TEST(GifWriter, FailuresWriteNothing) {
     badTable.SharedData->GlobalTable.Count = 3;
     const std::pair<TGIFImage*, const char*> cases[] = {
         {&empty, "No GIF Data to write"}, {&badTable, "Wrong number of colors; must be a power of 2"}};
-    for (const auto& [image, message] : cases) {
+    for (const auto& c : cases) {
         TMemoryStream stream;
-        EXPECT_RAISES(EInvalidGraphicOperation, message, image->SaveStream(stream));
+        EXPECT_RAISES(EInvalidGraphicOperation, c.second, c.first->SaveStream(stream));
         EXPECT_EQ(stream.Size(), 0);
     }
 }
