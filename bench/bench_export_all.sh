@@ -4,7 +4,7 @@
 #      at most 1.5 times as long (the files are many and small, so the cost per file,
 #      in memory and in system calls, is what this measures);
 #   2. `--jobs 2` against `--jobs 1`: the ratio is reported.
-# The game (bench_cli_data --game) is BAMS first-generation BAMs (default 1,000: 27,000
+# The game (bench_cli_data --game) is BAMS first-generation BAMs (default 1,000: 23,000
 # PNG files, a minute or two here) in ten block-compressed archives, BIFC and CBF. Each
 # time is the best of RUNS runs (default 3). The work folder goes under BENCH_DIR, by
 # default BUILD_DIR (the build to use, default build), which is on the disk; it refuses

@@ -11,6 +11,8 @@
 
 #include "export/Exports.h"
 #include "platform/Exceptions.h"
+#include "platform/ReusedStore.h"
+#include "platform/Uninitialized.h"
 
 namespace kadrograf {
 
@@ -27,7 +29,7 @@ using TSpngContext = std::unique_ptr<spng_ctx, TSpngFree>;
 // the write failed, and the exception is raised again once spng has returned.
 class TSpngSink {
 public:
-    explicit TSpngSink(TStream& Dest) : FDest(Dest) {}
+    explicit TSpngSink(TStream& Dest) : FDest(Dest), FBuffer(SpareBuffer) {}
 
     static int Write(spng_ctx*, void* User, void* Data, size_t Length) {
         auto* self = static_cast<TSpngSink*>(User);
@@ -41,8 +43,8 @@ public:
     }
 
     void Flush() {
-        FDest.WriteBuffer(FBuffer.data(), FBuffer.size());
-        FBuffer.clear();
+        FDest.WriteBuffer(FBuffer->data(), FBuffer->size());
+        FBuffer->clear();
     }
 
     // After a failed spng call: the stream's own exception, if that was the cause.
@@ -52,16 +54,19 @@ public:
 
 private:
     void Put(const uint8_t* Data, size_t Length) {
-        if (FBuffer.size() + Length > Capacity) Flush();
+        if (FBuffer->size() + Length > Capacity) Flush();
         if (Length >= Capacity)
             FDest.WriteBuffer(Data, Length);
         else
-            FBuffer.insert(FBuffer.end(), Data, Data + Length);
+            FBuffer->insert(FBuffer->end(), Data, Data + Length);
     }
 
+    using TBytes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
     static constexpr size_t Capacity = size_t(1) << 20;
+    // Grown to the size of the files a thread writes once, not for every file.
+    static inline thread_local TBytes SpareBuffer;
     TStream& FDest;
-    std::vector<uint8_t> FBuffer;
+    TReusedStore<TBytes> FBuffer;
     std::exception_ptr FError;
 };
 

@@ -254,12 +254,12 @@ pid_t ProcessId() {
 // then needs no change of mode. Returns its descriptor and sets Name.
 int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 generator{std::random_device{}()};
     const std::string prefix = FolderOf(Target) + "/." + BaseNameOf(Target) + std::string(TempMark) +
                                std::to_string(ProcessId()) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
         Name = prefix;
-        for (size_t i = 0; i < TempRandom; ++i) Name += Letters[random() % (sizeof Letters - 1)];
+        for (size_t i = 0; i < TempRandom; ++i) Name += Letters[generator() % (sizeof Letters - 1)];
         const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
