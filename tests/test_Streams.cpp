@@ -8,6 +8,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,38 @@ TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WriteFileAtomic(target.string(), [](TStream& s) { s.WriteBuffer("y", 1); });
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// The permissions are those of what the target's name holds once the content is written:
+// a plain create's for a new file, also when a file of that name goes away meanwhile;
+// the replaced file's when one turns up meanwhile.
+TEST(AtomicWrite, GivesTheFinishedFileThePermissionsOfWhatItsNameHoldsThen) {
+    TempDir dir;
+    std::ofstream(dir.Path / "plain") << "x";
+    const fs::perms plain = fs::status(dir.Path / "plain").permissions();
+    const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+    const auto write = [](const fs::path& Target, const std::function<void()>& Meanwhile) {
+        WriteFileAtomic(Target.string(), [&](TStream& s) {
+            Meanwhile();
+            s.WriteBuffer("new", 3);
+        });
+    };
+    write(dir.Path / "new", [] {});
+    EXPECT_EQ(fs::status(dir.Path / "new").permissions(), plain);
+
+    const fs::path gone = dir.Path / "gone";
+    std::ofstream(gone) << "old";
+    fs::permissions(gone, owner);
+    write(gone, [&] { fs::remove(gone); });
+    EXPECT_EQ(fs::status(gone).permissions(), plain);
+
+    const fs::path late = dir.Path / "late";
+    write(late, [&] {
+        std::ofstream(late) << "other";
+        fs::permissions(late, owner);
+    });
+    EXPECT_EQ(fs::status(late).permissions(), owner);
+    EXPECT_EQ(ReadAll(late), "new");
 }
 
 TEST(AtomicWrite, WritesThroughASymbolicLink) {

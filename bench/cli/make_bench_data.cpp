@@ -5,13 +5,20 @@
 //   frames24/...         and as 24-bit BMPs, which ImageMagick has to reduce to 256 colours
 //   archive-10.bif       10 resources (every tenth a MOS, the rest BAMs of two cycles
 //   archive-1000.bif     of 8 frames each), and the same with 1,000
+// bench_cli_data OUTDIR --game BAMS: the game of bench/bench_export_all.sh.
+//   chitin.key           BAMS first-generation BAMs of 48 to 96 pixels a side, each of
+//   data/AREA00.bif      three cycles over 9 frames (forward, backward, every other
+//   ...                  frame), spread over ten block-compressed archives: the even
+//   data/AREA09.cbf      ones BIFC, the odd ones CBF
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
+#include "KeyWriter.h"
 #include "ResourceWriter.h"
 #include "platform/Bitmap.h"
 
@@ -93,15 +100,56 @@ void WriteArchive(const fs::path& File, int Resources) {
     rw::SaveFile(File.string(), rw::WriteBif(entries));
 }
 
+// A game sprite: a forward cycle of 9 frames, the same backward, and every other frame.
+rw::Bam GameSprite(int Size, int Seed) {
+    rw::Bam bam = Animation(Size, 9, Seed);
+    rw::BamCycle backward, skipping;
+    for (uint16_t k = 0; k < 9; ++k) {
+        backward.Frames.insert(backward.Frames.begin(), k);
+        if (k % 2 == 0) skipping.Frames.push_back(k);
+    }
+    bam.Cycles.push_back(backward);
+    bam.Cycles.push_back(skipping);
+    return bam;
+}
+
+void WriteGame(const fs::path& Dir, int Bams) {
+    constexpr int Archives = 10;
+    fs::create_directories(Dir / "data");
+    rw::Key key;
+    std::vector<std::vector<rw::BifEntry>> archives(Archives);
+    for (int i = 0; i < Bams; ++i) {
+        const int a = i % Archives;
+        const uint32_t entry = uint32_t(archives[size_t(a)].size());
+        char name[9];
+        std::snprintf(name, sizeof name, "SPR%05d", i);
+        key.Resources.push_back({name, rw::ResTypeBam, rw::Locator(uint32_t(a), entry)});
+        archives[size_t(a)].push_back({rw::ResTypeBam, rw::WriteBam(GameSprite(48 + 12 * (i % 5), i))});
+    }
+    for (int a = 0; a < Archives; ++a) {
+        char name[16];
+        std::snprintf(name, sizeof name, a % 2 == 0 ? "AREA%02d.bif" : "AREA%02d.cbf", a);
+        key.Archives.push_back({.Name = std::string("data\\") + name});
+        const rw::Bytes bif = rw::WriteBif(archives[size_t(a)]);
+        rw::SaveFile((Dir / "data" / name).string(), a % 2 == 0 ? rw::WriteBifc(bif) : rw::WriteCbf(bif));
+    }
+    rw::SaveFile((Dir / "chitin.key").string(), rw::WriteKey(key));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    const bool game = argc == 4 && std::string_view(argv[2]) == "--game";
+    if (argc != 2 && !game) {
+        std::fprintf(stderr, "usage: %s OUTDIR [--game BAMS]\n", argv[0]);
         return 2;
     }
     try {
         const fs::path dir = argv[1];
+        if (game) {
+            WriteGame(dir, std::stoi(argv[3]));
+            return 0;
+        }
         fs::create_directories(dir / "frames");
         fs::create_directories(dir / "frames24");
         const rw::Bam cycle = Animation(256, 100, 0);

@@ -4,6 +4,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -11,6 +15,8 @@
 
 #include "export/Exports.h"
 #include "platform/Exceptions.h"
+#include "platform/ReusedStore.h"
+#include "platform/Uninitialized.h"
 
 namespace kadrograf {
 
@@ -27,7 +33,7 @@ using TSpngContext = std::unique_ptr<spng_ctx, TSpngFree>;
 // the write failed, and the exception is raised again once spng has returned.
 class TSpngSink {
 public:
-    explicit TSpngSink(TStream& Dest) : FDest(Dest) {}
+    explicit TSpngSink(TStream& Dest) : FDest(Dest), FBuffer(SpareBuffer) {}
 
     static int Write(spng_ctx*, void* User, void* Data, size_t Length) {
         auto* self = static_cast<TSpngSink*>(User);
@@ -41,8 +47,8 @@ public:
     }
 
     void Flush() {
-        FDest.WriteBuffer(FBuffer.data(), FBuffer.size());
-        FBuffer.clear();
+        FDest.WriteBuffer(FBuffer->data(), FBuffer->size());
+        FBuffer->clear();
     }
 
     // After a failed spng call: the stream's own exception, if that was the cause.
@@ -52,17 +58,90 @@ public:
 
 private:
     void Put(const uint8_t* Data, size_t Length) {
-        if (FBuffer.size() + Length > Capacity) Flush();
+        if (FBuffer->size() + Length > Capacity) Flush();
         if (Length >= Capacity)
             FDest.WriteBuffer(Data, Length);
         else
-            FBuffer.insert(FBuffer.end(), Data, Data + Length);
+            FBuffer->insert(FBuffer->end(), Data, Data + Length);
     }
 
+    using TBytes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
     static constexpr size_t Capacity = size_t(1) << 20;
+    // Grown to the size of the files a thread writes once, not for every file.
+    static inline thread_local TBytes SpareBuffer;
     TStream& FDest;
-    std::vector<uint8_t> FBuffer;
+    TReusedStore<TBytes> FBuffer;
     std::exception_ptr FError;
+};
+
+// The encoder's working memory (spng's and zlib's, some 300 KB at level 6 whatever the
+// picture's size), kept per thread from one picture to the next. Allocated and freed
+// for every frame of a batch, it went back to the system each time and was faulted in
+// again: most of a batch's time went to that.
+class TEncoderMemory {
+public:
+    static spng_alloc Functions() { return {&Allocate, &Reallocate, &AllocateZeroed, &Release}; }
+
+private:
+    // Each block begins with its capacity; a released block is kept for the next request
+    // it holds, up to MaxKept of them.
+    struct alignas(std::max_align_t) THeader {
+        size_t Capacity;
+    };
+    static constexpr size_t MaxKept = 32;
+
+    struct TKept {
+        std::vector<THeader*> Blocks;
+        ~TKept() {
+            for (THeader* block : Blocks) std::free(block);
+        }
+    };
+    static inline thread_local TKept Kept;
+
+    static void* Allocate(size_t Size) {
+        std::vector<THeader*>& kept = Kept.Blocks;
+        // The smallest kept block that holds Size.
+        auto best = kept.end();
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if ((*it)->Capacity >= Size && (best == kept.end() || (*it)->Capacity < (*best)->Capacity)) best = it;
+        if (best != kept.end()) {
+            THeader* block = *best;
+            kept.erase(best);
+            return block + 1;
+        }
+        if (Size > SIZE_MAX - sizeof(THeader)) return nullptr;
+        auto* block = static_cast<THeader*>(std::malloc(sizeof(THeader) + Size));
+        if (!block) return nullptr;
+        block->Capacity = Size;
+        return block + 1;
+    }
+
+    static void* AllocateZeroed(size_t Count, size_t Size) {
+        if (Size != 0 && Count > SIZE_MAX / Size) return nullptr;
+        void* memory = Allocate(Count * Size);
+        if (memory) std::memset(memory, 0, Count * Size);
+        return memory;
+    }
+
+    static void* Reallocate(void* Memory, size_t Size) {
+        if (!Memory) return Allocate(Size);
+        const size_t capacity = (static_cast<THeader*>(Memory) - 1)->Capacity;
+        if (capacity >= Size) return Memory;
+        void* grown = Allocate(Size);
+        if (!grown) return nullptr;
+        std::memcpy(grown, Memory, capacity);
+        Release(Memory);
+        return grown;
+    }
+
+    static void Release(void* Memory) {
+        if (!Memory) return;
+        THeader* block = static_cast<THeader*>(Memory) - 1;
+        if (Kept.Blocks.size() < MaxKept)
+            Kept.Blocks.push_back(block);
+        else
+            std::free(block);
+    }
 };
 
 [[noreturn]] void Refuse(const std::string& Why) { throw EInvalidGraphicOperation("Cannot write the PNG: " + Why); }
@@ -113,7 +192,8 @@ void Check(int Result, const TSpngSink& Sink) {
 void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options) {
     CheckPngImage(Image);
     TSpngSink sink(Dest);
-    const TSpngContext context(spng_ctx_new(SPNG_CTX_ENCODER));
+    spng_alloc memory = TEncoderMemory::Functions();
+    const TSpngContext context(spng_ctx_new2(&memory, SPNG_CTX_ENCODER));
     if (!context) throw EOutOfMemory("Out of memory");
     spng_ctx* ctx = context.get();
     Check(spng_set_png_stream(ctx, &TSpngSink::Write, &sink), sink);

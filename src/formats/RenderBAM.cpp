@@ -9,6 +9,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/CheckedSize.h"
+#include "platform/ReusedStore.h"
 #include "platform/Uninitialized.h"
 
 namespace kadrograf {
@@ -96,18 +97,20 @@ const T& Entry(const std::vector<T>& Table, int32_t Index) {
 }
 
 using TIndexes = std::vector<uint8_t, TUninitializedAllocator<uint8_t>>;
+// The frames a thread renders are decoded into one store, grown to the largest of them.
+thread_local TIndexes SpareIndexes;
 
-// The frame's palette indexes, top row first, read from its data in Src.
-TIndexes DecodeFrameIndexes(const TBAMImage& Image, const TBAMFrame& Frame, TStream& Src, int32_t BaseOffset) {
+// The frame's palette indexes, top row first, read from its data in Src into Indexes.
+void DecodeFrameIndexes(const TBAMImage& Image, const TBAMFrame& Frame, TStream& Src, int32_t BaseOffset,
+                        TIndexes& Indexes) {
     RequirePicture("A BAM frame", Frame.Width, Frame.Height, MaxBAMPixels);
-    TIndexes indexes(size_t(Frame.Width) * Frame.Height);
+    Indexes.resize(size_t(Frame.Width) * Frame.Height);
     Src.Seek(int64_t(BaseOffset) + Frame.DataOffset, TSeekOrigin::soBeginning);
     TFrameDataReader in(Src);
     if (Frame.Compressed)
-        DecodeRle(in, Image.RleIndex, indexes.data(), indexes.size());
+        DecodeRle(in, Image.RleIndex, Indexes.data(), Indexes.size());
     else
-        DecodeRaw(in, indexes.data(), indexes.size());
-    return indexes;
+        DecodeRaw(in, Indexes.data(), Indexes.size());
 }
 
 // A palette as 3-byte BMP pixels (blue, green, red), for putting rows of indexes.
@@ -245,11 +248,12 @@ bool Render(const TBAMImage& Image, TStream& Src, TMemoryStream& Dest, int32_t F
     const TBAMCycle& cycle = Entry(Image.Cycles, CycleIndex);
     if (frame.Width == 0 || frame.Height == 0) return false;
     RequirePicture("A BAM cycle canvas", cycle.Width, cycle.Height, MaxBAMPixels);
-    const TIndexes indexes = DecodeFrameIndexes(Image, frame, Src, BaseOffset);
+    TReusedStore<TIndexes> indexes(SpareIndexes);
+    DecodeFrameIndexes(Image, frame, Src, BaseOffset, *indexes);
 
     Dest.Clear();
     if (cycle.Width != 0 && cycle.Height != 0)
-        WriteCanvas(Dest, cycle, frame, indexes.data(), cycle.MaxCenterX - frame.CenterX,
+        WriteCanvas(Dest, cycle, frame, indexes->data(), cycle.MaxCenterX - frame.CenterX,
                     cycle.MaxCenterY - frame.CenterY);
     Dest.SetPosition(0);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/Streams.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string_view>
 
 #include "platform/Exceptions.h"
@@ -207,14 +209,29 @@ const mode_t ProcessUmask = ReadUmask();
 // The batch whose replacements the calling thread holds back, if any.
 thread_local TDeferredReplacements* DeferredReplacements = nullptr;
 
-// The file a write of FileName must replace: a symbolic link is followed, so that the
-// file it names gets the new content and the link stays a link.
-std::string ReplacementTarget(const std::string& FileName) {
+// The file a write of FileName goes to, as one look-up finds it (a batch writes many
+// small files, and each look-up is a system call).
+struct TTarget {
+    std::string Path;     // a symbolic link followed, so that the link stays a link
+    bool Exists = false;
+    bool Device = false;  // a character device, written in place
+};
+
+// Raises EFCreateError for a target that is a folder: no file can take its place.
+TTarget FindTarget(const std::string& FileName) {
+    TTarget target{FileName};
     struct stat st {};
-    if (::lstat(FileName.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return FileName;
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(FileName, error);
-    return error ? FileName : resolved.string();
+    if (::lstat(FileName.c_str(), &st) != 0) return target;
+    if (S_ISLNK(st.st_mode)) {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(FileName, error);
+        if (!error) target.Path = resolved.string();
+        if (::stat(target.Path.c_str(), &st) != 0) return target;
+    }
+    if (S_ISDIR(st.st_mode)) throw EFCreateError(target.Path, EISDIR);
+    target.Exists = true;
+    target.Device = S_ISCHR(st.st_mode);
+    return target;
 }
 
 // The temporary files of ours: "." + the target's name + TempMark + the writing
@@ -223,9 +240,30 @@ std::string ReplacementTarget(const std::string& FileName) {
 constexpr std::string_view TempMark = ".kadrograf-";
 constexpr size_t TempRandom = 6;
 
-std::string TempFileTemplate(const std::string& Target) {
-    return FolderOf(Target) + "/." + BaseNameOf(Target) + std::string(TempMark) + std::to_string(::getpid()) + '-' +
-           std::string(TempRandom, 'X');
+// The process's id, asked once and again in a child after a fork.
+pid_t ProcessId() {
+    static pid_t id = [] {
+        ::pthread_atfork(nullptr, nullptr, [] { id = ::getpid(); });
+        return ::getpid();
+    }();
+    return id;
+}
+
+// Creates a temporary file of ours for Target, as mkstemp does (a new name, made
+// exclusively) but with the permissions Mode, less the umask: a file that replaces none
+// then needs no change of mode. Returns its descriptor and sets Name.
+int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    const std::string prefix = FolderOf(Target) + "/." + BaseNameOf(Target) + std::string(TempMark) +
+                               std::to_string(ProcessId()) + '-';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Name = prefix;
+        for (size_t i = 0; i < TempRandom; ++i) Name += Letters[generator() % (sizeof Letters - 1)];
+        const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 // The id of the process that wrote a temporary file of ours named Name; 0 for a name of
@@ -253,11 +291,6 @@ void RequireNotFolder(const std::string& Target) {
     if (::stat(Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw EFCreateError(Target, EISDIR);
 }
 
-bool IsCharacterDevice(const std::string& FileName) {
-    struct stat st {};
-    return ::stat(FileName.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-}
-
 // Renames each temporary file of Set over its target, in order. On a failure, the
 // temporary files not yet renamed are removed and the failure is raised.
 void PlaceSet(const std::vector<THeldFile>& Set) {
@@ -276,37 +309,39 @@ void WriteFileAtomic(const std::string& FileName, const std::function<void(TStre
 }
 
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
-    std::vector<std::string> targets;
-    for (const TAtomicFile& file : Files) {
-        targets.push_back(ReplacementTarget(file.FileName));
-        RequireNotFolder(targets.back());
-    }
+    std::vector<TTarget> targets;
+    for (const TAtomicFile& file : Files) targets.push_back(FindTarget(file.FileName));
     std::vector<THeldFile> set;
     bool replacing = false;
     try {
         for (size_t i = 0; i < Files.size(); ++i) {
+            const std::string& target = targets[i].Path;
             // A character device (/dev/null, /dev/full, a terminal) is written in place:
             // renaming over it would replace the device node with a plain file.
-            if (IsCharacterDevice(targets[i])) {
-                TFileStream stream(targets[i], TFileMode::fmCreate);
+            if (targets[i].Device) {
+                TFileStream stream(target, TFileMode::fmCreate);
                 Files[i].WriteContent(stream);
                 stream.Close();
                 continue;
             }
-            std::string temp = TempFileTemplate(targets[i]);
-            const int fd = ::mkstemp(temp.data());
-            if (fd < 0) throw EFCreateError(targets[i], errno);
-            set.push_back({temp, targets[i], Files[i].FileName});
+            // Private while it is written when it is to take an existing file's place,
+            // whose permissions it gets at the end; otherwise made as a plain create makes
+            // a file.
+            std::string temp;
+            const int fd = CreateTempFile(target, targets[i].Exists ? 0600 : 0666, temp);
+            if (fd < 0) throw EFCreateError(target, errno);
+            set.push_back({temp, target, Files[i].FileName});
             TFileStream stream(fd, temp);
             Files[i].WriteContent(stream);
-            // The finished file takes the permissions of the one it replaces, or those a
-            // plain create would give. Only a replacement is flushed before the rename:
-            // that is what keeps an existing file whole through a crash, and a batch of new
-            // files does not wait for the disk after each one.
+            // The finished file takes the permissions of the one it replaces, looked up
+            // again now that the writing is done. Only a replacement is flushed before the
+            // rename: that is what keeps an existing file whole through a crash, and a
+            // batch of new files does not wait for the disk after each one.
             struct stat old {};
-            const bool replaces = ::stat(targets[i].c_str(), &old) == 0;
+            const bool replaces = ::stat(target.c_str(), &old) == 0;
             const mode_t mode = replaces ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
-            if (::fchmod(fd, mode) != 0 || (replaces && !DeferredReplacements && ::fsync(fd) != 0))
+            if (((replaces || targets[i].Exists) && ::fchmod(fd, mode) != 0) ||
+                (replaces && !DeferredReplacements && ::fsync(fd) != 0))
                 throw EWriteError();
             stream.Close();
             replacing = replacing || replaces;

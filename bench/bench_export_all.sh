@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Times `export-all --format png` of a whole game against the disk's own pace, in one run:
+#   1. against `tar x` writing the very same files into a fresh folder on the same disk:
+#      at most 1.5 times as long (the files are many and small, so the cost per file,
+#      in memory and in system calls, is what this measures);
+#   2. `--jobs 2` against `--jobs 1`: the ratio is reported.
+# The game (bench_cli_data --game) is BAMS first-generation BAMs (default 1,000: 23,000
+# PNG files, a minute or two here) in ten block-compressed archives, BIFC and CBF. Each
+# time is the best of RUNS runs (default 3). The work folder goes under BENCH_DIR, by
+# default BUILD_DIR (the build to use, default build), which is on the disk; it refuses
+# a folder in memory (/dev/shm, a tmpfs), where the figures would mean nothing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+build=${BUILD_DIR:-build}
+runs=${RUNS:-3}
+bams=${BAMS:-1000}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target kadrograf-cli bench_cli_data >/dev/null
+cli=$PWD/$build/src/cli/kadrograf-cli
+data=$PWD/$build/bench/cli/bench_cli_data
+
+work=$(mktemp -d "${BENCH_DIR:-$PWD/$build}/kadrograf-bench-export-all.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fs=$(df -T . | awk 'NR == 2 { print $2 }')
+case $fs in
+  tmpfs|ramfs) echo "bench_export_all.sh: $work is in memory ($fs); point BENCH_DIR at a folder on a disk" >&2; exit 2 ;;
+esac
+"$data" game --game "$bams"
+
+# best CLEAN COMMAND...: runs COMMAND $runs times, after CLEAN each time, and sets
+# seconds to the wall time of the fastest run. The game has no missing resource, so
+# any failure stops the bench.
+best() {
+  local clean=$1 start end t
+  shift
+  seconds=
+  for _ in $(seq "$runs"); do
+    eval "$clean"
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>err.txt || { cat err.txt >&2; exit 1; }
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    if [ -z "$seconds" ] || awk -v t="$t" -v s="$seconds" 'BEGIN { exit !(t < s) }'; then seconds=$t; fi
+  done
+}
+
+verdict() { awk -v r="$1" -v g="$3" "BEGIN { print (r $2 g) ? \"goal met\" : \"goal missed\" }"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "Work folder: $work ($fs), best of $runs runs, $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
+
+best "rm -rf out" "$cli" export-all game/chitin.key -o out --format png --jobs 1
+one=$seconds
+best "rm -rf out" "$cli" export-all game/chitin.key -o out --format png --jobs 2
+two=$seconds
+files=$(find out -type f | wc -l)
+tar -cf out.tar -C out .
+best "rm -rf untarred && mkdir untarred" tar -xf out.tar -C untarred
+untar=$seconds
+echo "export-all --format png of $bams BAMs in ten compressed archives: $files files, $(du -sh out | cut -f 1)"
+echo "--jobs 1 ${one} s, --jobs 2 ${two} s; throughput ratio = $(ratio "$one" "$two")"
+r=$(ratio "$two" "$untar")
+echo "export-all --jobs 2 ${two} s, tar x of the same files ${untar} s; ratio = $r (goal <= 1.5: $(verdict "$r" "<=" 1.5))"
