@@ -134,7 +134,7 @@ TEST(AtomicWrite, KeepsThePermissionsOfTheFileItReplaces) {
 // a plain create's for a new file, also when a file of that name goes away meanwhile;
 // the replaced file's when one turns up meanwhile.
 TEST(AtomicWrite, GivesTheFinishedFileThePermissionsOfWhatItsNameHoldsThen) {
-    TempDir dir;
+    TTempDir dir;
     std::ofstream(dir.Path / "plain") << "x";
     const fs::perms plain = fs::status(dir.Path / "plain").permissions();
     const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
