@@ -103,7 +103,7 @@ namespace {
 // The builder's histogram: 6 bits a channel. Its moments (cumulative sums over the
 // cells below and left of each point) have a zero plane before each axis.
 constexpr int CellBits = 6, CellSide = 1 << CellBits, MomentSide = CellSide + 1;
-constexpr int KMeansRounds = 30;
+constexpr int KMeansRounds = 30, ColourRounds = 4;
 
 size_t CellIndex(uint32_t Rgb) {
     return size_t((Rgb >> (24 - CellBits)) & (CellSide - 1)) << (2 * CellBits) |
@@ -222,8 +222,15 @@ std::vector<TWuBox> WuBoxes(const TMoments& Moments, int Colours) {
 struct TPoint {
     float Red, Green, Blue;  // the mean colour of a cell
     uint64_t Count;
-    size_t Cell;
 };
+
+// Each centre to the mean of its points; one without points stays.
+void MoveCentres(const std::vector<TSums>& Sums, std::vector<std::array<double, 3>>& Centres) {
+    for (size_t k = 0; k < Centres.size(); ++k)
+        if (Sums[k].Count > 0) Centres[k] = {Sums[k].Red / Sums[k].Count, Sums[k].Green / Sums[k].Count, Sums[k].Blue / Sums[k].Count};
+}
+
+TRGBQuad QuadOf(uint32_t Rgb) { return {uint8_t(Rgb), uint8_t(Rgb >> 8), uint8_t(Rgb >> 16), 0}; }
 
 float Distance2(const TPoint& P, const std::array<double, 3>& C) {
     const float r = P.Red - float(C[0]), g = P.Green - float(C[1]), b = P.Blue - float(C[2]);
@@ -231,6 +238,12 @@ float Distance2(const TPoint& P, const std::array<double, 3>& C) {
 }
 
 uint8_t Channel(double Value) { return uint8_t(std::clamp(std::lround(Value), 0L, 255L)); }
+
+std::vector<TRGBQuad> Rounded(const std::vector<std::array<double, 3>>& Centres) {
+    std::vector<TRGBQuad> palette;
+    for (const auto& c : Centres) palette.push_back({Channel(c[2]), Channel(c[1]), Channel(c[0]), 0});
+    return palette;
+}
 
 int Distance2(TRGBQuad A, TRGBQuad B) {
     const int r = A.Red - B.Red, g = A.Green - B.Green, b = A.Blue - B.Blue;
@@ -261,52 +274,50 @@ TRGBQuad NearestFree(TRGBQuad Colour, std::span<const TRGBQuad> Avoid, const std
 
 }  // namespace
 
-TColourSet::TColourSet(uint8_t AlphaThreshold)
-    : FAlphaThreshold(AlphaThreshold), FCells(size_t(1) << (3 * CellBits)) {}
+TColourSet::TColourSet(uint8_t AlphaThreshold) : FAlphaThreshold(AlphaThreshold) {}
 
 void TColourSet::Add(const TPngImage& Picture) {
     const size_t count = size_t(Picture.Width) * Picture.Height;
-    uint32_t last = 0xFFFFFFFF;  // not a colour: the first pixel is always looked up
-    for (size_t i = 0; i < count; ++i) {
-        const TRgba p = PixelAt(Picture, i);
-        if (p.Alpha < FAlphaThreshold) continue;
-        const uint32_t key = RgbKey(p);
-        TCell& cell = FCells[CellIndex(key)];
-        ++cell.Count;
-        cell.Red += p.Red;
-        cell.Green += p.Green;
-        cell.Blue += p.Blue;
-        cell.Squares += double(p.Red * p.Red + p.Green * p.Green + p.Blue * p.Blue);
-        if (FManyColours || key == last) continue;
-        last = key;
-        if (FExact.insert(key).second && FExact.size() > 256) {
-            FManyColours = true;
-            FExact.clear();
-        }
-    }
+    FColours.reserve(FColours.size() + count);
+    for (size_t i = 0; i < count; ++i)
+        if (const TRgba p = PixelAt(Picture, i); p.Alpha >= FAlphaThreshold) FColours.push_back(RgbKey(p));
 }
 
 std::vector<TRGBQuad> TColourSet::Palette(int FreeEntries, std::span<const TRGBQuad> Avoid) const {
     if (FreeEntries < 1 || FreeEntries > 256)
         throw EInvalidGraphicOperation("A palette holds 1 to 256 colours, not " + std::to_string(FreeEntries));
+    std::vector<uint32_t> sorted = FColours;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<TCount> distinct;
+    for (uint32_t c : sorted)
+        if (!distinct.empty() && distinct.back().Colour == c) ++distinct.back().Count;
+        else distinct.push_back({c, 1});
+
     std::vector<TRGBQuad> palette;
-    if (!FManyColours && int(FExact.size()) <= FreeEntries) {
-        std::vector<uint32_t> colours(FExact.begin(), FExact.end());
-        std::sort(colours.begin(), colours.end());
-        for (uint32_t c : colours) palette.push_back({uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+    if (int(distinct.size()) <= FreeEntries) {
+        for (const TCount& c : distinct) palette.push_back(QuadOf(c.Colour));
     } else {
-        palette = Reduced(FreeEntries);
+        palette = Reduced(distinct, FreeEntries);
     }
     for (TRGBQuad& entry : palette)
         if (std::find(Avoid.begin(), Avoid.end(), entry) != Avoid.end()) entry = NearestFree(entry, Avoid, palette);
     return palette;
 }
 
-// Wu's boxes refined by k-means over the histogram's cells (each at its mean colour,
-// weighted by its count): every round gives each cell to its nearest centre and moves
-// the centres to the means of their cells, until no cell moves.
-std::vector<TRGBQuad> TColourSet::Reduced(int Colours) const {
-    const TMoments moments(FCells);
+// Wu's boxes refined by k-means: first over the histogram's cells (each at its mean
+// colour, weighted by its count), which is quick, then over the distinct colours
+// themselves. Each round gives every point to its nearest centre and moves the centres
+// to the means of their points, until no point moves.
+std::vector<TRGBQuad> TColourSet::Reduced(const std::vector<TCount>& Distinct, int Colours) {
+    std::vector<TCell> cells(size_t(1) << (3 * CellBits));
+    for (const TCount& c : Distinct) {
+        const uint64_t r = c.Colour >> 16, g = (c.Colour >> 8) & 0xFF, b = c.Colour & 0xFF;
+        TCell& cell = cells[CellIndex(c.Colour)];
+        cell.Count += c.Count;
+        cell.Red += r * c.Count, cell.Green += g * c.Count, cell.Blue += b * c.Count;
+        cell.Squares += double((r * r + g * g + b * b) * c.Count);
+    }
+    const TMoments moments(cells);
     const std::vector<TWuBox> boxes = WuBoxes(moments, Colours);
     std::vector<std::array<double, 3>> centres;
     for (const TWuBox& box : boxes) {
@@ -315,10 +326,10 @@ std::vector<TRGBQuad> TColourSet::Reduced(int Colours) const {
     }
 
     std::vector<TPoint> points;
-    for (size_t i = 0; i < FCells.size(); ++i)
-        if (const TCell& c = FCells[i]; c.Count > 0)
+    for (const TCell& c : cells)
+        if (c.Count > 0)
             points.push_back({float(double(c.Red) / double(c.Count)), float(double(c.Green) / double(c.Count)),
-                              float(double(c.Blue) / double(c.Count)), c.Count, i});
+                              float(double(c.Blue) / double(c.Count)), c.Count});
     std::vector<uint32_t> owner(points.size(), std::numeric_limits<uint32_t>::max());
     for (int round = 0; round < KMeansRounds; ++round) {
         bool moved = false;
@@ -333,17 +344,29 @@ std::vector<TRGBQuad> TColourSet::Reduced(int Colours) const {
         if (!moved) break;
         std::vector<TSums> sums(centres.size());
         for (size_t i = 0; i < points.size(); ++i) {
-            const TCell& c = FCells[points[i].Cell];
+            const TPoint& p = points[i];
             TSums& s = sums[owner[i]];
-            s.Count += double(c.Count), s.Red += double(c.Red), s.Green += double(c.Green), s.Blue += double(c.Blue);
+            const double n = double(p.Count);
+            s.Count += n, s.Red += p.Red * n, s.Green += p.Green * n, s.Blue += p.Blue * n;
         }
-        for (size_t k = 0; k < centres.size(); ++k)
-            if (sums[k].Count > 0)
-                centres[k] = {sums[k].Red / sums[k].Count, sums[k].Green / sums[k].Count, sums[k].Blue / sums[k].Count};
+        MoveCentres(sums, centres);
     }
 
-    std::vector<TRGBQuad> palette;
-    for (const auto& c : centres) palette.push_back({Channel(c[2]), Channel(c[1]), Channel(c[0]), 0});
+    std::vector<TRGBQuad> palette = Rounded(centres);
+    for (int round = 0; round < ColourRounds; ++round) {
+        TNearestColorMap map(palette);
+        std::vector<TSums> sums(centres.size());
+        for (const TCount& c : Distinct) {
+            TSums& s = sums[map.Nearest(c.Colour)];
+            const double n = double(c.Count);
+            s.Count += n, s.Red += double(c.Colour >> 16) * n, s.Green += double((c.Colour >> 8) & 0xFF) * n,
+                s.Blue += double(c.Colour & 0xFF) * n;
+        }
+        MoveCentres(sums, centres);
+        std::vector<TRGBQuad> next = Rounded(centres);
+        if (next == palette) break;
+        palette = std::move(next);
+    }
     return palette;
 }
 

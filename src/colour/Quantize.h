@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "colour/Pixels.h"
@@ -34,7 +33,7 @@ private:
     std::vector<TCell> FCells;  // 32 x 32 x 32
 };
 
-// The opaque colours of a set of pictures, gathered for one palette.
+// The opaque colours of a set of pictures, gathered for one palette (4 bytes a pixel).
 class TColourSet {
 public:
     // Pixels with alpha below AlphaThreshold are transparent and take no part.
@@ -51,17 +50,19 @@ public:
     std::vector<TRGBQuad> Palette(int FreeEntries, std::span<const TRGBQuad> Avoid = {}) const;
 
 private:
+    struct TCount {
+        uint32_t Colour;  // 0xRRGGBB
+        uint64_t Count;
+    };
     struct TCell {
         uint64_t Count = 0;
         uint64_t Red = 0, Green = 0, Blue = 0;  // sums, for the mean
         double Squares = 0;                     // sum of squared channel values
     };
-    std::vector<TRGBQuad> Reduced(int Colours) const;
+    static std::vector<TRGBQuad> Reduced(const std::vector<TCount>& Distinct, int Colours);
 
     uint8_t FAlphaThreshold;
-    std::vector<TCell> FCells;            // 64 x 64 x 64
-    std::unordered_set<uint32_t> FExact;  // the distinct colours, while at most 256
-    bool FManyColours = false;            // more than 256 distinct colours seen
+    std::vector<uint32_t> FColours;  // 0xRRGGBB of every opaque pixel added
 };
 
 // How a picture maps onto a palette.
