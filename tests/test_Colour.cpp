@@ -149,6 +149,20 @@ TEST(Quantize, ReducedPaletteMeetsAQualityFloor) {
     EXPECT_GT(error.Psnr, 37.5);
 }
 
+// 300 colours one step apart fill only 20 cells of the histogram, fewer boxes than the
+// palette may hold: every entry is still used.
+TEST(Quantize, CloseColoursFillThePalette) {
+    std::vector<uint8_t> bytes;
+    for (uint8_t g = 0; g < 15; ++g)
+        for (uint8_t r = 0; r < 20; ++r) bytes.insert(bytes.end(), {r, g, 7});
+    const TPngImage shades = Picture(20, 15, TPngLayout::RGB, bytes);
+    TColourSet set;
+    set.Add(shades);
+    const std::vector<TRGBQuad> palette = set.Palette(255);
+    EXPECT_EQ(palette.size(), 255u);
+    EXPECT_GT(MeasureColourError(shades, MapToPalette(shades, {.Palette = palette})).Psnr, 55.0);
+}
+
 TEST(ColourError, MeasuresTheOpaquePixels) {
     // Off by (3, 4, 0), transparent, exact.
     const TPngImage source = Picture(3, 1, TPngLayout::RGBA, {10, 10, 10, 255, 0, 0, 0, 0, 100, 100, 100, 255});

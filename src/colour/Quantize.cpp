@@ -110,6 +110,17 @@ size_t CellIndex(uint32_t Rgb) {
            size_t((Rgb >> (16 - CellBits)) & (CellSide - 1)) << CellBits | size_t((Rgb >> (8 - CellBits)) & (CellSide - 1));
 }
 
+struct TCount {
+    uint32_t Colour;  // 0xRRGGBB
+    uint64_t Count;
+};
+
+struct TCellSums {
+    uint64_t Count = 0;
+    uint64_t Red = 0, Green = 0, Blue = 0;  // sums, for the mean
+    double Squares = 0;                     // sum of squared channel values
+};
+
 size_t MomentIndex(int R, int G, int B) { return (size_t(R) * MomentSide + size_t(G)) * MomentSide + size_t(B); }
 
 // The weight, channel sums and squares of a box of cells.
@@ -130,12 +141,11 @@ struct TWuBox {
 
 class TMoments {
 public:
-    template <typename TCell>
-    explicit TMoments(const std::vector<TCell>& Cells) : FSums(size_t(MomentSide) * MomentSide * MomentSide) {
+    explicit TMoments(const std::vector<TCellSums>& Cells) : FSums(size_t(MomentSide) * MomentSide * MomentSide) {
         for (int r = 0; r < CellSide; ++r)
             for (int g = 0; g < CellSide; ++g)
                 for (int b = 0; b < CellSide; ++b) {
-                    const TCell& c = Cells[(size_t(r) * CellSide + size_t(g)) * CellSide + size_t(b)];
+                    const TCellSums& c = Cells[(size_t(r) * CellSide + size_t(g)) * CellSide + size_t(b)];
                     FSums[MomentIndex(r + 1, g + 1, b + 1)] = {double(c.Count), double(c.Red), double(c.Green),
                                                                double(c.Blue), c.Squares};
                 }
@@ -245,6 +255,29 @@ std::vector<TRGBQuad> Rounded(const std::vector<std::array<double, 3>>& Centres)
     return palette;
 }
 
+double Distance2(uint32_t Rgb, const std::array<double, 3>& C) {
+    const double r = double(Rgb >> 16) - C[0], g = double((Rgb >> 8) & 0xFF) - C[1], b = double(Rgb & 0xFF) - C[2];
+    return r * r + g * g + b * b;
+}
+
+// Wu's cuts stop at single cells, so a few cells of many close colours give fewer boxes
+// than the palette may hold: the colours farthest from every centre so far become
+// centres too, until there are Colours or every colour has one of its own.
+void AddFarthestColours(const std::vector<TCount>& Distinct, size_t Colours,
+                        std::vector<std::array<double, 3>>& Centres) {
+    if (Centres.size() >= Colours) return;
+    std::vector<double> gap(Distinct.size(), std::numeric_limits<double>::max());
+    for (size_t i = 0; i < Distinct.size(); ++i)
+        for (const auto& c : Centres) gap[i] = std::min(gap[i], Distance2(Distinct[i].Colour, c));
+    while (Centres.size() < Colours) {
+        const size_t far = size_t(std::max_element(gap.begin(), gap.end()) - gap.begin());
+        if (gap[far] == 0) return;
+        const uint32_t rgb = Distinct[far].Colour;
+        Centres.push_back({double(rgb >> 16), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)});
+        for (size_t i = 0; i < Distinct.size(); ++i) gap[i] = std::min(gap[i], Distance2(Distinct[i].Colour, Centres.back()));
+    }
+}
+
 int Distance2(TRGBQuad A, TRGBQuad B) {
     const int r = A.Red - B.Red, g = A.Green - B.Green, b = A.Blue - B.Blue;
     return r * r + g * g + b * b;
@@ -272,47 +305,15 @@ TRGBQuad NearestFree(TRGBQuad Colour, std::span<const TRGBQuad> Avoid, const std
     }
 }
 
-}  // namespace
-
-TColourSet::TColourSet(uint8_t AlphaThreshold) : FAlphaThreshold(AlphaThreshold) {}
-
-void TColourSet::Add(const TPngImage& Picture) {
-    const size_t count = size_t(Picture.Width) * Picture.Height;
-    FColours.reserve(FColours.size() + count);
-    for (size_t i = 0; i < count; ++i)
-        if (const TRgba p = PixelAt(Picture, i); p.Alpha >= FAlphaThreshold) FColours.push_back(RgbKey(p));
-}
-
-std::vector<TRGBQuad> TColourSet::Palette(int FreeEntries, std::span<const TRGBQuad> Avoid) const {
-    if (FreeEntries < 1 || FreeEntries > 256)
-        throw EInvalidGraphicOperation("A palette holds 1 to 256 colours, not " + std::to_string(FreeEntries));
-    std::vector<uint32_t> sorted = FColours;
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<TCount> distinct;
-    for (uint32_t c : sorted)
-        if (!distinct.empty() && distinct.back().Colour == c) ++distinct.back().Count;
-        else distinct.push_back({c, 1});
-
-    std::vector<TRGBQuad> palette;
-    if (int(distinct.size()) <= FreeEntries) {
-        for (const TCount& c : distinct) palette.push_back(QuadOf(c.Colour));
-    } else {
-        palette = Reduced(distinct, FreeEntries);
-    }
-    for (TRGBQuad& entry : palette)
-        if (std::find(Avoid.begin(), Avoid.end(), entry) != Avoid.end()) entry = NearestFree(entry, Avoid, palette);
-    return palette;
-}
-
 // Wu's boxes refined by k-means: first over the histogram's cells (each at its mean
 // colour, weighted by its count), which is quick, then over the distinct colours
 // themselves. Each round gives every point to its nearest centre and moves the centres
 // to the means of their points, until no point moves.
-std::vector<TRGBQuad> TColourSet::Reduced(const std::vector<TCount>& Distinct, int Colours) {
-    std::vector<TCell> cells(size_t(1) << (3 * CellBits));
+std::vector<TRGBQuad> Reduced(const std::vector<TCount>& Distinct, int Colours) {
+    std::vector<TCellSums> cells(size_t(1) << (3 * CellBits));
     for (const TCount& c : Distinct) {
         const uint64_t r = c.Colour >> 16, g = (c.Colour >> 8) & 0xFF, b = c.Colour & 0xFF;
-        TCell& cell = cells[CellIndex(c.Colour)];
+        TCellSums& cell = cells[CellIndex(c.Colour)];
         cell.Count += c.Count;
         cell.Red += r * c.Count, cell.Green += g * c.Count, cell.Blue += b * c.Count;
         cell.Squares += double((r * r + g * g + b * b) * c.Count);
@@ -324,9 +325,10 @@ std::vector<TRGBQuad> TColourSet::Reduced(const std::vector<TCount>& Distinct, i
         const TSums s = moments.Of(box);
         centres.push_back({s.Red / s.Count, s.Green / s.Count, s.Blue / s.Count});
     }
+    AddFarthestColours(Distinct, size_t(Colours), centres);
 
     std::vector<TPoint> points;
-    for (const TCell& c : cells)
+    for (const TCellSums& c : cells)
         if (c.Count > 0)
             points.push_back({float(double(c.Red) / double(c.Count)), float(double(c.Green) / double(c.Count)),
                               float(double(c.Blue) / double(c.Count)), c.Count});
@@ -367,6 +369,37 @@ std::vector<TRGBQuad> TColourSet::Reduced(const std::vector<TCount>& Distinct, i
         if (next == palette) break;
         palette = std::move(next);
     }
+    return palette;
+}
+
+}  // namespace
+
+TColourSet::TColourSet(uint8_t AlphaThreshold) : FAlphaThreshold(AlphaThreshold) {}
+
+void TColourSet::Add(const TPngImage& Picture) {
+    const size_t count = size_t(Picture.Width) * Picture.Height;
+    for (size_t i = 0; i < count; ++i)
+        if (const TRgba p = PixelAt(Picture, i); p.Alpha >= FAlphaThreshold) FColours.push_back(RgbKey(p));
+}
+
+std::vector<TRGBQuad> TColourSet::Palette(int FreeEntries, std::span<const TRGBQuad> Avoid) const {
+    if (FreeEntries < 1 || FreeEntries > 256)
+        throw EInvalidGraphicOperation("A palette holds 1 to 256 colours, not " + std::to_string(FreeEntries));
+    std::vector<uint32_t> sorted = FColours;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<TCount> distinct;
+    for (uint32_t c : sorted)
+        if (!distinct.empty() && distinct.back().Colour == c) ++distinct.back().Count;
+        else distinct.push_back({c, 1});
+
+    std::vector<TRGBQuad> palette;
+    if (int(distinct.size()) <= FreeEntries) {
+        for (const TCount& c : distinct) palette.push_back(QuadOf(c.Colour));
+    } else {
+        palette = Reduced(distinct, FreeEntries);
+    }
+    for (TRGBQuad& entry : palette)
+        if (std::find(Avoid.begin(), Avoid.end(), entry) != Avoid.end()) entry = NearestFree(entry, Avoid, palette);
     return palette;
 }
 

@@ -50,17 +50,6 @@ public:
     std::vector<TRGBQuad> Palette(int FreeEntries, std::span<const TRGBQuad> Avoid = {}) const;
 
 private:
-    struct TCount {
-        uint32_t Colour;  // 0xRRGGBB
-        uint64_t Count;
-    };
-    struct TCell {
-        uint64_t Count = 0;
-        uint64_t Red = 0, Green = 0, Blue = 0;  // sums, for the mean
-        double Squares = 0;                     // sum of squared channel values
-    };
-    static std::vector<TRGBQuad> Reduced(const std::vector<TCount>& Distinct, int Colours);
-
     uint8_t FAlphaThreshold;
     std::vector<uint32_t> FColours;  // 0xRRGGBB of every opaque pixel added
 };
