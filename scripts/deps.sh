@@ -16,7 +16,7 @@ packages=(
   lintian desktop-file-utils appstream dpkg-dev shared-mime-info libglib2.0-bin
 )
 if [ "${KADROGRAF_BENCH_DEPS:-0}" = 1 ]; then
-  packages+=(imagemagick)
+  packages+=(imagemagick pngquant)
 fi
 
 missing=()

@@ -1,5 +1,7 @@
-// The demo's MOS: a valley with mountains, a lake and pines under a sunny sky, drawn in
-// true colour and reduced tile by tile to each tile's own 256-colour palette.
+// The demo's landscape, drawn in true colour; its MOS reduces it tile by tile to each
+// tile's own 256-colour palette.
+#include "DemoLandscape.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +14,7 @@ namespace {
 
 // 680 x 500 with 64-pixel tiles: 11 x 8 tiles, the last column 40 pixels wide and the
 // last row 52 pixels high.
-constexpr int Width = 680, Height = 500, Block = 64;
+constexpr int Width = LandscapeWidth, Height = LandscapeHeight, Block = 64;
 
 struct Rgb {
     double R, G, B;
@@ -138,6 +140,8 @@ Rgb Scene(int Px, int Py) {
     return colour;
 }
 
+uint8_t Byte(double V) { return uint8_t(std::clamp(V, 0.0, 255.0)); }
+
 // The colours of one tile reduced to at most 256: colours are grouped by their top bits,
 // dropping bits until 256 groups are enough, and each group is drawn in its mean colour.
 void ReduceTile(const std::vector<Rgb>& Pixels, rw::Palette& Pal, std::vector<uint8_t>& Indexes) {
@@ -147,7 +151,7 @@ void ReduceTile(const std::vector<Rgb>& Pixels, rw::Palette& Pal, std::vector<ui
         std::vector<int> counts;
         Indexes.clear();
         for (const Rgb& c : Pixels) {
-            auto channel = [drop](double v) { return uint32_t(std::clamp(v, 0.0, 255.0)) >> drop; };
+            auto channel = [drop](double v) { return uint32_t(Byte(v)) >> drop; };
             const uint32_t key = channel(c.R) << 16 | channel(c.G) << 8 | channel(c.B);
             const auto [at, fresh] = slots.try_emplace(key, int(sums.size()));
             if (fresh) {
@@ -162,14 +166,24 @@ void ReduceTile(const std::vector<Rgb>& Pixels, rw::Palette& Pal, std::vector<ui
         Pal = rw::Palette{};
         for (size_t i = 0; i < sums.size(); ++i) {
             const Rgb mean = Scale(sums[i], 1.0 / counts[i]);
-            rw::SetColor(Pal, uint8_t(i), uint8_t(std::clamp(mean.R, 0.0, 255.0)),
-                         uint8_t(std::clamp(mean.G, 0.0, 255.0)), uint8_t(std::clamp(mean.B, 0.0, 255.0)));
+            rw::SetColor(Pal, uint8_t(i), Byte(mean.R), Byte(mean.G), Byte(mean.B));
         }
         return;
     }
 }
 
 }  // namespace
+
+std::vector<uint8_t> LandscapeRgb() {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(Width) * Height * 3);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const Rgb c = Scene(x, y);
+            rgb.insert(rgb.end(), {Byte(c.R), Byte(c.G), Byte(c.B)});
+        }
+    return rgb;
+}
 
 rw::Mos LandscapeMos() {
     rw::Mos mos{.Width = Width, .Height = Height, .BlockSize = Block};

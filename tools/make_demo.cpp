@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoLandscape.h"
 #include "DemoV2.h"
 #include "KeyWriter.h"
 #include "PvrzWriter.h"
@@ -329,9 +330,6 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
 }
 
 }  // namespace
-
-// The landscape picture (DemoLandscape.cpp).
-rw::Mos LandscapeMos();
 
 int main(int argc, char** argv) {
     if (argc != 2) {

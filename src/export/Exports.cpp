@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "export/Quantize.h"
+#include "colour/Quantize.h"
 #include "gif/GifImage.h"
 #include "platform/Exceptions.h"
 #include "platform/NearestColor.h"

@@ -1,0 +1,5 @@
+# The quantiser against pngquant and ImageMagick (Debian's pngquant and imagemagick, run
+# as processes; scripts/deps.sh installs them with KADROGRAF_BENCH_DEPS=1), their files
+# read back by Pillow.
+kadrograf_bench(bench_colour bench_Quantize.cpp ${PROJECT_SOURCE_DIR}/tools/DemoLandscape.cpp)
+target_link_libraries(bench_colour PRIVATE kadrograf_writer)

@@ -1,0 +1,72 @@
+// Palettes for true-colour pictures, and pictures mapped onto a palette.
+// - TColorHistogram: the GIF export's median cut (5 bits a channel), one palette for
+//   the frames of a second-generation cycle.
+// - TColourSet and MapToPalette: the builder's palettes. Wu's variance-minimising cut of
+//   a 6-bit histogram, refined by k-means, makes the palette; pictures map onto it (or
+//   onto a palette the user gives) by nearest colour or Floyd–Steinberg dithering, with
+//   reserved entries (the transparent key, the shadow) kept from opaque pixels.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "colour/Pixels.h"
+#include "formats/PngImage.h"
+#include "platform/Colors.h"
+
+namespace kadrograf {
+
+class TColorHistogram {
+public:
+    TColorHistogram();
+    // Counts one colour, 0x00RRGGBB.
+    void Add(uint32_t Color);
+    // Up to MaxColors entries (fewer when the pictures hold fewer distinct cells).
+    std::vector<TRGBQuad> MedianCut(int MaxColors) const;
+
+private:
+    struct TCell {
+        uint64_t Count = 0;
+        uint64_t Red = 0, Green = 0, Blue = 0;  // sums, for the mean
+    };
+    std::vector<TCell> FCells;  // 32 x 32 x 32
+};
+
+// The opaque colours of a set of pictures, gathered for one palette (4 bytes a pixel).
+class TColourSet {
+public:
+    // Pixels with alpha below AlphaThreshold are transparent and take no part.
+    explicit TColourSet(uint8_t AlphaThreshold = DefaultAlphaThreshold);
+
+    // Adds the opaque pixels of Picture (any layout).
+    void Add(const TPngImage& Picture);
+
+    // At most FreeEntries colours (1 to 256) for the pixels added; none when there were
+    // none. Up to FreeEntries distinct colours come back exactly, in ascending 0xRRGGBB
+    // order; more are reduced by Wu's cut and k-means. No entry equals a colour of Avoid
+    // (the colours of reserved entries, such as the key green): one that would is moved
+    // to the nearest colour free of them.
+    std::vector<TRGBQuad> Palette(int FreeEntries, std::span<const TRGBQuad> Avoid = {}) const;
+
+private:
+    uint8_t FAlphaThreshold;
+    std::vector<uint32_t> FColours;  // 0xRRGGBB of every opaque pixel added
+};
+
+// How a picture maps onto a palette.
+struct TPaletteMapping {
+    std::vector<TRGBQuad> Palette;  // the whole palette, 1 to 256 entries, reserved ones in place
+    std::vector<uint8_t> Reserved;  // entries no opaque pixel takes (the transparent key, the shadow)
+    uint8_t Transparent = 0;        // the entry of pixels with alpha below AlphaThreshold
+    uint8_t AlphaThreshold = DefaultAlphaThreshold;
+    bool Dither = false;  // Floyd–Steinberg error diffusion; nearest colour otherwise
+};
+
+// Picture (any layout) as indexes into Mapping.Palette, with that palette and the
+// transparent entry. Every opaque pixel takes the entry nearest its colour (or its
+// colour with the error diffused to it) among the entries not reserved. Raises
+// EInvalidGraphicOperation when the palette is empty or every entry is reserved.
+TPngImage MapToPalette(const TPngImage& Picture, const TPaletteMapping& Mapping);
+
+}  // namespace kadrograf
