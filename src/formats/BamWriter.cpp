@@ -57,6 +57,7 @@ std::optional<std::vector<uint8_t>> ShorterRunLengthCodes(std::span<const uint8_
     const uint8_t* in = Pixels.data();
     const size_t count = Pixels.size();
     std::vector<uint8_t> codes;
+    codes.reserve(count);
     for (size_t i = 0; i < count;) {
         const auto* run = static_cast<const uint8_t*>(std::memchr(in + i, Rle, count - i));
         const size_t literals = run ? size_t(run - (in + i)) : count - i;
