@@ -83,7 +83,8 @@ struct TStoredData {
 };
 
 // A sprite laid out as a BAM: every table built and every limit checked, so that writing
-// it cannot fail for the format's sake. Holds on to the sprite's palette and pixels.
+// it cannot fail for the format's sake. It points into the sprite's palette and pixels,
+// so the sprite must outlive it.
 class TBamLayout {
 public:
     explicit TBamLayout(const TSprite& Sprite);
@@ -92,7 +93,7 @@ public:
 
 private:
     void CheckCycles() const;
-    // The data frame Frame stores, stored once for all frames coded to the same bytes.
+    // The number in FData of Frame's data, stored once for all frames coded to the same bytes.
     uint32_t DataFor(const TSpritePicture& Frame);
     // The frame entry of Frame, one for all frames alike in size, hot spot and data.
     uint16_t EntryFor(const TSpritePicture& Frame);
