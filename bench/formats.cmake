@@ -5,3 +5,6 @@ target_link_libraries(bench_formats PRIVATE kadrograf_writer)
 find_package(GIF REQUIRED)
 target_link_libraries(bench_formats PRIVATE GIF::GIF)
 target_include_directories(bench_formats PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Writing a BAM, against a copy of its bytes and the fixture writer.
+kadrograf_bench(bench_bamwriter bench_BamWriter.cpp)
+target_link_libraries(bench_bamwriter PRIVATE kadrograf_writer)

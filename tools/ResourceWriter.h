@@ -1,6 +1,8 @@
 // Writer of game resource bytes: BAM animations, MOS pictures and BIF archives, for
 // test fixtures, benchmarks, fuzz seeds and the demo folder. It knows nothing of the
-// readers in the core and depends on the standard library only.
+// readers and writers in the core and depends on the standard library only, so that
+// tests hold each against the other: it writes the odd and broken files the core's BAM
+// writer never would.
 //
 // A fixture in a few lines:
 //

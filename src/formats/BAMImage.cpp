@@ -2,40 +2,11 @@
 
 #include <algorithm>
 
+#include "formats/BamLayout.h"
+
 namespace kadrograf {
 
 namespace {
-
-#pragma pack(push, 1)
-struct TBamHeader {
-    char Signature[4];
-    char Version[4];
-    uint16_t FrameCount;
-    uint8_t CycleCount;
-    uint8_t RleIndex;
-    uint32_t FramesOffset;
-    uint32_t PaletteOffset;
-    uint32_t LookupOffset;
-};
-#pragma pack(pop)
-static_assert(sizeof(TBamHeader) == 24);
-
-struct TFrameEntry {
-    uint16_t Width;
-    uint16_t Height;
-    int16_t CenterX;
-    int16_t CenterY;
-    uint32_t DataWord;  // bit 31: stored raw
-};
-static_assert(sizeof(TFrameEntry) == 12);
-
-struct TCycleEntry {
-    uint16_t FrameCount;
-    uint16_t FirstIndex;
-};
-static_assert(sizeof(TCycleEntry) == 4);
-
-constexpr uint32_t RawDataFlag = 0x80000000u;
 
 // Non-raising read of Count bytes at Position; what the stream does not hold stays as it was.
 void ReadAt(TStream& Stream, int64_t Position, void* Buffer, size_t Count) {
@@ -61,15 +32,15 @@ TBAMImage::TBAMImage(TStream& Stream, int32_t Offset) {
     BackColor = QuadToColor(Palette[RleIndex]);
 
     // The cycle entries follow the last frame entry: one read for both tables.
-    std::vector<TFrameEntry> frameEntries(FrameCount);
-    std::vector<TCycleEntry> cycleEntries(CycleCount);
-    ReadAt(Stream, base + FramesOffset, frameEntries.data(), frameEntries.size() * sizeof(TFrameEntry));
-    if (CycleCount != 0) Stream.Read(cycleEntries.data(), cycleEntries.size() * sizeof(TCycleEntry));
+    std::vector<TBamFrameEntry> frameEntries(FrameCount);
+    std::vector<TBamCycleEntry> cycleEntries(CycleCount);
+    ReadAt(Stream, base + FramesOffset, frameEntries.data(), frameEntries.size() * sizeof(TBamFrameEntry));
+    if (CycleCount != 0) Stream.Read(cycleEntries.data(), cycleEntries.size() * sizeof(TBamCycleEntry));
 
     Frames.reserve(FrameCount);
-    for (const TFrameEntry& e : frameEntries)
-        Frames.push_back({{e.Width, e.Height, e.CenterX, e.CenterY}, e.DataWord & ~RawDataFlag,
-                          (e.DataWord & RawDataFlag) == 0});
+    for (const TBamFrameEntry& e : frameEntries)
+        Frames.push_back({{e.Width, e.Height, e.CenterX, e.CenterY}, e.DataWord & ~BamRawDataFlag,
+                          (e.DataWord & BamRawDataFlag) == 0});
 
     // Without frames no cycle can list one: such cycles are taken as empty, and the
     // lookup table is not read at all.

@@ -1,11 +1,14 @@
 // The tables every sprite is stepped and sized by, whatever its format and generation:
 // frames with their hot spots, and cycles as frame lists with the canvas that holds
-// their frames.
+// their frames. Below them, the sprite that files are made from.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "platform/Colors.h"
 
 namespace kadrograf {
 
@@ -76,5 +79,27 @@ TCanvasSize ComputeCycleBounds(TSpriteCanvas& Canvas, const std::vector<uint16_t
     Canvas.Height = uint16_t(height);
     return {uint32_t(width), uint32_t(height)};
 }
+
+// ---- sprites being made ----
+
+// One frame of a sprite being made. Sizes and hot spots are wider than a file's fields,
+// so that a writer can name what does not fit instead of cutting it.
+struct TSpritePicture {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    int32_t CenterX = 0;          // hot spot, from the frame's left edge
+    int32_t CenterY = 0;          // hot spot, from the frame's top edge
+    std::vector<uint8_t> Pixels;  // Width x Height palette indexes, top row first
+};
+
+// A palettised sprite ready to write: one palette for every frame, the index drawn
+// see-through, the frames, and the cycles as lists of frame numbers. A frame may appear
+// in several cycles, or several times in one, or in none.
+struct TSprite {
+    std::array<TRGBQuad, 256> Palette = {};
+    uint8_t TransparentIndex = 0;
+    std::vector<TSpritePicture> Frames;
+    std::vector<std::vector<uint32_t>> Cycles;  // per cycle: frame numbers in playing order
+};
 
 }  // namespace kadrograf

@@ -1,0 +1,45 @@
+// The records of a first-generation BAM as they lie in the file, little-endian: the
+// reader (BAMImage) and the writer (BamWriter) share them.
+//
+// Header (24 bytes) | frame entries (12 each) | cycle entries (4 each), directly after |
+// palette (256 x 4 bytes: blue, green, red, reserved) | lookup table (16-bit frame
+// numbers, cycle after cycle) | frame data. Every offset counts from the BAM's first byte.
+#pragma once
+
+#include <cstdint>
+
+namespace kadrograf {
+
+#pragma pack(push, 1)
+struct TBamHeader {
+    char Signature[4];
+    char Version[4];
+    uint16_t FrameCount;
+    uint8_t CycleCount;
+    uint8_t RleIndex;
+    uint32_t FramesOffset;
+    uint32_t PaletteOffset;
+    uint32_t LookupOffset;
+};
+#pragma pack(pop)
+static_assert(sizeof(TBamHeader) == 24);
+
+struct TBamFrameEntry {
+    uint16_t Width;
+    uint16_t Height;
+    int16_t CenterX;
+    int16_t CenterY;
+    uint32_t DataWord;  // the data's offset; bit 31 (BamRawDataFlag) set when stored raw
+};
+static_assert(sizeof(TBamFrameEntry) == 12);
+
+struct TBamCycleEntry {
+    uint16_t FrameCount;
+    uint16_t FirstIndex;  // of the cycle's first entry in the lookup table
+};
+static_assert(sizeof(TBamCycleEntry) == 4);
+
+// Bit 31 of a frame's data word: its data is stored raw, not run-length coded.
+constexpr uint32_t BamRawDataFlag = 0x80000000u;
+
+}  // namespace kadrograf

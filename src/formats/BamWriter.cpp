@@ -1,0 +1,272 @@
+#include "formats/BamWriter.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/BamLayout.h"
+#include "formats/Inflate.h"
+#include "platform/CheckedSize.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+constexpr int StrongestDeflate = 12;  // libdeflate's slowest level, its smallest output
+constexpr size_t BamcHeaderSize = 12;  // "BAMC", "V1  ", the BAM's size
+
+std::string Text(int64_t Value) { return std::to_string(Value); }
+
+std::string Dimensions(uint64_t Width, uint64_t Height) { return Text(int64_t(Width)) + " x " + Text(int64_t(Height)); }
+
+[[noreturn]] void Refuse(const std::string& Why) { throw EFormatError(Why); }
+
+bool FitsInt16(int32_t Value) { return Value >= INT16_MIN && Value <= INT16_MAX; }
+
+// Raises EFormatError for the first fault of frame Index that a frame entry cannot hold.
+void CheckFrame(const TSpritePicture& Frame, size_t Index) {
+    const std::string frame = "frame " + Text(int64_t(Index));
+    const uint64_t pixels = uint64_t(Frame.Width) * Frame.Height;
+    if (Frame.Width > MaxBAMFrameSide || Frame.Height > MaxBAMFrameSide)
+        Refuse(frame + " is " + Dimensions(Frame.Width, Frame.Height) + " pixels, wider or taller than the " +
+               Text(MaxBAMFrameSide) + " a BAM frame can be");
+    if (pixels > MaxBAMPixels)
+        Refuse(frame + " of " + Dimensions(Frame.Width, Frame.Height) + " pixels is larger than the " + Text(MaxBAMPixels) +
+               " pixels a BAM frame may have");
+    if (Frame.Pixels.size() != pixels)
+        Refuse(frame + " holds " + Text(int64_t(Frame.Pixels.size())) + " pixels, not the " + Text(int64_t(pixels)) +
+               " of its " + Dimensions(Frame.Width, Frame.Height));
+    if (!FitsInt16(Frame.CenterX) || !FitsInt16(Frame.CenterY))
+        Refuse(frame + "'s hot spot " + Text(Frame.CenterX) + ", " + Text(Frame.CenterY) +
+               " lies outside the -32768 to 32767 a BAM frame entry holds");
+}
+
+// The run-length codes of Pixels when they are shorter than the pixels themselves, else
+// nothing: an index other than Rle stands for itself, a run of n Rle pixels (1 to 256)
+// is Rle, n - 1. Runs go on across row ends.
+std::optional<std::vector<uint8_t>> ShorterRunLengthCodes(std::span<const uint8_t> Pixels, uint8_t Rle) {
+    const uint8_t* in = Pixels.data();
+    const size_t count = Pixels.size();
+    std::vector<uint8_t> codes;
+    codes.reserve(count);
+    for (size_t i = 0; i < count;) {
+        const auto* run = static_cast<const uint8_t*>(std::memchr(in + i, Rle, count - i));
+        const size_t literals = run ? size_t(run - (in + i)) : count - i;
+        if (codes.size() + literals >= count) return std::nullopt;
+        codes.insert(codes.end(), in + i, in + i + literals);
+        i += literals;
+        if (i == count) break;
+        size_t length = 1;
+        while (length < 256 && i + length < count && in[i + length] == Rle) ++length;
+        codes.push_back(Rle);
+        codes.push_back(uint8_t(length - 1));
+        i += length;
+    }
+    if (codes.size() >= count) return std::nullopt;
+    return codes;
+}
+
+// Frame data as stored: run-length codes or the raw pixels.
+struct TStoredData {
+    std::span<const uint8_t> Bytes;
+    bool Compressed = false;
+    uint64_t Offset = 0;  // from the BAM's first byte
+};
+
+// A sprite laid out as a BAM: every table built and every limit checked, so that writing
+// it cannot fail for the format's sake. It points into the sprite's palette and pixels,
+// so the sprite must outlive it.
+class TBamLayout {
+public:
+    explicit TBamLayout(const TSprite& Sprite);
+    uint64_t Size() const { return FSize; }
+    void Write(TStream& Dest) const;
+
+private:
+    void CheckCycles() const;
+    // The number in FData of Frame's data, stored once for all frames coded to the same bytes.
+    uint32_t DataFor(const TSpritePicture& Frame);
+    // The frame entry of Frame, one for all frames alike in size, hot spot and data.
+    uint16_t EntryFor(const TSpritePicture& Frame);
+    void LayOutCycles(const std::vector<uint16_t>& EntryOf);
+    void PlaceData();
+
+    const TSprite& FSprite;
+    std::vector<std::vector<uint8_t>> FCodes;  // run-length codes that FData points into
+    std::vector<TStoredData> FData;
+    std::unordered_map<std::string_view, uint32_t> FDataOf[2];  // raw, run-length coded
+    std::vector<TBamFrameEntry> FEntries;
+    std::vector<uint32_t> FEntryData;  // per frame entry: its data
+    std::map<std::tuple<uint32_t, uint32_t, int32_t, int32_t, uint32_t>, uint16_t> FEntryOf;
+    std::vector<TBamCycleEntry> FCycles;
+    std::vector<uint16_t> FLookup;
+    TBamHeader FHeader = {{'B', 'A', 'M', ' '}, {'V', '1', ' ', ' '}, 0, 0, 0, 0, 0, 0};
+    uint64_t FSize = 0;
+};
+
+TBamLayout::TBamLayout(const TSprite& Sprite) : FSprite(Sprite) {
+    CheckCycles();
+    std::vector<uint16_t> entryOf(Sprite.Frames.size());
+    for (size_t f = 0; f < Sprite.Frames.size(); ++f) {
+        CheckFrame(Sprite.Frames[f], f);
+        entryOf[f] = EntryFor(Sprite.Frames[f]);
+    }
+    LayOutCycles(entryOf);
+    PlaceData();
+}
+
+void TBamLayout::CheckCycles() const {
+    const size_t cycles = FSprite.Cycles.size();
+    if (cycles > MaxBAMCycles)
+        Refuse("the sprite has " + Text(int64_t(cycles)) + " cycles, more than the " + Text(MaxBAMCycles) +
+               " a BAM holds");
+    uint64_t listed = 0;
+    for (size_t c = 0; c < cycles; ++c) {
+        for (const uint32_t f : FSprite.Cycles[c])
+            if (f >= FSprite.Frames.size())
+                Refuse("cycle " + Text(int64_t(c)) + " names frame " + Text(f) + ", but the sprite has " +
+                       Text(int64_t(FSprite.Frames.size())) + " frames");
+        listed += FSprite.Cycles[c].size();
+    }
+    if (listed > MaxBAMLookupEntries)
+        Refuse("the sprite's cycles list " + Text(int64_t(listed)) + " frames, more than the " +
+               Text(MaxBAMLookupEntries) + " a BAM's lookup table holds");
+}
+
+uint32_t TBamLayout::DataFor(const TSpritePicture& Frame) {
+    TStoredData data{Frame.Pixels, false};
+    if (std::optional<std::vector<uint8_t>> codes = ShorterRunLengthCodes(Frame.Pixels, FSprite.TransparentIndex)) {
+        data = {*codes, true};
+        FCodes.push_back(std::move(*codes));  // the buffer stays where data points
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(data.Bytes.data()), data.Bytes.size());
+    const auto [at, added] = FDataOf[data.Compressed].try_emplace(bytes, uint32_t(FData.size()));
+    if (added)
+        FData.push_back(data);
+    else if (data.Compressed)
+        FCodes.pop_back();  // the same codes are stored already
+    return at->second;
+}
+
+uint16_t TBamLayout::EntryFor(const TSpritePicture& Frame) {
+    const uint32_t data = DataFor(Frame);
+    const auto key = std::make_tuple(Frame.Width, Frame.Height, Frame.CenterX, Frame.CenterY, data);
+    if (const auto known = FEntryOf.find(key); known != FEntryOf.end()) return known->second;
+    if (FEntries.size() == MaxBAMFrames)
+        Refuse("the sprite has more than the " + Text(MaxBAMFrames) + " different frames a BAM holds");
+    const auto entry = uint16_t(FEntries.size());
+    FEntries.push_back({uint16_t(Frame.Width), uint16_t(Frame.Height), int16_t(Frame.CenterX),
+                        int16_t(Frame.CenterY), 0});
+    FEntryData.push_back(data);
+    FEntryOf.emplace(key, entry);
+    return entry;
+}
+
+// Each cycle takes its frames' entries next in the lookup table, as readers consume it,
+// and must fit on a canvas that readers draw.
+void TBamLayout::LayOutCycles(const std::vector<uint16_t>& EntryOf) {
+    std::vector<TSpriteFrame> frames;
+    for (const TBamFrameEntry& e : FEntries) frames.push_back({e.Width, e.Height, e.CenterX, e.CenterY});
+    for (size_t c = 0; c < FSprite.Cycles.size(); ++c) {
+        const std::vector<uint32_t>& cycle = FSprite.Cycles[c];
+        FCycles.push_back({uint16_t(cycle.size()), uint16_t(FLookup.size())});
+        std::vector<uint16_t> list;
+        for (const uint32_t f : cycle) list.push_back(EntryOf[f]);
+        TSpriteCanvas canvas;
+        const TCanvasSize size = ComputeCycleBounds(canvas, list, frames);
+        if (size.Width > MaxBAMFrameSide || size.Height > MaxBAMFrameSide ||
+            uint64_t(size.Width) * size.Height > MaxBAMPixels)
+            Refuse("cycle " + Text(int64_t(c)) + "'s canvas of " + Dimensions(size.Width, size.Height) +
+                   " pixels is larger than a BAM cycle canvas may be (" + Text(MaxBAMFrameSide) + " a side, " +
+                   Text(MaxBAMPixels) + " pixels)");
+        FLookup.insert(FLookup.end(), list.begin(), list.end());
+    }
+}
+
+void TBamLayout::PlaceData() {
+    FHeader.FrameCount = uint16_t(FEntries.size());
+    FHeader.CycleCount = uint8_t(FCycles.size());
+    FHeader.RleIndex = FSprite.TransparentIndex;
+    FHeader.FramesOffset = sizeof(TBamHeader);
+    FHeader.PaletteOffset = uint32_t(FHeader.FramesOffset + FEntries.size() * sizeof(TBamFrameEntry) +
+                                     FCycles.size() * sizeof(TBamCycleEntry));
+    FHeader.LookupOffset = uint32_t(FHeader.PaletteOffset + sizeof FSprite.Palette);
+    uint64_t offset = FHeader.LookupOffset + FLookup.size() * sizeof(uint16_t);
+    for (TStoredData& data : FData) {
+        if (offset > MaxBAMDataOffset)
+            Refuse("the BAM's frame data would start at byte " + Text(int64_t(offset)) + ", past the " +
+                   Text(int64_t(MaxBAMDataOffset)) + " its data offsets reach");
+        data.Offset = offset;
+        offset += data.Bytes.size();
+    }
+    for (size_t e = 0; e < FEntries.size(); ++e) {
+        const TStoredData& data = FData[FEntryData[e]];
+        FEntries[e].DataWord = uint32_t(data.Offset) | (data.Compressed ? 0 : BamRawDataFlag);
+    }
+    FSize = offset;
+}
+
+template <typename T>
+void WriteAll(TStream& Dest, std::span<const T> Items) {
+    if (!Items.empty()) Dest.WriteBuffer(Items.data(), Items.size_bytes());
+}
+
+void TBamLayout::Write(TStream& Dest) const {
+    Dest.WriteBuffer(&FHeader, sizeof FHeader);
+    WriteAll<TBamFrameEntry>(Dest, FEntries);
+    WriteAll<TBamCycleEntry>(Dest, FCycles);
+    WriteAll<TRGBQuad>(Dest, FSprite.Palette);
+    WriteAll<uint16_t>(Dest, FLookup);
+    for (const TStoredData& data : FData) WriteAll(Dest, data.Bytes);
+}
+
+// The BAMC of the BAM Layout lays out.
+std::vector<uint8_t> CompressedBAM(const TBamLayout& Layout) {
+    if (Layout.Size() > MaxResourceInflatedSize)
+        Refuse("the BAM is " + Text(int64_t(Layout.Size())) + " bytes, more than the " +
+               Text(int64_t(MaxResourceInflatedSize)) + " a BAMC may hold");
+    TMemoryStream bam;
+    Layout.Write(bam);
+
+    struct TFree {
+        void operator()(libdeflate_compressor* Compressor) const { libdeflate_free_compressor(Compressor); }
+    };
+    const std::unique_ptr<libdeflate_compressor, TFree> compressor(libdeflate_alloc_compressor(StrongestDeflate));
+    if (!compressor) throw EOutOfMemory("Out of memory");
+    std::vector<uint8_t> out(BamcHeaderSize + libdeflate_zlib_compress_bound(compressor.get(), size_t(bam.Size())));
+    std::memcpy(out.data(), "BAMCV1  ", 8);
+    const auto inflated = uint32_t(bam.Size());
+    std::memcpy(out.data() + 8, &inflated, sizeof inflated);
+    const size_t size = libdeflate_zlib_compress(compressor.get(), bam.Memory(), size_t(bam.Size()),
+                                                 out.data() + BamcHeaderSize, out.size() - BamcHeaderSize);
+    if (size == 0) throw EFormatError("libdeflate could not compress the BAM");
+    out.resize(BamcHeaderSize + size);
+    return out;
+}
+
+}  // namespace
+
+void WriteBAM(const TSprite& Sprite, TStream& Dest) { TBamLayout(Sprite).Write(Dest); }
+
+void WriteBAMC(const TSprite& Sprite, TStream& Dest) {
+    const std::vector<uint8_t> bamc = CompressedBAM(TBamLayout(Sprite));
+    Dest.WriteBuffer(bamc.data(), bamc.size());
+}
+
+void SaveBAMFile(const std::string& FileName, const TSprite& Sprite, bool Compressed) {
+    const TBamLayout layout(Sprite);
+    if (!Compressed) return WriteFileAtomic(FileName, [&](TStream& Dest) { layout.Write(Dest); });
+    const std::vector<uint8_t> bamc = CompressedBAM(layout);
+    WriteFileAtomic(FileName, [&](TStream& Dest) { Dest.WriteBuffer(bamc.data(), bamc.size()); });
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,44 @@
+// Writing a sprite as a first-generation BAM, plain or compressed (BAMC).
+//
+// Each frame's data is run-length coded on the transparent index where that is smaller
+// than its pixels, else stored raw; frame data coded to the same bytes is stored once,
+// and frames alike in size, hot spot and pixels are one frame entry. A sprite the format
+// cannot hold is refused before a byte is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/Sprite.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+// What the fields of a BAM hold.
+constexpr uint32_t MaxBAMFrames = 65535;         // the header's 16-bit frame count
+constexpr uint32_t MaxBAMCycles = 255;           // the header's 8-bit cycle count
+constexpr uint32_t MaxBAMLookupEntries = 65535;  // reached by the cycles' 16-bit first index
+constexpr uint32_t MaxBAMFrameSide = 65535;      // a frame entry's 16-bit width and height
+constexpr uint64_t MaxBAMDataOffset = 0x7FFFFFFF;  // the 31 bits of a frame's data word
+
+// Writes Sprite as a BAM ("BAM V1  ") at Dest's position. Raises EFormatError, before
+// anything is written, naming the first fault of a sprite the format cannot hold: more
+// than MaxBAMFrames frame entries, MaxBAMCycles cycles or MaxBAMLookupEntries frames
+// listed by the cycles; a cycle that names a frame the sprite lacks; a frame with a
+// side past MaxBAMFrameSide, a hot spot outside 16 signed bits, pixels other than its
+// width x height; a frame or cycle canvas past MaxBAMPixels (which no reader here would
+// draw); frame data starting past MaxBAMDataOffset. Raises EWriteError on a short write.
+void WriteBAM(const TSprite& Sprite, TStream& Dest);
+
+// The same BAM as a BAMC: "BAMC", "V1  ", the BAM's size, then the BAM as one zlib
+// stream (libdeflate at its strongest level). Raises as WriteBAM, and EFormatError for
+// a BAM past MaxResourceInflatedSize, which no reader here would inflate.
+void WriteBAMC(const TSprite& Sprite, TStream& Dest);
+
+// Writes Sprite to the file FileName, as a BAMC when Compressed, through WriteFileAtomic:
+// a sprite the format cannot hold is refused before the file is touched, and a failure
+// later leaves an existing file as it was. Raises as WriteBAM / WriteBAMC, and as
+// WriteFileAtomic.
+void SaveBAMFile(const std::string& FileName, const TSprite& Sprite, bool Compressed);
+
+}  // namespace kadrograf
