@@ -1,6 +1,5 @@
 #include "platform/Json.h"
 
-#include <cmath>
 #include <limits>
 
 #include "platform/Exceptions.h"
@@ -18,8 +17,8 @@ std::string JsonQuoted(const std::string& Text) {
 TJson ParseJson(std::string_view Text) {
     try {
         return TJson::parse(Text);
-    } catch (const TJson::parse_error& e) {
-        // The library's message after its "[json.exception.parse_error.N] " tag.
+    } catch (const TJson::exception& e) {  // a syntax error, or a number past a double's range
+        // The library's message after its "[json.exception.KIND.N] " tag.
         const std::string message = e.what();
         const size_t tag = message.find("] ");
         throw EFormatError("not valid JSON: " + (tag == std::string::npos ? message : message.substr(tag + 2)));
@@ -32,8 +31,8 @@ std::string Named(const std::string& Where) { return Where.empty() ? "the docume
 
 [[noreturn]] void Refuse(const TJsonAt& At, const char* Expected) {
     const TJson& v = *At.Value;
-    std::string found = std::string(v.is_object() || v.is_array() ? "an " : "a ") + v.type_name();
-    if (v.is_number()) found = std::isfinite(v.get<double>()) ? v.dump() : "a number past a double's range";
+    const std::string found = v.is_number() ? v.dump()
+                              : std::string(v.is_object() || v.is_array() ? "an " : "a ") + v.type_name();
     throw EFormatError(Named(At.Where) + " must be " + Expected + ", not " + found);
 }
 
@@ -106,7 +105,7 @@ int32_t TJsonAt::Integer() const {
 }
 
 double TJsonAt::Number() const {
-    if (!Value->is_number() || !std::isfinite(Value->get<double>())) Refuse(*this, "a finite number");
+    if (!Value->is_number()) Refuse(*this, "a number");
     return Value->get<double>();
 }
 

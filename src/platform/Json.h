@@ -26,7 +26,7 @@ std::string JsonText(const TJson& Value);
 std::string JsonQuoted(const std::string& Text);
 
 // Text as a document. Raises EFormatError saying where the text stops being JSON
-// (which includes strings that are not UTF-8).
+// (which includes strings that are not UTF-8 and numbers past a double's range).
 TJson ParseJson(std::string_view Text);
 
 // A value of a parsed document with its path there ("frames[\"a\"].frame.x"), which
@@ -52,7 +52,7 @@ struct TJsonAt {
     bool Bool() const;
     uint32_t Unsigned() const;  // a whole number from 0 to 2^32 - 1
     int32_t Integer() const;    // a whole number within 32 bits
-    double Number() const;      // any number a double holds
+    double Number() const;      // any number (parsing refuses one past a double's range)
 };
 
 }  // namespace kadrograf
