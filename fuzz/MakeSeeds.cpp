@@ -11,6 +11,7 @@
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 #include "Samples.h"
+#include "export/SheetPacking.h"
 #include "platform/Bitmap.h"
 
 using kadrograf::TBitmap;
@@ -245,6 +246,25 @@ void ImageV2Seeds(const std::filesystem::path& Bam, const std::filesystem::path&
     Seed(Mos, "empty", WithoutSignature(rw::WriteMosV2({.Width = 3, .Height = 3})));
 }
 
+// A sheet as SheetJson writes it (a picture shown twice, an empty one, a hot spot off
+// its canvas, a tag without frames), and the same with a frame outside its atlas.
+void SheetJsonSeeds(const std::filesystem::path& Dir) {
+    using namespace kadrograf;
+    const TSheetPacking packing{.Width = 7, .Height = 3, .Places = {{0, 0, 2, 3}, {0, 0, 0, 0}, {3, 1, 4, 1}}};
+    const std::vector<TSheetFrame> frames = {
+        {.Name = "a-1", .Picture = 0, .Left = 1, .CanvasWidth = 5, .CanvasHeight = 4, .HotX = 3, .HotY = 2, .DurationMs = 100},
+        {.Name = "a-2", .Picture = 2, .Top = 2, .CanvasWidth = 3, .CanvasHeight = 7, .HotX = -2, .HotY = 9, .DurationMs = 100},
+        {.Name = "b\xc3\xa9", .Picture = 0, .DurationMs = 40},
+        {.Name = "empty", .Picture = 1, .CanvasWidth = 1, .CanvasHeight = 1, .DurationMs = 40}};
+    const std::vector<TSheetTag> tags = {{"walk", 0, 2}, {"none", 0, 0}, {"rest", 2, 2}};
+    const TSheetMeta meta{.Version = "1.0", .Image = "a.png"};
+    auto save = [&](const char* Name, const std::string& Text) { Seed(Dir, Name, rw::Bytes(Text.begin(), Text.end())); };
+    save("sample", SheetJson(packing, frames, tags, meta));
+    TSheetPacking narrow = packing;
+    narrow.Width = 6;
+    save("frame-outside-atlas", SheetJson(narrow, frames, tags, meta));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,5 +285,6 @@ int main(int argc, char** argv) {
     CbfSeeds(out / "cbf");
     ImageV2Seeds(out / "bamv2", out / "mosv2");
     KeySeeds(out / "key");
+    SheetJsonSeeds(out / "sheetjson");
     return 0;
 }

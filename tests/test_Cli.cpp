@@ -96,6 +96,32 @@ TEST_F(Cli, InfoGivesFramesAndCyclesOrTheTileGrid) {
     EXPECT_EQ(mos.Out, P(Mos) + ": MOS, 70x37 pixels, 3x2 tiles of 32x32 pixels\n");
 }
 
+// Paths may hold any byte: in the JSON a control byte is escaped and each byte that is
+// not UTF-8 becomes U+FFFD, so that the document stays valid.
+TEST_F(Cli, JsonOfPathsHoldingAnyByteIsValid) {
+    const std::string bam = P(Save("w\x01\xff.bam", rw::WriteBam(Walker())));
+    const std::string bif = P(Save("p\x01\xff.bif", Archive()));
+    const struct {
+        std::vector<std::string> Args;
+        const char* Key;
+        std::string Shown;
+    } cases[] = {{{"info", bam, "--json"}, "source", P(Dir / "w\x01\xef\xbf\xbd.bam")},
+                 {{"info", bif + ":1", "--json"}, "source", P(Dir / "p\x01\xef\xbf\xbd.bif:1")},
+                 {{"list", bif, "--json"}, "archive", P(Dir / "p\x01\xef\xbf\xbd.bif")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[0]);
+        const TRun run = Run(c.Args);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+        EXPECT_EQ(document[c.Key].toString(), QString::fromStdString(c.Shown));
+        // Qt's reader takes a stray byte as U+FFFD too: the text itself must hold none.
+        EXPECT_EQ(run.Out.find('\xff'), std::string::npos) << run.Out;
+        EXPECT_NE(run.Out.find("\\u0001\xef\xbf\xbd"), std::string::npos) << run.Out;
+    }
+}
+
 // ---- frame and mos: the core's files, byte for byte ----
 
 TEST_F(Cli, FrameIsTheViewersBmpExportCountedFromOne) {

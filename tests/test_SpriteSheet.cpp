@@ -7,8 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KadrografVersion.h"
@@ -18,12 +20,14 @@
 #include "export/SpriteSheet.h"
 #include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
+#include "platform/Json.h"
 
 namespace kadrograf {
 namespace {
 
 using namespace pngtest;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using testing::TTempDir;
 
 // ---- packing ----
@@ -204,17 +208,21 @@ TEST(SpriteSheet, FramesCutFromTheAtlasAreTheBamsFrames) {
         }
         EXPECT_EQ(size_t(names.size()), listed);
         EXPECT_EQ(size_t(tags.size()), tagged);
+        const TSheet read = ReadSheetJson(text);
+        EXPECT_EQ(read.Frames.size(), listed);
+        EXPECT_EQ(read.Tags.size(), cycles.size());
     }
 }
 
-// Names that JSON must escape, and bytes that are not UTF-8, still give valid JSON.
+// Names that JSON must escape, and bytes that are not UTF-8, still give valid JSON: each
+// malformed sequence (a stray byte, a sequence cut short) becomes one U+FFFD.
 TEST(SpriteSheet, AnyFileNameGivesValidJson) {
     TTempDir dir;
     TOpenBam open(SampleBam());
-    const std::string stem = "a \"b\\c\x01\xff\xc3\xa9";  // ends in a well-formed "é"
+    const std::string stem = "a \"b\\c\x01\xff\xe2\x82\xc3\xa9";  // ends in a well-formed "é"
     ExportSpriteSheet(open.Source(), 1, BuiltInDefaults(), (dir.Path / (stem + ".png")).string());
     const QJsonObject json = ReadJson(dir.Path / (stem + ".json"));
-    const QString readable = QString::fromUtf8("a \"b\\c\x01\xef\xbf\xbd\xc3\xa9");
+    const QString readable = QString::fromUtf8("a \"b\\c\x01\xef\xbf\xbd\xef\xbf\xbd\xc3\xa9");
     EXPECT_EQ(json["meta"].toObject()["image"].toString(), readable + ".png");
     EXPECT_TRUE(json["frames"].toObject().contains(readable + "-cycle02-001"));
 }
@@ -263,6 +271,139 @@ TEST(SpriteSheet, AtlasAndJsonAreReplacedTogetherOrNotAtAll) {
         EXPECT_EQ(ReadAll(kept), "old");
         EXPECT_EQ(EntriesIn(dir.Path), 2u);
     }
+}
+
+// ---- the JSON read back ----
+
+// Frames on a 7 x 3 atlas: a picture shown twice, an empty one, a hot spot off its
+// canvas, a canvas of no size, names JSON must escape or that are not ASCII, and a tag
+// without frames.
+struct TSheetFixture {
+    TSheetPacking Packing{.Width = 7, .Height = 3, .Places = {{0, 0, 2, 3}, {0, 0, 0, 0}, {3, 1, 4, 1}}};
+    std::vector<TSheetFrame> Frames = {
+        {.Name = "a-1", .Picture = 0, .Left = 1, .Top = 0, .CanvasWidth = 5, .CanvasHeight = 4, .HotX = 3, .HotY = 2,
+         .DurationMs = 100},
+        {.Name = "a-2", .Picture = 2, .Left = 0, .Top = 2, .CanvasWidth = 3, .CanvasHeight = 7, .HotX = -2, .HotY = 9,
+         .DurationMs = 0},
+        {.Name = "b \"\x01\xc3\xa9", .Picture = 0, .Left = -4, .Top = 0, .CanvasWidth = 0, .CanvasHeight = 0,
+         .DurationMs = 4294967295},
+        {.Name = "empty", .Picture = 1, .CanvasWidth = 1, .CanvasHeight = 1, .HotX = 1, .HotY = 1, .DurationMs = 40}};
+    std::vector<TSheetTag> Tags = {{"walk", 0, 2}, {"none", 0, 0}, {"rest", 2, 2}};
+    TSheetMeta Meta{.Version = "1.2.3", .Image = "a b.png"};
+
+    std::string Text() const { return SheetJson(Packing, Frames, Tags, Meta); }
+};
+
+auto FrameFields(const TSheetFrame& f) {
+    return std::tuple(f.Name, f.Left, f.Top, f.CanvasWidth, f.CanvasHeight, f.HotX, f.HotY, f.DurationMs);
+}
+
+auto RectFields(const TSheetRect& r) { return std::tuple(r.X, r.Y, r.Width, r.Height); }
+
+// What SheetJson writes, ReadSheetJson reads back: every frame, its rectangle and the
+// pictures it shares, the tags and the atlas; the keys in the order they are written.
+TEST(SheetJson, ReadsBackWhatItWrites) {
+    const TSheetFixture fixture;
+    const std::string text = fixture.Text();
+    const TSheet sheet = ReadSheetJson(text);
+
+    EXPECT_EQ(sheet.Packing.Width, 7u);
+    EXPECT_EQ(sheet.Packing.Height, 3u);
+    ASSERT_EQ(sheet.Frames.size(), fixture.Frames.size());
+    for (size_t i = 0; i < sheet.Frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(FrameFields(sheet.Frames[i]), FrameFields(fixture.Frames[i]));
+        EXPECT_EQ(RectFields(sheet.Packing.Places.at(sheet.Frames[i].Picture)),
+                  RectFields(fixture.Packing.Places[fixture.Frames[i].Picture]));
+    }
+    EXPECT_EQ(sheet.Packing.Places.size(), 3u);
+    EXPECT_EQ(sheet.Frames[0].Picture, sheet.Frames[2].Picture);
+    ASSERT_EQ(sheet.Tags.size(), fixture.Tags.size());
+    for (size_t t = 0; t < sheet.Tags.size(); ++t)
+        EXPECT_EQ(std::tuple(sheet.Tags[t].Name, sheet.Tags[t].First, sheet.Tags[t].Count),
+                  std::tuple(fixture.Tags[t].Name, fixture.Tags[t].First, fixture.Tags[t].Count));
+    EXPECT_EQ(std::tuple(sheet.Meta.App, sheet.Meta.Version, sheet.Meta.Image),
+              std::tuple(std::string("Kadrograf"), std::string("1.2.3"), std::string("a b.png")));
+
+    auto keys = [](const TJson& Object) {
+        std::vector<std::string> names;
+        for (const auto& [key, value] : Object.items()) names.push_back(key);
+        return names;
+    };
+    const TJson json = ParseJson(text);
+    EXPECT_EQ(keys(json), (std::vector<std::string>{"frames", "animations", "meta"}));
+    EXPECT_EQ(keys(json["frames"]), (std::vector<std::string>{"a-1", "a-2", "b \"\x01\xc3\xa9", "empty"}));
+    EXPECT_EQ(keys(json["frames"]["a-1"]), (std::vector<std::string>{"frame", "rotated", "trimmed", "spriteSourceSize",
+                                                                      "sourceSize", "pivot", "anchor", "duration"}));
+    EXPECT_EQ(keys(json["animations"]), (std::vector<std::string>{"walk", "none", "rest"}));
+    EXPECT_EQ(keys(json["meta"]),
+              (std::vector<std::string>{"app", "version", "image", "format", "size", "scale", "frameTags"}));
+    EXPECT_EQ(json["meta"]["frameTags"].size(), 2u);
+}
+
+// A sheet that is not what SheetJson writes fails naming the value at fault.
+TEST(SheetJson, BrokenSheetsFailNamingWhatIsWrong) {
+    const TJson good = ParseJson(TSheetFixture().Text());
+    const struct {
+        std::function<void(TJson&)> Break;
+        std::string Message;
+    } cases[] = {
+        {[](TJson& j) { j["frames"]["a-1"].erase("duration"); }, "frames[\"a-1\"].duration is missing"},
+        {[](TJson& j) { j.erase("animations"); }, "animations is missing"},
+        {[](TJson& j) { j["meta"]["size"]["w"] = "7"; },
+         "meta.size.w must be a whole number from 0 to 4294967295, not a string"},
+        {[](TJson& j) { j["frames"]["a-1"]["frame"]["x"] = -1; },
+         "frames[\"a-1\"].frame.x must be a whole number from 0 to 4294967295, not -1"},
+        {[](TJson& j) { j["frames"]["a-1"]["duration"] = 100.5; },
+         "frames[\"a-1\"].duration must be a whole number from 0 to 4294967295, not 100.5"},
+        {[](TJson& j) { j["frames"]["a-1"]["spriteSourceSize"]["x"] = 2147483648u; },
+         "frames[\"a-1\"].spriteSourceSize.x must be a whole number from -2147483648 to 2147483647, not 2147483648"},
+        {[](TJson& j) { j["frames"]["a-1"]["pivot"]["x"] = nullptr; },
+         "frames[\"a-1\"].pivot.x must be a number, not a null"},
+        {[](TJson& j) { j["frames"]["a-1"]["rotated"] = "no"; }, "frames[\"a-1\"].rotated must be true or false, not a string"},
+        {[](TJson& j) { j["frames"] = TJson::array(); }, "frames must be an object, not an array"},
+        {[](TJson& j) { j["animations"]["walk"] = "a-1"; }, "animations.walk must be an array, not a string"},
+        {[](TJson& j) { j["meta"]["image"] = 3; }, "meta.image must be a string, not 3"},
+        // The atlas and the rectangles in it.
+        {[](TJson& j) { j["meta"]["size"]["w"] = 16385; },
+         "meta.size (16385 x 3) is larger than a sprite sheet may be (at most 16384 x 16384)"},
+        {[](TJson& j) { j["frames"]["a-2"]["frame"]["x"] = 4; },
+         "frames[\"a-2\"].frame (4 x 1 at 4,1) lies outside the 7 x 3 atlas"},
+        {[](TJson& j) { j["frames"]["a-1"]["frame"]["y"] = 4294967295u; },
+         "frames[\"a-1\"].frame (2 x 3 at 0,4294967295) lies outside the 7 x 3 atlas"},
+        {[](TJson& j) { j["frames"]["a-1"]["rotated"] = true; },
+         "frames[\"a-1\"] is rotated in the atlas, which is not supported"},
+        {[](TJson& j) { j["frames"]["a-1"]["spriteSourceSize"]["h"] = 2; },
+         "frames[\"a-1\"].spriteSourceSize differs in size from the frame's rectangle (2 x 3 at 0,0)"},
+        {[](TJson& j) { j["frames"]["a-1"]["pivot"]["y"] = 1e300; },
+         "frames[\"a-1\"].pivot.y puts the hot spot past 32 bits on a canvas of 4 pixels"},
+        // Tags.
+        {[](TJson& j) { j["animations"]["walk"][1] = "zz"; }, "animations.walk[1] names a frame the sheet lacks: \"zz\""},
+        {[](TJson& j) { j["animations"]["rest"] = {"a-2", "a-1"}; },
+         "animations.rest is not a run of frames in the order \"frames\" lists them"},
+        {[](TJson& j) { j["animations"]["rest"] = {"empty", "b \"\x01\xc3\xa9"}; },
+         "animations.rest is not a run of frames in the order \"frames\" lists them"},
+        {[](TJson& j) { j["meta"]["frameTags"][1]["to"] = 2; },
+         "meta.frameTags[1] (frames 2 to 2) disagrees with the animation \"rest\""},
+        {[](TJson& j) { j["meta"]["frameTags"][0]["name"] = "none"; },
+         "meta.frameTags[0] (frames 0 to 1) disagrees with the animation \"none\""},
+        {[](TJson& j) { j["meta"]["frameTags"][0]["name"] = "run\n"; },
+         "meta.frameTags[0] names no animation: \"run\\n\""},
+        {[](TJson& j) { j["meta"]["frameTags"][0]["direction"] = "pingpong"; },
+         "meta.frameTags[0].direction is \"pingpong\"; only \"forward\" is supported"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        TJson broken = good;
+        c.Break(broken);
+        EXPECT_RAISES(EFormatError, c.Message, ReadSheetJson(broken.dump()));
+    }
+    // Text that is not JSON, or not a JSON object.
+    EXPECT_RAISES(EFormatError, StartsWith("not valid JSON: "), ReadSheetJson(""));
+    EXPECT_RAISES(EFormatError, StartsWith("not valid JSON: "), ReadSheetJson(good.dump() + "}"));
+    EXPECT_RAISES(EFormatError, StartsWith("not valid JSON: "), ReadSheetJson("{\"frames\": {\"\xff\": 1}}"));
+    EXPECT_RAISES(EFormatError, StartsWith("not valid JSON: "), ReadSheetJson("{\"frames\": 1e400}"));
+    EXPECT_RAISES(EFormatError, "the document must be an object, not an array", ReadSheetJson("[]"));
 }
 
 }  // namespace

@@ -9,27 +9,11 @@
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
 #include "formats/SpriteSource.h"
+#include "platform/Json.h"
 
 namespace kadrograf::cli {
 
 namespace {
-
-std::string JsonString(const std::string& Text) {
-    std::string out = "\"";
-    for (const char c : Text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (uint8_t(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(uint8_t(c)));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
 
 std::string HexColor(TColor Color) {
     char text[8];
@@ -40,7 +24,10 @@ std::string HexColor(TColor Color) {
 template <typename T>
 std::string Joined(const std::vector<T>& Values, const char* Separator) {
     std::string out;
-    for (size_t i = 0; i < Values.size(); ++i) out += (i ? Separator : "") + std::to_string(Values[i]);
+    for (size_t i = 0; i < Values.size(); ++i) {
+        if (i) out += Separator;
+        out += std::to_string(Values[i]);
+    }
     return out;
 }
 
@@ -50,10 +37,10 @@ std::string ContainerText(const TOpenedResource& Resource) {
     return " (" + Resource.Container + ", " + std::to_string(Resource.InflatedSize) + " bytes inflated)";
 }
 
-std::string ContainerJson(const TOpenedResource& Resource) {
-    if (Resource.Container.empty()) return {};
-    return ", \"container\": " + JsonString(Resource.Container) +
-           ", \"inflatedSize\": " + std::to_string(Resource.InflatedSize);
+void PutContainer(TJson& Object, const TOpenedResource& Resource) {
+    if (Resource.Container.empty()) return;
+    Object["container"] = Resource.Container;
+    Object["inflatedSize"] = Resource.InflatedSize;
 }
 
 // " V2" after the kind for a second-generation resource; the first generation's
@@ -93,28 +80,25 @@ std::string PageLabel(uint32_t Number) {
     return Number <= MaxPageNumber ? PageFileName(Number) : "page " + std::to_string(Number);
 }
 
-// The pages of a resource cut from them; nothing for one of palette indexes. The JSON
-// object is closed here either way.
-void DescribePages(const TOpenedResource& Resource, const TResourceFacts& Facts, bool Json, std::ostream& Out) {
-    if (!Facts.DataBlocks) {
-        if (Json) Out << "}\n";
-        return;
-    }
-    const std::vector<TPageUse> uses = PagesUsed(Facts.Pages, *Resource.Pages);
-    if (Json) {
-        Out << ",\n \"pages\": [";
-        for (size_t i = 0; i < uses.size(); ++i) {
-            const TPageUse& use = uses[i];
-            Out << (i ? ", " : "") << "{\"page\": " << use.Number << ", \"file\": "
-                << (use.Number <= MaxPageNumber ? JsonString(PageFileName(use.Number)) : "null")
-                << ", \"missing\": " << (use.Missing ? "true" : "false") << ", \"bad\": " << (use.Bad ? "true" : "false")
-                << ", \"state\": " << JsonString(use.State) << '}';
-        }
-        Out << "]}\n";
-        return;
-    }
+// The pages of a resource cut from them, as lines; nothing for one of palette indexes.
+void DescribePagesText(const TOpenedResource& Resource, const TResourceFacts& Facts, std::ostream& Out) {
+    if (!Facts.DataBlocks) return;
     Out << "pages\n";
-    for (const TPageUse& use : uses) Out << "  " << PageLabel(use.Number) << ": " << use.State << '\n';
+    for (const TPageUse& use : PagesUsed(Facts.Pages, *Resource.Pages))
+        Out << "  " << PageLabel(use.Number) << ": " << use.State << '\n';
+}
+
+// The same as the last member of the JSON, "pages".
+void PutPages(TJson& Object, const TOpenedResource& Resource, const TResourceFacts& Facts) {
+    if (!Facts.DataBlocks) return;
+    TJson pages = TJson::array();
+    for (const TPageUse& use : PagesUsed(Facts.Pages, *Resource.Pages))
+        pages.push_back({{"page", use.Number},
+                         {"file", use.Number <= MaxPageNumber ? TJson(PageFileName(use.Number)) : TJson()},
+                         {"missing", use.Missing},
+                         {"bad", use.Bad},
+                         {"state", use.State}});
+    Object["pages"] = std::move(pages);
 }
 
 // ---- BAM ----
@@ -128,9 +112,11 @@ std::string StorageText(const TFrameStorage& Storage) {
     return std::to_string(Storage.Blocks) + " blocks";
 }
 
-std::string StorageJson(const TFrameStorage& Storage) {
-    if (Storage.Data == TFrameData::Pages) return "\"blocks\": " + std::to_string(Storage.Blocks);
-    return std::string("\"compressed\": ") + (Storage.Data == TFrameData::RunLength ? "true" : "false");
+void PutStorage(TJson& Frame, const TFrameStorage& Storage) {
+    if (Storage.Data == TFrameData::Pages)
+        Frame["blocks"] = Storage.Blocks;
+    else
+        Frame["compressed"] = Storage.Data == TFrameData::RunLength;
 }
 
 void DescribeBAMText(const std::string& Name, const TOpenedResource& Resource, const TSpriteSource& Bam,
@@ -160,47 +146,43 @@ void DescribeBAMText(const std::string& Name, const TOpenedResource& Resource, c
     }
 }
 
-void DescribeBAMJson(const std::string& Name, const TOpenedResource& Resource, const TSpriteSource& Bam,
-                     std::ostream& Out) {
+TJson BAMJson(const std::string& Name, const TOpenedResource& Resource, const TSpriteSource& Bam) {
     const TSpriteTables& t = Bam.Tables();
     const TResourceFacts facts = Bam.Facts();
-    Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"BAM\", \"version\": \"" << facts.Version << '"'
-        << ContainerJson(Resource);
-    if (facts.BackgroundIndex)
-        Out << ", \"rleIndex\": " << int(*facts.BackgroundIndex) << ", \"background\": \"" << HexColor(Bam.Background())
-            << '"';
-    if (facts.DataBlocks) Out << ", \"blocks\": " << *facts.DataBlocks;
-    Out << ",\n \"frames\": [";
+    TJson json = {{"source", Name}, {"kind", "BAM"}, {"version", facts.Version}};
+    PutContainer(json, Resource);
+    if (facts.BackgroundIndex) {
+        json["rleIndex"] = *facts.BackgroundIndex;
+        json["background"] = HexColor(Bam.Background());
+    }
+    if (facts.DataBlocks) json["blocks"] = *facts.DataBlocks;
+    TJson frames = TJson::array();
     for (size_t i = 0; i < t.Frames.size(); ++i) {
         const TSpriteFrame& f = t.Frames[i];
-        Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"width\": " << f.Width
-            << ", \"height\": " << f.Height << ", \"centerX\": " << f.CenterX << ", \"centerY\": " << f.CenterY
-            << ", " << StorageJson(Bam.FrameStorage(uint16_t(i))) << '}';
+        TJson frame = {{"index", i}, {"width", f.Width}, {"height", f.Height}, {"centerX", f.CenterX}, {"centerY", f.CenterY}};
+        PutStorage(frame, Bam.FrameStorage(uint16_t(i)));
+        frames.push_back(std::move(frame));
     }
-    Out << "],\n \"cycles\": [";
+    TJson cycles = TJson::array();
     for (size_t c = 0; c < t.Cycles.size(); ++c) {
         const TSpriteCycle& cycle = t.Cycles[c];
-        Out << (c ? ",\n  " : "\n  ") << "{\"number\": " << c + 1 << ", \"frames\": [" << Joined(cycle.Frames, ", ")
-            << "], \"width\": " << cycle.Width << ", \"height\": " << cycle.Height
-            << ", \"hotSpotX\": " << cycle.MaxCenterX << ", \"hotSpotY\": " << cycle.MaxCenterY << '}';
+        cycles.push_back({{"number", c + 1},
+                          {"frames", cycle.Frames},
+                          {"width", cycle.Width},
+                          {"height", cycle.Height},
+                          {"hotSpotX", cycle.MaxCenterX},
+                          {"hotSpotY", cycle.MaxCenterY}});
     }
-    Out << ']';
+    json["frames"] = std::move(frames);
+    json["cycles"] = std::move(cycles);
+    return json;
 }
 
 // ---- MOS ----
 
-void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const TPictureFacts& Facts, bool Json,
-                 std::ostream& Out) {
+void DescribeMOSText(const std::string& Name, const TOpenedResource& Resource, const TPictureFacts& Facts,
+                     std::ostream& Out) {
     const TResourceFacts& facts = Facts.Resource;
-    if (Json) {
-        Out << "{\"source\": " << JsonString(Name) << ", \"kind\": \"MOS\", \"version\": \"" << facts.Version << '"'
-            << ContainerJson(Resource) << ", \"width\": " << Facts.Width << ", \"height\": " << Facts.Height;
-        if (Facts.Grid)
-            Out << ", \"columns\": " << Facts.Grid->Columns << ", \"rows\": " << Facts.Grid->Rows
-                << ", \"tileSize\": " << Facts.Grid->TileSize;
-        if (facts.DataBlocks) Out << ", \"blocks\": " << *facts.DataBlocks;
-        return;
-    }
     Out << Name << ": MOS" << VersionText(facts) << ContainerText(Resource) << ", " << Facts.Width << 'x' << Facts.Height
         << " pixels";
     if (Facts.Grid)
@@ -210,29 +192,53 @@ void DescribeMOS(const std::string& Name, const TOpenedResource& Resource, const
     Out << '\n';
 }
 
+TJson MOSJson(const std::string& Name, const TOpenedResource& Resource, const TPictureFacts& Facts) {
+    TJson json = {{"source", Name}, {"kind", "MOS"}, {"version", Facts.Resource.Version}};
+    PutContainer(json, Resource);
+    json["width"] = Facts.Width;
+    json["height"] = Facts.Height;
+    if (Facts.Grid) {
+        json["columns"] = Facts.Grid->Columns;
+        json["rows"] = Facts.Grid->Rows;
+        json["tileSize"] = Facts.Grid->TileSize;
+    }
+    if (Facts.Resource.DataBlocks) json["blocks"] = *Facts.Resource.DataBlocks;
+    return json;
+}
+
+TJson ArchiveJson(const std::string& Path, const TFileBIFF& Archive) {
+    TJson json = {{"archive", Path}};
+    if (const std::string container = Archive.Container(); !container.empty()) json["container"] = container;
+    TJson entries = TJson::array();
+    for (uint32_t i = 0; i < Archive.FileCount; ++i) {
+        const TBIFFEntry e = Archive.Entry(i);
+        entries.push_back({{"index", i},
+                           {"kind", KindName(Archive.EntryKind(i))},
+                           {"type", e.ResType},
+                           {"offset", e.Offset},
+                           {"size", e.Size}});
+    }
+    json["entries"] = std::move(entries);
+    return json;
+}
+
 }  // namespace
 
 void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
     const TFileBIFF archive(Path);
-    const std::string container = archive.Container();
-    if (Json)
-        Out << "{\"archive\": " << JsonString(Path)
-            << (container.empty() ? "" : ", \"container\": " + JsonString(container)) << ", \"entries\": [";
-    else if (!container.empty())
+    if (Json) {
+        Out << JsonText(ArchiveJson(Path, archive));
+        return;
+    }
+    if (const std::string container = archive.Container(); !container.empty())
         Out << "# " << container << ", " << archive.Stream->Size() << " bytes inflated\n";
     for (uint32_t i = 0; i < archive.FileCount; ++i) {
         const TBIFFEntry e = archive.Entry(i);
-        const char* kind = KindName(archive.EntryKind(i));
-        if (Json) {
-            Out << (i ? ",\n  " : "\n  ") << "{\"index\": " << i << ", \"kind\": \"" << kind << "\", \"type\": "
-                << e.ResType << ", \"offset\": " << e.Offset << ", \"size\": " << e.Size << '}';
-        } else {
-            char line[96];
-            std::snprintf(line, sizeof line, "%6u  %-3s  %5u  %10u  %10u\n", i, kind, e.ResType, e.Offset, e.Size);
-            Out << line;
-        }
+        char line[96];
+        std::snprintf(line, sizeof line, "%6u  %-3s  %5u  %10u  %10u\n", i, KindName(archive.EntryKind(i)), e.ResType,
+                      e.Offset, e.Size);
+        Out << line;
     }
-    if (Json) Out << "]}\n";
 }
 
 namespace {
@@ -261,58 +267,68 @@ std::string BareReason(const TGameResource& Resource, const std::string& Reason)
 
 void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, std::ostream& Out) {
     const TGame game(Key);
-    if (Json) Out << "{\"game\": " << JsonString(Key) << ", \"resources\": [";
-    bool first = true;
+    TJson resources = TJson::array();
     for (const TGameResource& r : game.Resources()) {
         if (Type && r.Type != *Type) continue;
         const TGameLocation where = game.Locate(r);
         const std::string name = ListedName(r), type = ResTypeName(r.Type);
         if (Json) {
-            Out << (first ? "\n  " : ",\n  ") << "{\"name\": " << JsonString(name) << ", \"type\": " << JsonString(type);
+            TJson resource = {{"name", name}, {"type", type}};
             switch (where.Place) {
                 case TResourcePlace::Archive:
-                    Out << ", \"place\": \"archive\", \"archive\": " << JsonString(FromGame(game, where.File))
-                        << ", \"entry\": " << where.Entry;
+                    resource["place"] = "archive";
+                    resource["archive"] = FromGame(game, where.File);
+                    resource["entry"] = where.Entry;
                     break;
                 case TResourcePlace::Override:
-                    Out << ", \"place\": \"override\", \"file\": " << JsonString(FromGame(game, where.File));
+                    resource["place"] = "override";
+                    resource["file"] = FromGame(game, where.File);
                     break;
                 case TResourcePlace::Missing:
-                    Out << ", \"place\": \"missing\", \"reason\": " << JsonString(BareReason(r, where.Reason));
+                    resource["place"] = "missing";
+                    resource["reason"] = BareReason(r, where.Reason);
                     break;
             }
-            Out << '}';
-        } else {
-            char head[64];
-            std::snprintf(head, sizeof head, "%-13s  %-6s  ", name.c_str(), type.c_str());
-            Out << head;
-            switch (where.Place) {
-                case TResourcePlace::Archive:
-                    Out << "archive " << FromGame(game, where.File) << " entry " << where.Entry << '\n';
-                    break;
-                case TResourcePlace::Override: Out << "override " << FromGame(game, where.File) << '\n'; break;
-                case TResourcePlace::Missing: Out << "missing: " << BareReason(r, where.Reason) << '\n'; break;
-            }
+            resources.push_back(std::move(resource));
+            continue;
         }
-        first = false;
+        char head[64];
+        std::snprintf(head, sizeof head, "%-13s  %-6s  ", name.c_str(), type.c_str());
+        Out << head;
+        switch (where.Place) {
+            case TResourcePlace::Archive:
+                Out << "archive " << FromGame(game, where.File) << " entry " << where.Entry << '\n';
+                break;
+            case TResourcePlace::Override: Out << "override " << FromGame(game, where.File) << '\n'; break;
+            case TResourcePlace::Missing: Out << "missing: " << BareReason(r, where.Reason) << '\n'; break;
+        }
     }
-    if (Json) Out << "]}\n";
+    if (Json) Out << JsonText({{"game", Key}, {"resources", std::move(resources)}});
 }
 
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out) {
     TOpenedResource resource = OpenResource(Name);
+    TJson json;
+    TResourceFacts facts;
     if (resource.Kind == KindMOS) {
-        const TPictureFacts facts = OpenPicture(resource)->Facts();
-        DescribeMOS(Name.Text(), resource, facts, Json, Out);
-        return DescribePages(resource, facts.Resource, Json, Out);
+        const TPictureFacts picture = OpenPicture(resource)->Facts();
+        if (Json)
+            json = MOSJson(Name.Text(), resource, picture);
+        else
+            DescribeMOSText(Name.Text(), resource, picture, Out);
+        facts = picture.Resource;
+    } else {
+        CheckKind(Name, resource, KindBAM);
+        const std::unique_ptr<TSpriteSource> bam = OpenSprite(resource);
+        if (Json)
+            json = BAMJson(Name.Text(), resource, *bam);
+        else
+            DescribeBAMText(Name.Text(), resource, *bam, Out);
+        facts = bam->Facts();
     }
-    CheckKind(Name, resource, KindBAM);
-    const std::unique_ptr<TSpriteSource> bam = OpenSprite(resource);
-    if (Json)
-        DescribeBAMJson(Name.Text(), resource, *bam, Out);
-    else
-        DescribeBAMText(Name.Text(), resource, *bam, Out);
-    DescribePages(resource, bam->Facts(), Json, Out);
+    if (!Json) return DescribePagesText(resource, facts, Out);
+    PutPages(json, resource, facts);
+    Out << JsonText(json);
 }
 
 }  // namespace kadrograf::cli

@@ -1,15 +1,18 @@
 #include "export/SheetPacking.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <initializer_list>
+#include <limits>
+#include <map>
 #include <numeric>
+#include <optional>
 #include <string>
-#include <type_traits>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
+#include "platform/Json.h"
 
 namespace kadrograf {
 
@@ -49,86 +52,110 @@ TShelves PackShelves(const std::vector<TSheetSize>& Sizes, const std::vector<siz
 
 // ---- JSON ----
 
-// Name as a JSON string: quotes, backslashes and control characters escaped, and any
-// byte that does not belong to a well-formed UTF-8 sequence replaced by U+FFFD.
-void PutString(std::string& Out, const std::string& Name) {
-    Out += '"';
-    const auto* s = reinterpret_cast<const unsigned char*>(Name.data());
-    const size_t n = Name.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') {
-                Out += '\\';
-                Out += char(c);
-            } else if (c < 0x20) {
-                static const char hex[] = "0123456789abcdef";
-                Out += "\\u00";
-                Out += hex[c >> 4];
-                Out += hex[c & 15];
-            } else {
-                Out += char(c);
-            }
-            ++i;
-            continue;
-        }
-        // The length of the sequence c starts, and the range its second byte must lie in
-        // (which rules out overlong forms, surrogates and values past U+10FFFF).
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) length = 2;
-        else if (c == 0xE0) length = 3, low = 0xA0;
-        else if (c >= 0xE1 && c <= 0xEC) length = 3;
-        else if (c == 0xED) length = 3, high = 0x9F;
-        else if (c >= 0xEE && c <= 0xEF) length = 3;
-        else if (c == 0xF0) length = 4, low = 0x90;
-        else if (c >= 0xF1 && c <= 0xF3) length = 4;
-        else if (c == 0xF4) length = 4, high = 0x8F;
-        bool valid = length != 0 && i + length <= n && s[i + 1] >= low && s[i + 1] <= high;
-        for (size_t k = 2; valid && k < length; ++k) valid = s[i + k] >= 0x80 && s[i + k] <= 0xBF;
-        if (valid) {
-            Out.append(Name, i, length);
-            i += length;
-        } else {
-            Out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    Out += '"';
-}
-
-void PutNumber(std::string& Out, double Value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
-    Out.append(text, end);
-}
-
-void PutKey(std::string& Out, const char* Key) {
-    Out += '"';
-    Out += Key;
-    Out += "\": ";
-}
-
-template <typename... TValues>
-void PutObject(std::string& Out, std::initializer_list<const char*> Keys, TValues... Values) {
-    Out += '{';
-    auto key = Keys.begin();
-    bool first = true;
-    auto put = [&](auto Value) {
-        if (!first) Out += ", ";
-        first = false;
-        PutKey(Out, *key++);
-        if constexpr (std::is_floating_point_v<decltype(Value)>)
-            PutNumber(Out, Value);
-        else
-            Out += std::to_string(Value);
-    };
-    (put(Values), ...);
-    Out += '}';
-}
-
 // The hot spot as a fraction of the canvas; 0 on a canvas without that extent.
 double Fraction(int32_t Coordinate, uint32_t Extent) { return Extent == 0 ? 0.0 : double(Coordinate) / Extent; }
+
+// The hot spot on a canvas of Extent from its fraction, to the nearest pixel.
+int32_t HotSpot(const TJsonAt& Fraction, uint32_t Extent) {
+    const double at = std::round(Fraction.Number() * Extent);
+    if (!(at >= std::numeric_limits<int32_t>::min() && at <= std::numeric_limits<int32_t>::max()))
+        throw EFormatError(Fraction.Where + " puts the hot spot past 32 bits on a canvas of " + std::to_string(Extent) +
+                           " pixels");
+    return int32_t(at);
+}
+
+std::string RectText(const TSheetRect& Rect) {
+    return std::to_string(Rect.Width) + " x " + std::to_string(Rect.Height) + " at " + std::to_string(Rect.X) + ',' +
+           std::to_string(Rect.Y);
+}
+
+// A frame's rectangle in an atlas of Width x Height.
+TSheetRect ReadPlace(const TJsonAt& Frame, uint32_t Width, uint32_t Height) {
+    const TJsonAt rect = Frame.Member("frame");
+    const TSheetRect place{.X = rect.Member("x").Unsigned(),
+                           .Y = rect.Member("y").Unsigned(),
+                           .Width = rect.Member("w").Unsigned(),
+                           .Height = rect.Member("h").Unsigned()};
+    if (uint64_t(place.X) + place.Width > Width || uint64_t(place.Y) + place.Height > Height)
+        throw EFormatError(rect.Where + " (" + RectText(place) + ") lies outside the " + std::to_string(Width) + " x " +
+                           std::to_string(Height) + " atlas");
+    return place;
+}
+
+// A frame whose rectangle in the atlas is Place, without its picture.
+TSheetFrame ReadFrame(const std::string& Name, const TJsonAt& Frame, const TSheetRect& Place) {
+    const std::optional<TJsonAt> rotated = Frame.OptionalMember("rotated");
+    if (rotated && rotated->Bool()) throw EFormatError(Frame.Where + " is rotated in the atlas, which is not supported");
+    const TJsonAt source = Frame.Member("spriteSourceSize");
+    if (source.Member("w").Unsigned() != Place.Width || source.Member("h").Unsigned() != Place.Height)
+        throw EFormatError(source.Where + " differs in size from the frame's rectangle (" + RectText(Place) + ")");
+    const TJsonAt canvas = Frame.Member("sourceSize");
+    TSheetFrame frame{.Name = Name,
+                      .Left = source.Member("x").Integer(),
+                      .Top = source.Member("y").Integer(),
+                      .CanvasWidth = canvas.Member("w").Unsigned(),
+                      .CanvasHeight = canvas.Member("h").Unsigned()};
+    const TJsonAt pivot = Frame.Member("pivot");
+    frame.HotX = HotSpot(pivot.Member("x"), frame.CanvasWidth);
+    frame.HotY = HotSpot(pivot.Member("y"), frame.CanvasHeight);
+    frame.DurationMs = Frame.Member("duration").Unsigned();
+    return frame;
+}
+
+// The frames of "frames" in order, and the packing of their pictures: one place for
+// each rectangle, in order of first use.
+void ReadFrames(const TJsonAt& Frames, TSheet& Sheet) {
+    std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t>, size_t> pictureAt;
+    std::vector<TSheetRect>& places = Sheet.Packing.Places;
+    for (const auto& [name, at] : Frames.Members()) {
+        const TSheetRect place = ReadPlace(at, Sheet.Packing.Width, Sheet.Packing.Height);
+        TSheetFrame frame = ReadFrame(name, at, place);
+        const auto [picture, added] =
+            pictureAt.try_emplace({place.X, place.Y, place.Width, place.Height}, places.size());
+        if (added) places.push_back(place);
+        frame.Picture = picture->second;
+        Sheet.Frames.push_back(std::move(frame));
+    }
+}
+
+// The tags of "animations": each a run of frames in the file's order.
+std::vector<TSheetTag> ReadTags(const TJsonAt& Animations, const std::vector<TSheetFrame>& Frames) {
+    std::unordered_map<std::string, size_t> indexOf;
+    for (size_t i = 0; i < Frames.size(); ++i) indexOf.emplace(Frames[i].Name, i);
+    std::vector<TSheetTag> tags;
+    for (const auto& [name, list] : Animations.Members()) {
+        const std::vector<TJsonAt> names = list.Elements();
+        TSheetTag tag{.Name = name, .First = 0, .Count = names.size()};
+        for (size_t k = 0; k < names.size(); ++k) {
+            const std::string frame = names[k].String();
+            const auto found = indexOf.find(frame);
+            if (found == indexOf.end())
+                throw EFormatError(names[k].Where + " names a frame the sheet lacks: " + JsonQuoted(frame));
+            if (k == 0) tag.First = found->second;
+            else if (found->second != tag.First + k)
+                throw EFormatError(list.Where + " is not a run of frames in the order \"frames\" lists them");
+        }
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+// Each of "frameTags" runs forward over the frames of the animation of its name.
+void CheckFrameTags(const TJsonAt& FrameTags, const std::vector<TSheetTag>& Tags) {
+    for (const TJsonAt& at : FrameTags.Elements()) {
+        const std::string name = at.Member("name").String();
+        const uint32_t from = at.Member("from").Unsigned(), to = at.Member("to").Unsigned();
+        const TJsonAt direction = at.Member("direction");
+        if (direction.String() != "forward")
+            throw EFormatError(direction.Where + " is " + JsonQuoted(direction.String()) +
+                               "; only \"forward\" is supported");
+        const auto tag = std::find_if(Tags.begin(), Tags.end(), [&](const TSheetTag& t) { return t.Name == name; });
+        if (tag == Tags.end()) throw EFormatError(at.Where + " names no animation: " + JsonQuoted(name));
+        if (tag->Count == 0 || tag->First != from || tag->First + tag->Count - 1 != to)
+            throw EFormatError(at.Where + " (frames " + std::to_string(from) + " to " + std::to_string(to) +
+                               ") disagrees with the animation " + JsonQuoted(name));
+    }
+}
 
 }  // namespace
 
@@ -155,70 +182,55 @@ TSheetPacking PackSheet(const std::vector<TSheetSize>& Sizes) {
 
 std::string SheetJson(const TSheetPacking& Packing, const std::vector<TSheetFrame>& Frames,
                       const std::vector<TSheetTag>& Tags, const TSheetMeta& Meta) {
-    std::string out = "{\"frames\": {";
-    for (size_t i = 0; i < Frames.size(); ++i) {
-        const TSheetFrame& f = Frames[i];
+    TJson frames = TJson::object();
+    for (const TSheetFrame& f : Frames) {
         const TSheetRect& place = Packing.Places[f.Picture];
         const bool trimmed = f.Left != 0 || f.Top != 0 || place.Width != f.CanvasWidth || place.Height != f.CanvasHeight;
-        out += i == 0 ? "\n  " : ",\n  ";
-        PutString(out, f.Name);
-        out += ": {";
-        PutKey(out, "frame");
-        PutObject(out, {"x", "y", "w", "h"}, place.X, place.Y, place.Width, place.Height);
-        out += ", \"rotated\": false, ";
-        PutKey(out, "trimmed");
-        out += trimmed ? "true, " : "false, ";
-        PutKey(out, "spriteSourceSize");
-        PutObject(out, {"x", "y", "w", "h"}, f.Left, f.Top, place.Width, place.Height);
-        out += ", ";
-        PutKey(out, "sourceSize");
-        PutObject(out, {"w", "h"}, f.CanvasWidth, f.CanvasHeight);
-        for (const char* key : {"pivot", "anchor"}) {
-            out += ", ";
-            PutKey(out, key);
-            PutObject(out, {"x", "y"}, Fraction(f.HotX, f.CanvasWidth), Fraction(f.HotY, f.CanvasHeight));
-        }
-        out += ", ";
-        PutKey(out, "duration");
-        out += std::to_string(f.DurationMs);
-        out += '}';
+        const TJson pivot = {{"x", Fraction(f.HotX, f.CanvasWidth)}, {"y", Fraction(f.HotY, f.CanvasHeight)}};
+        frames[f.Name] = {{"frame", {{"x", place.X}, {"y", place.Y}, {"w", place.Width}, {"h", place.Height}}},
+                          {"rotated", false},
+                          {"trimmed", trimmed},
+                          {"spriteSourceSize", {{"x", f.Left}, {"y", f.Top}, {"w", place.Width}, {"h", place.Height}}},
+                          {"sourceSize", {{"w", f.CanvasWidth}, {"h", f.CanvasHeight}}},
+                          {"pivot", pivot},
+                          {"anchor", pivot},
+                          {"duration", f.DurationMs}};
     }
-    out += "\n},\n\"animations\": {";
-    for (size_t t = 0; t < Tags.size(); ++t) {
-        out += t == 0 ? "\n  " : ",\n  ";
-        PutString(out, Tags[t].Name);
-        out += ": [";
-        for (size_t k = 0; k < Tags[t].Count; ++k) {
-            if (k != 0) out += ", ";
-            PutString(out, Frames[Tags[t].First + k].Name);
-        }
-        out += ']';
-    }
-    out += "\n},\n\"meta\": {";
-    PutKey(out, "app");
-    PutString(out, Meta.App);
-    out += ", ";
-    PutKey(out, "version");
-    PutString(out, Meta.Version);
-    out += ", ";
-    PutKey(out, "image");
-    PutString(out, Meta.Image);
-    out += ", \"format\": \"RGBA8888\", ";
-    PutKey(out, "size");
-    PutObject(out, {"w", "h"}, Packing.Width, Packing.Height);
-    out += ", \"scale\": \"1\",\n  \"frameTags\": [";
-    bool first = true;
+    TJson animations = TJson::object(), frameTags = TJson::array();
     for (const TSheetTag& tag : Tags) {
-        if (tag.Count == 0) continue;  // a tag spans at least one frame
-        out += first ? "\n    {" : ",\n    {";
-        first = false;
-        PutKey(out, "name");
-        PutString(out, tag.Name);
-        out += ", \"from\": " + std::to_string(tag.First) + ", \"to\": " + std::to_string(tag.First + tag.Count - 1) +
-               ", \"direction\": \"forward\"}";
+        TJson names = TJson::array();
+        for (size_t k = 0; k < tag.Count; ++k) names.push_back(Frames[tag.First + k].Name);
+        animations[tag.Name] = std::move(names);
+        if (tag.Count == 0) continue;  // a frame tag spans at least one frame
+        frameTags.push_back(
+            {{"name", tag.Name}, {"from", tag.First}, {"to", tag.First + tag.Count - 1}, {"direction", "forward"}});
     }
-    out += "\n  ]}\n}\n";
-    return out;
+    const TJson meta = {{"app", Meta.App},
+                        {"version", Meta.Version},
+                        {"image", Meta.Image},
+                        {"format", "RGBA8888"},
+                        {"size", {{"w", Packing.Width}, {"h", Packing.Height}}},
+                        {"scale", "1"},
+                        {"frameTags", std::move(frameTags)}};
+    return JsonText({{"frames", std::move(frames)}, {"animations", std::move(animations)}, {"meta", meta}});
 }
 
+TSheet ReadSheetJson(std::string_view Text) {
+    const TJson document = ParseJson(Text);
+    const TJsonAt root(document), meta = root.Member("meta"), size = meta.Member("size");
+    TSheet sheet;
+    sheet.Meta = {.App = meta.Member("app").String(),
+                  .Version = meta.Member("version").String(),
+                  .Image = meta.Member("image").String()};
+    sheet.Packing.Width = size.Member("w").Unsigned();
+    sheet.Packing.Height = size.Member("h").Unsigned();
+    if (sheet.Packing.Width > MaxSheetSide || sheet.Packing.Height > MaxSheetSide)
+        throw EFormatError(size.Where + " (" + std::to_string(sheet.Packing.Width) + " x " +
+                           std::to_string(sheet.Packing.Height) + ") is larger than a sprite sheet may be (at most " +
+                           std::to_string(MaxSheetSide) + " x " + std::to_string(MaxSheetSide) + ")");
+    ReadFrames(root.Member("frames"), sheet);
+    sheet.Tags = ReadTags(root.Member("animations"), sheet.Frames);
+    CheckFrameTags(meta.Member("frameTags"), sheet.Tags);
+    return sheet;
+}
 }  // namespace kadrograf

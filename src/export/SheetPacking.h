@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kadrograf {
@@ -79,8 +80,31 @@ struct TSheetMeta {
     std::string Image;  // the atlas's file name, without a folder
 };
 
-// The JSON text, UTF-8 (bytes of names that are not UTF-8 become U+FFFD).
+// The JSON text, UTF-8, as JsonText lays it out (platform/Json.h: bytes of names that are
+// not UTF-8 become U+FFFD).
 std::string SheetJson(const TSheetPacking& Packing, const std::vector<TSheetFrame>& Frames,
                       const std::vector<TSheetTag>& Tags, const TSheetMeta& Meta);
+
+// A sheet as its JSON describes it.
+struct TSheet {
+    TSheetPacking Packing;            // the atlas's size and the pictures' rectangles
+    std::vector<TSheetFrame> Frames;  // in the file's order
+    std::vector<TSheetTag> Tags;      // in the order of "animations"
+    TSheetMeta Meta;
+};
+
+// The sheet a JSON in the layout above describes, as SheetJson writes it: each frame's
+// picture is its rectangle in the atlas, frames on the same rectangle sharing one (in
+// order of first use); the hot spot is the pivot times the canvas, rounded to the
+// nearest pixel; tags are the runs "animations" lists (a tag without frames starts at
+// 0), which "frameTags" must agree with. Keys the reader does not use ("trimmed",
+// "anchor", "format", ...) may be there or not. Raises EFormatError, naming the value
+// at fault, for text that is not JSON, a key missing or of the wrong type, an atlas
+// wider or taller than MaxSheetSide, a frame whose rectangle lies outside the atlas, or
+// that is rotated, or whose "spriteSourceSize" differs in size from its "frame", an
+// animation that names a frame the sheet lacks or that is not a run of frames in the
+// file's order, and a frame tag that disagrees with its animation or runs other than
+// forward.
+TSheet ReadSheetJson(std::string_view Text);
 
 }  // namespace kadrograf
