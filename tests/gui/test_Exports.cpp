@@ -434,7 +434,7 @@ TEST_F(Exports, TheViewerAndTheConverterWriteTheSameFiles) {
         EXPECT_FALSE(ReadBytes(Dir / Viewer).empty());
         EXPECT_EQ(ReadBytes(Dir / Viewer), ReadBytes(Dir / Converter));
     };
-    for (const QString bam : {QStringLiteral("sample.bam"), QStringLiteral("glow.bam")}) {
+    for (const QString& bam : {QStringLiteral("sample.bam"), QStringLiteral("glow.bam")}) {
         SCOPED_TRACE(bam.toStdString());
         ClickFile(bam);
         const QStringList frame = {QStringLiteral("frame"), bam, QStringLiteral("--cycle"), QStringLiteral("1"),
@@ -454,7 +454,7 @@ TEST_F(Exports, TheViewerAndTheConverterWriteTheSameFiles) {
         ASSERT_EQ(convert(QStringList{QStringLiteral("apng")} << cycle, "cli-cycle.png"), 0);
         same("viewer-cycle.png", "cli-cycle.png");
     }
-    for (const QString mos : {QStringLiteral("picture.bam"), QStringLiteral("sky.bam")}) {
+    for (const QString& mos : {QStringLiteral("picture.bam"), QStringLiteral("sky.bam")}) {
         SCOPED_TRACE(mos.toStdString());
         ClickFile(mos);
         SaveAs(Form1->Button5, QStringLiteral("viewer-mos.bmp"), nullptr, BmpFilter);
