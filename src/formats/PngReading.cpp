@@ -93,10 +93,10 @@ TPngImage DecodePng(std::span<const uint8_t> Png, const std::string& What, bool 
     if (!context) throw EOutOfMemory("Out of memory");
     spng_ctx* ctx = context.get();
     Check(spng_set_png_buffer(ctx, Png.data(), Png.size()), What);
-    Check(spng_set_chunk_limits(ctx, 0x7FFFFFFF, MaxPngChunkCache), What);
+    Check(spng_set_chunk_limits(ctx, MaxPngChunkCache, MaxPngChunkCache), What);
     spng_ihdr header{};
     Check(spng_get_ihdr(ctx, &header), What);
-    RequirePicture(What.c_str(), header.width, header.height, MaxBitmapPixels);
+    RequirePicture("A PNG picture", header.width, header.height, MaxBitmapPixels);
 
     const TPngImage blank = LayoutOf(ctx, header, What);
     const TPngLayout layout = Rgba ? TPngLayout::RGBA : blank.Layout;

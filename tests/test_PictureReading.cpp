@@ -1,0 +1,302 @@
+// The picture readers: PNGs as our writer, libspng and Qt write them, compared with
+// QImage's reading (libpng); APNGs composed as Pillow composes them; GIFs written by
+// giflib's encoder against compositions worked out by hand; BMPs through our bitmap; and
+// broken files of each format failing with their fault.
+#include <QImage>
+#include <spng.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PictureSamples.h"
+#include "PngTesting.h"
+#include "export/ApngWriting.h"
+#include "export/PngWriting.h"
+#include "formats/PictureReading.h"
+#include "formats/PngReading.h"
+#include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+using namespace pngtest;
+using samples::TBytes;
+using ::testing::HasSubstr;
+using testing::TTempDir;
+
+// 7 x 5: odd width, and no symmetry that would hide a flipped or shifted row.
+constexpr uint32_t W = 7, H = 5;
+
+std::vector<uint8_t> FIndexes() {
+    return {1, 1, 1, 1, 0, 0, 3,  //
+            1, 0, 0, 0, 0, 0, 0,  //
+            1, 1, 1, 0, 0, 2, 0,  //
+            1, 0, 0, 0, 0, 0, 0,  //
+            1, 0, 0, 0, 0, 0, 0};
+}
+
+std::vector<uint8_t> ColourBytes(bool Alpha) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            bytes.insert(bytes.end(), {uint8_t(30 * x + 5), uint8_t(200 - 40 * y), uint8_t(17 * (x + y) + 1)});
+            if (Alpha) bytes.push_back(uint8_t((x * 5 + y) * 255 / 34));
+        }
+    return bytes;
+}
+
+std::vector<TRGBQuad> Palette(size_t Entries) {
+    std::vector<TRGBQuad> palette;
+    for (size_t i = 0; i < Entries; ++i) palette.push_back({uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0});
+    return palette;
+}
+
+TPngImage Indexed(size_t Entries, std::optional<uint8_t> Transparent) {
+    TPngImage image = ImageOf(W, H, TPngLayout::Indexed, FIndexes());
+    image.Palette = Palette(Entries);
+    image.TransparentIndex = Transparent;
+    return image;
+}
+
+TBytes Bytes(const TMemoryStream& Stream) { return {Stream.View().begin(), Stream.View().end()}; }
+
+void ExpectSame(const TPngImage& Got, const TPngImage& Want) {
+    EXPECT_EQ(Got.Width, Want.Width);
+    EXPECT_EQ(Got.Height, Want.Height);
+    EXPECT_EQ(Got.Layout, Want.Layout);
+    EXPECT_EQ(Got.Palette, Want.Palette);
+    EXPECT_EQ(Got.TransparentIndex, Want.TransparentIndex);
+    EXPECT_TRUE(std::equal(Got.Pixels.begin(), Got.Pixels.end(), Want.Pixels.begin(), Want.Pixels.end()));
+}
+
+// Every pixel as shown: 0xAARRGGBB, and 0 where fully transparent.
+std::vector<uint32_t> Shown(const TPngImage& Image) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < Image.Height; ++y)
+        for (uint32_t x = 0; x < Image.Width; ++x) {
+            const uint8_t* p = Image.Row(y) + x * PngPixelBytes(Image.Layout);
+            uint32_t argb = 0;
+            if (Image.Layout == TPngLayout::Indexed) {
+                const TRGBQuad q = Image.Palette.at(*p);
+                argb = Image.TransparentIndex == *p ? 0 : 0xFF000000 | uint32_t(q.Red) << 16 | q.Green << 8 | q.Blue;
+            } else {
+                const uint32_t alpha = Image.Layout == TPngLayout::RGBA ? p[3] : 255;
+                argb = alpha == 0 ? 0 : alpha << 24 | uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+            }
+            pixels.push_back(argb);
+        }
+    return pixels;
+}
+
+std::vector<uint32_t> Shown(const QImage& Image) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QRgb p = Image.pixel(x, y);
+            pixels.push_back(qAlpha(p) == 0 ? 0 : p);
+        }
+    return pixels;
+}
+
+// ---- PNG ----
+
+TEST(ReadPng, EveryLayoutOurWriterWritesComesBackExactly) {
+    const struct {
+        const char* Name;
+        TPngImage Image;
+    } cases[] = {
+        {"palette of 4", Indexed(4, std::nullopt)},
+        {"palette with a transparent entry", Indexed(5, 2)},
+        {"palette of 256, transparent last", Indexed(256, 255)},
+        {"RGB", ImageOf(W, H, TPngLayout::RGB, ColourBytes(false))},
+        {"RGBA", ImageOf(W, H, TPngLayout::RGBA, ColourBytes(true))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryStream png;
+        WritePng(png, c.Image);
+        const std::vector<TPictureFrame> frames = ReadPicture(Bytes(png));
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].DelayMs, 0u);
+        ExpectSame(frames[0].Image, c.Image);
+    }
+}
+
+// A PNG written by libspng from rows in the PNG's own format.
+struct TSpngPicture {
+    uint32_t Width = W, Height = H;
+    uint8_t ColourType = SPNG_COLOR_TYPE_INDEXED;
+    uint8_t Depth = 8;
+    bool Interlaced = false;
+    std::vector<uint8_t> Rows;  // packed as the PNG stores them, without filter bytes
+    size_t PaletteEntries = 0;
+    std::vector<uint8_t> Alpha;  // tRNS of a palette
+    bool ColourKey = false;      // tRNS of grey or colour: the first pixel's value
+};
+
+TBytes SpngPng(const TSpngPicture& P) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr header{P.Width, P.Height, P.Depth, P.ColourType, 0, 0, uint8_t(P.Interlaced)};
+    EXPECT_EQ(spng_set_ihdr(ctx, &header), 0);
+    if (P.PaletteEntries) {
+        spng_plte palette{};
+        palette.n_entries = uint32_t(P.PaletteEntries);
+        for (size_t i = 0; i < P.PaletteEntries; ++i) palette.entries[i] = {uint8_t(i * 50), uint8_t(255 - i), 9, 255};
+        EXPECT_EQ(spng_set_plte(ctx, &palette), 0);
+    }
+    spng_trns transparency{};
+    if (!P.Alpha.empty()) {
+        transparency.n_type3_entries = uint32_t(P.Alpha.size());
+        std::copy(P.Alpha.begin(), P.Alpha.end(), transparency.type3_alpha);
+        EXPECT_EQ(spng_set_trns(ctx, &transparency), 0);
+    }
+    if (P.ColourKey) {
+        transparency.gray = P.Rows[0];
+        transparency.red = P.Rows[0], transparency.green = P.Rows[1], transparency.blue = P.Rows[2];
+        EXPECT_EQ(spng_set_trns(ctx, &transparency), 0);
+    }
+    std::vector<uint8_t> rows = P.Rows;
+    EXPECT_EQ(spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), 0);
+    size_t size = 0;
+    int error = 0;
+    auto* data = static_cast<uint8_t*>(spng_get_png_buffer(ctx, &size, &error));
+    TBytes png(data, data + size);
+    free(data);
+    spng_ctx_free(ctx);
+    return png;
+}
+
+// Bytes of Count rows of Stride bytes, each different.
+std::vector<uint8_t> Pattern(size_t Stride, size_t Count = H) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < Stride * Count; ++i) bytes.push_back(uint8_t(i * 37 + i / Stride * 11));
+    return bytes;
+}
+
+// Whether every channel of A and B, pixels as Shown gives them, lies within Tolerance.
+bool Near(const std::vector<uint32_t>& A, const std::vector<uint32_t>& B, int Tolerance) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int(A[i] >> shift & 0xFF) - int(B[i] >> shift & 0xFF)) > Tolerance) return false;
+    return true;
+}
+
+// Low bit depths, interlacing, grey, 16 bits and every kind of transparency: the layout
+// PngReading.h gives each, and the colours libpng (through QImage) shows. 16-bit samples
+// are taken to their high byte, where libpng rounds: they may differ by 1.
+TEST(ReadPng, OtherPngsInTheirLayoutWithTheColoursLibpngShows) {
+    const std::vector<uint8_t> twoBit = Pattern(2);
+    const struct {
+        const char* Name;
+        TSpngPicture Picture;
+        TPngLayout Layout;
+        std::optional<uint8_t> Transparent;
+    } cases[] = {
+        {"1-bit palette", {.Depth = 1, .Rows = {0xB5, 0x4E, 0x01, 0xFE, 0x80}, .PaletteEntries = 2},
+         TPngLayout::Indexed, std::nullopt},
+        {"2-bit palette, interlaced", {.Depth = 2, .Interlaced = true, .Rows = twoBit, .PaletteEntries = 4},
+         TPngLayout::Indexed, std::nullopt},
+        {"4-bit palette, one transparent entry",
+         {.Depth = 4, .Rows = {0x01, 0x23, 0x40, 0x10, 0x32, 0x10, 0x44, 0x44, 0x40, 0x12, 0x34, 0x00, 0x43, 0x21, 0x00,
+                               0x00, 0x00, 0x00, 0x00, 0x00},
+          .PaletteEntries = 5, .Alpha = {255, 255, 0}},
+         TPngLayout::Indexed, 2},
+        {"palette, partly transparent entry", {.Rows = FIndexes(), .PaletteEntries = 4, .Alpha = {255, 128}},
+         TPngLayout::RGBA, std::nullopt},
+        {"palette, two transparent entries", {.Rows = FIndexes(), .PaletteEntries = 4, .Alpha = {0, 0}},
+         TPngLayout::RGBA, std::nullopt},
+        {"palette, tRNS all opaque", {.Rows = FIndexes(), .PaletteEntries = 4, .Alpha = {255, 255}},
+         TPngLayout::Indexed, std::nullopt},
+        {"grey", {.ColourType = SPNG_COLOR_TYPE_GRAYSCALE, .Rows = Pattern(W)}, TPngLayout::RGB, std::nullopt},
+        {"grey with a transparent value",
+         {.ColourType = SPNG_COLOR_TYPE_GRAYSCALE, .Rows = Pattern(W), .ColourKey = true}, TPngLayout::RGBA,
+         std::nullopt},
+        {"grey and alpha", {.ColourType = SPNG_COLOR_TYPE_GRAYSCALE_ALPHA, .Rows = Pattern(2 * W)}, TPngLayout::RGBA,
+         std::nullopt},
+        {"16-bit colour, interlaced",
+         {.ColourType = SPNG_COLOR_TYPE_TRUECOLOR, .Depth = 16, .Interlaced = true, .Rows = Pattern(6 * W)},
+         TPngLayout::RGB, std::nullopt},
+        {"16-bit colour and alpha", {.ColourType = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, .Depth = 16, .Rows = Pattern(8 * W)},
+         TPngLayout::RGBA, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TBytes png = SpngPng(c.Picture);
+        const TPngImage image = ReadPng(png);
+        EXPECT_EQ(image.Layout, c.Layout);
+        EXPECT_EQ(image.TransparentIndex, c.Transparent);
+        if (c.Layout == TPngLayout::Indexed) {
+            EXPECT_EQ(image.Palette.size(), c.Picture.PaletteEntries);
+        }
+        QImage want;
+        ASSERT_TRUE(want.loadFromData(png.data(), int(png.size()), "PNG"));
+        EXPECT_TRUE(Near(Shown(image), Shown(want.convertToFormat(QImage::Format_ARGB32)), c.Picture.Depth / 16));
+    }
+}
+
+// The bytes with the one at At replaced by Value.
+TBytes Damaged(TBytes Bytes, size_t At, uint8_t Value) {
+    Bytes.at(At) = Value;
+    return Bytes;
+}
+
+TBytes Cut(TBytes Bytes, size_t Size) {
+    Bytes.resize(Size);
+    return Bytes;
+}
+
+// The file rebuilt from its chunks, Edit given the type and data of each to change
+// (the CRCs made anew) or to drop (cleared type).
+TBytes Rechunked(const TBytes& Png, const std::function<void(TPngChunkType&, TBytes&)>& Edit) {
+    TMemoryStream out;
+    out.WriteBuffer(PngSignature, sizeof PngSignature);
+    for (const TPngChunk& chunk : PngChunksOf(Png)) {
+        TPngChunkType type = chunk.Type;
+        TBytes data(chunk.Data.begin(), chunk.Data.end());
+        Edit(type, data);
+        if (type != TPngChunkType{}) WritePngChunk(out, type, data);
+    }
+    return Bytes(out);
+}
+
+constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, PLTE = {'P', 'L', 'T', 'E'}, IDAT = {'I', 'D', 'A', 'T'},
+                        acTL = {'a', 'c', 'T', 'L'}, fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
+
+TEST(ReadPng, BrokenFilesFailNamingTheFault) {
+    TMemoryStream written;
+    WritePng(written, Indexed(4, std::nullopt));
+    const TBytes png = Bytes(written);
+    // Signature, IHDR (25 bytes), PLTE (12 + 12 bytes), then IDAT.
+    const size_t idat = 8 + 25 + 24;
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        const char* Message;
+    } cases[] = {
+        {"cut in its image data", Cut(png, idat + 12), "PNG chunk cut short at byte 57"},
+        {"wrong CRC", Damaged(png, idat + 8, 0x55), "Cannot read the PNG: "},
+        {"image data before the palette", Rechunked(png, [](TPngChunkType& Type, TBytes&) {
+             if (Type == PLTE) Type = IDAT; else if (Type == IDAT) Type = PLTE;
+         }), "Cannot read the PNG: "},
+        {"index outside the palette", Rechunked(png, [](TPngChunkType& Type, TBytes& Data) {
+             if (Type == PLTE) Data.resize(9);
+         }), "Cannot read the PNG: pixel index 3 is outside its palette of 3 entries"},
+        {"no signature", Cut(Damaged(png, 1, 'Q'), 40),
+         "Not a picture that can be read: a PNG, APNG, GIF or BMP file was expected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), ReadPicture(c.Bytes));
+    }
+    const TBytes huge = Rechunked(png, [](TPngChunkType& Type, TBytes& Data) {
+        if (Type == IHDR) PutU32BE(Data.data(), 1 << 20), PutU32BE(Data.data() + 4, 1 << 20);
+    });
+    EXPECT_RAISES(EOutOfMemory, "A PNG picture of 1048576 x 1048576 pixels is too large", ReadPicture(huge));
+}
+
+}  // namespace
+}  // namespace kadrograf
