@@ -298,5 +298,156 @@ TEST(ReadPng, BrokenFilesFailNamingTheFault) {
     EXPECT_RAISES(EOutOfMemory, "A PNG picture of 1048576 x 1048576 pixels is too large", ReadPicture(huge));
 }
 
+// ---- APNG ----
+
+// Frames of one canvas, each differing from the one before in part of it, as our
+// writer stores them (the changed rectangle, blend source, dispose none).
+TEST(ReadApng, FramesOurWriterWroteComeBackAsTheyWere) {
+    std::vector<TPngImage> indexed(3, Indexed(6, 0)), colour(3, ImageOf(W, H, TPngLayout::RGBA, ColourBytes(true)));
+    indexed[1].Row(2)[3] = 5, indexed[1].Row(4)[6] = 4;
+    indexed[2].Row(0)[0] = 0;
+    colour[1].Row(1)[9] = 0, colour[1].Row(3)[27] = 77;
+    colour[2] = colour[0];
+    for (const std::vector<TPngImage>* frames : {&indexed, &colour}) {
+        TMemoryStream apng;
+        TApngWriter writer(apng, 3, 0);
+        const TApngDelay delays[] = {{1, 10}, {1, 15}, {3, 0}};
+        for (size_t i = 0; i < 3; ++i) writer.AddFrame((*frames)[i], delays[i]);
+        writer.Finish();
+        const std::vector<TPictureFrame> read = ReadPicture(Bytes(apng));
+        ASSERT_EQ(read.size(), 3u);
+        const uint32_t delaysMs[] = {100, 67, 30};  // a denominator of 0 counts hundredths
+        for (size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(read[i].DelayMs, delaysMs[i]);
+            ExpectSame(read[i].Image, (*frames)[i]);
+        }
+    }
+}
+
+// A part of the 7 x 5 picture.
+TPngImage PartOf(const TPngImage& Picture, uint32_t Left, uint32_t Top, uint32_t Width, uint32_t Height) {
+    return CropPngImage(Picture, Left, Top, Width, Height);
+}
+
+// Frames blended over the canvas and disposed of in each way: composed as Pillow composes
+// them, for a colour animation, and for a palette one with a transparent entry, which
+// stays Indexed. Pillow weighs a partly transparent pixel's alpha by itself when it
+// blends, so the colour frames hold opaque and transparent pixels only (partly
+// transparent ones: below).
+TEST(ReadApng, BlendAndDisposeAsPillowComposes) {
+    TTempDir dir;
+    TPngImage colour = ImageOf(W, H, TPngLayout::RGBA, ColourBytes(true)), opaque = colour;
+    for (size_t i = 3; i < colour.Pixels.size(); i += 4) {
+        colour.Pixels[i] = colour.Pixels[i] < 128 ? 0 : 255;
+        opaque.Pixels[i] = 255;
+    }
+    const TPngImage indexed = Indexed(4, 0);
+    TPngImage other = indexed;
+    for (uint8_t& p : other.Pixels) p = uint8_t((p + 2) % 4);
+    for (const auto& [name, first, later] : {std::tuple{"RGBA", opaque, colour}, {"palette", indexed, other}}) {
+        SCOPED_TRACE(name);
+        const std::vector<samples::TApngSampleFrame> frames = {
+            {first, 0, 0, 0, 0, 1, 10},
+            {PartOf(later, 1, 1, 4, 3), 1, 1, 2, 1, 1, 20},  // over, then back to what was before
+            {PartOf(later, 0, 0, 3, 2), 4, 3, 1, 1, 1, 25},  // over, then cleared
+            {PartOf(later, 2, 0, 5, 4), 2, 1, 0, 0, 3, 100}, // source, kept
+            {PartOf(later, 0, 2, 2, 2), 0, 3, 0, 1, 0, 1},   // over
+        };
+        for (const bool defaultImage : {false, true}) {
+            SCOPED_TRACE(defaultImage ? "with a default image" : "first frame is the picture");
+            const TBytes apng = samples::WriteApngSample(W, H, frames, defaultImage);
+            const std::vector<TPictureFrame> read = ReadPicture(apng);
+            const fs::path file = dir.Path / "sample.png";
+            rw::SaveFile(file.string(), apng);
+            const TPillowFile pillow = ReadWithPillow(file);
+            ASSERT_EQ(read.size(), frames.size());
+            // Pillow gives the default image as a frame of its own, before the animation.
+            ASSERT_EQ(pillow.Frames.size(), frames.size() + defaultImage);
+            const uint32_t delays[] = {100, 50, 40, 30, 0};
+            for (size_t i = 0; i < read.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(read[i].DelayMs, delays[i]);
+                EXPECT_EQ(read[i].Image.Layout, first.Layout);
+                EXPECT_EQ(read[i].Image.Palette, first.Palette);
+                const TPillowFrame& want = pillow.Frames[i + defaultImage];
+                TPngImage shown;
+                if (want.Mode == "P") {
+                    shown = ImageOf(W, H, TPngLayout::Indexed, want.Pixels);
+                    for (const TColor c : want.Palette) shown.Palette.push_back(ColorToQuad(c));
+                    if (want.Transparency >= 0) shown.TransparentIndex = uint8_t(want.Transparency);
+                } else {
+                    ASSERT_EQ(want.Mode, "RGBA");
+                    shown = ImageOf(W, H, TPngLayout::RGBA, want.Pixels);
+                }
+                EXPECT_EQ(Shown(read[i].Image), Shown(shown));
+            }
+        }
+    }
+}
+
+// A partly transparent pixel over another: straight alpha, each colour weighed by its
+// alpha and the part of it the one above lets through.
+TEST(ReadApng, BlendOverWeighsStraightAlpha) {
+    const TPngImage under = ImageOf(1, 1, TPngLayout::RGBA, {200, 100, 0, 128});
+    const TPngImage over = ImageOf(1, 1, TPngLayout::RGBA, {0, 0, 255, 64});
+    const std::vector<TPictureFrame> read =
+        ReadPicture(samples::WriteApngSample(1, 1, {{under}, {over, 0, 0, 0, 1}}));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(std::vector<uint8_t>(read[1].Image.Pixels.begin(), read[1].Image.Pixels.end()),
+              (std::vector<uint8_t>{120, 60, 102, 160}));
+}
+
+// The file rebuilt with the Nth chunk of Type edited.
+TBytes WithChunk(const TBytes& Png, TPngChunkType Type, int N, const std::function<void(TBytes&)>& Edit) {
+    int seen = 0;
+    return Rechunked(Png, [&](TPngChunkType& T, TBytes& Data) {
+        if (T == Type && seen++ == N) Edit(Data);
+    });
+}
+
+TEST(ReadApng, BrokenAnimationsFailNamingTheFault) {
+    const TPngImage indexed = Indexed(4, 0);
+    const TBytes apng = samples::WriteApngSample(
+        W, H, {{indexed}, {PartOf(indexed, 1, 1, 2, 2), 1, 1, 2, 1}, {PartOf(indexed, 0, 0, 7, 1), 0, 4, 1, 0}});
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        const char* Message;
+    } cases[] = {
+        {"sequence out of order", WithChunk(apng, fdAT, 0, [](TBytes& D) { PutU32BE(D.data(), 7); }),
+         "Cannot read the APNG: its fdAT chunk has sequence number 7 where 2 was due"},
+        {"frame past the canvas's right edge", WithChunk(apng, fcTL, 1, [](TBytes& D) { PutU32BE(D.data() + 12, 6); }),
+         "Cannot read the APNG: frame 1 (2 x 2 at 6, 1) does not lie inside the canvas"},
+        {"first frame smaller than the canvas", WithChunk(apng, fcTL, 0, [](TBytes& D) { PutU32BE(D.data() + 4, 6); }),
+         "Cannot read the APNG: frame 0 does not cover the canvas"},
+        {"fewer frames than announced", WithChunk(apng, acTL, 0, [](TBytes& D) { PutU32BE(D.data(), 4); }),
+         "Cannot read the APNG: it holds 3 frames, not the 4 it announces"},
+        {"more frames than announced", WithChunk(apng, acTL, 0, [](TBytes& D) { PutU32BE(D.data(), 2); }),
+         "Cannot read the APNG: it holds more frames than the 2 it announces"},
+        {"undefined dispose operation", WithChunk(apng, fcTL, 2, [](TBytes& D) { D[24] = 3; }),
+         "Cannot read the APNG: frame 2 has dispose operation 3 and blend operation 0 (0 to 2 and 0 to 1 are "
+         "defined)"},
+        {"frame without data", Rechunked(apng, [n = 0](TPngChunkType& T, TBytes&) mutable {
+             if (T == fdAT && n++ == 1) T = {};
+         }), "Cannot read the APNG: frame 2 has no image data"},
+        {"empty frame data", WithChunk(apng, fdAT, 1, [](TBytes& D) { D.resize(4); }),
+         "Cannot read frame 2 of the APNG: "},
+        {"damaged frame data", WithChunk(apng, fdAT, 1, [](TBytes& D) { D[6] ^= 0xFF; }),
+         "Cannot read frame 2 of the APNG: "},
+        {"wrong CRC", Damaged(apng, apng.size() - 20, 0x5A), "Cannot read the APNG: the CRC of its "},
+        {"cut", Cut(apng, apng.size() - 20), "PNG chunk cut short at byte "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), ReadPicture(c.Bytes));
+    }
+    const TBytes many = WithChunk(apng, acTL, 0, [](TBytes& D) { PutU32BE(D.data(), 70000); });
+    EXPECT_RAISES(EOutOfMemory, "An APNG of 70000 frames has too many (at most 65535)", ReadPicture(many));
+    const TBytes large = WithChunk(WithChunk(apng, IHDR, 0, [](TBytes& D) { PutU32BE(D.data() + 4, 4000000); }), acTL,
+                                   0, [](TBytes& D) { PutU32BE(D.data(), 10); });
+    EXPECT_RAISES(EOutOfMemory, "An APNG of 10 frames of 7 x 4000000 pixels is too large", ReadPicture(large));
+}
+
 }  // namespace
 }  // namespace kadrograf
