@@ -449,5 +449,171 @@ TEST(ReadApng, BrokenAnimationsFailNamingTheFault) {
     EXPECT_RAISES(EOutOfMemory, "An APNG of 10 frames of 7 x 4000000 pixels is too large", ReadPicture(large));
 }
 
+// ---- GIF ----
+
+const std::vector<TColor> Global = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+
+TPngImage IndexedFrame(uint32_t Width, uint32_t Height, const std::vector<uint8_t>& Pixels,
+                       std::optional<uint8_t> Transparent, const std::vector<TColor>& Colours = Global) {
+    TPngImage image = ImageOf(Width, Height, TPngLayout::Indexed, Pixels);
+    for (const TColor c : Colours) image.Palette.push_back(ColorToQuad(c));
+    image.TransparentIndex = Transparent;
+    return image;
+}
+
+// Pixels 0xRRGGBB opaque, or 0 transparent.
+TPngImage RgbaFrame(uint32_t Width, uint32_t Height, const std::vector<uint32_t>& Pixels) {
+    std::vector<uint8_t> bytes;
+    for (const uint32_t p : Pixels)
+        bytes.insert(bytes.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p == 0 ? 0 : 255)});
+    return ImageOf(Width, Height, TPngLayout::RGBA, bytes);
+}
+
+// Each animation's frames as a player shows them, worked out by hand.
+TEST(ReadGif, FramesComposedByTheirDisposalMethods) {
+    constexpr uint32_t Red = 0xFF0000, Green = 0x00FF00, Blue = 0x0000FF, Yellow = 0xFFFF00;
+    std::vector<uint8_t> interlaced;
+    for (uint8_t y = 0; y < 10; ++y) interlaced.insert(interlaced.end(), {uint8_t(y % 4), uint8_t((y + 1) % 4)});
+    const struct {
+        const char* Name;
+        TBytes Gif;
+        std::vector<TPngImage> Frames;
+        std::vector<uint32_t> DelaysMs;
+    } cases[] = {
+        {"still", samples::WriteGifSample(3, 2, Global, {{.Width = 3, .Height = 2, .Pixels = {1, 2, 3, 0, 0, 1},
+                                                           .DelayCs = 4}}),
+         {IndexedFrame(3, 2, {1, 2, 3, 0, 0, 1}, std::nullopt)}, {40}},
+        // The first frame keeps clear of the transparent entry, which later frames have.
+        {"kept, back to the previous, cleared, and drawn over",
+         samples::WriteGifSample(3, 2, Global,
+                                 {{.Width = 3, .Height = 2, .Pixels = {1, 2, 3, 1, 2, 3}, .Control = false},
+                                  {.Left = 1, .Width = 2, .Height = 2, .Pixels = {3, 0, 0, 1}, .Transparent = 0,
+                                   .Disposal = 3, .DelayCs = 5},
+                                  {.Top = 1, .Pixels = {2}, .Transparent = 0, .Disposal = 2},
+                                  {.Left = 2, .Height = 2, .Pixels = {0, 1}, .Transparent = 0, .DelayCs = 7}}),
+         {IndexedFrame(3, 2, {1, 2, 3, 1, 2, 3}, 0), IndexedFrame(3, 2, {1, 3, 3, 1, 2, 1}, 0),
+          IndexedFrame(3, 2, {1, 2, 3, 2, 2, 3}, 0), IndexedFrame(3, 2, {1, 2, 3, 0, 2, 1}, 0)},
+         {0, 50, 0, 70}},
+        {"a local table equal to the global one",
+         samples::WriteGifSample(2, 1, Global, {{.Width = 2, .Pixels = {3, 2}, .Local = Global}}),
+         {IndexedFrame(2, 1, {3, 2}, std::nullopt)}, {0}},
+        {"interlaced", samples::WriteGifSample(2, 10, Global, {{.Width = 2, .Height = 10, .Pixels = interlaced,
+                                                                .Interlace = true}}),
+         {IndexedFrame(2, 10, interlaced, std::nullopt)}, {0}},
+        {"cut at the screen's edge",
+         samples::WriteGifSample(3, 2, Global, {{.Left = 2, .Top = 1, .Width = 2, .Height = 2, .Pixels = {1, 2, 3, 0},
+                                                 .Transparent = 0}}),
+         {IndexedFrame(3, 2, {0, 0, 0, 0, 0, 1}, 0)}, {0}},
+        {"a local table of other colours",
+         samples::WriteGifSample(3, 1, Global, {{.Width = 3, .Pixels = {1, 2, 3}},
+                                                {.Pixels = {1}, .Local = {RGB(255, 255, 255), RGB(255, 255, 0)}}}),
+         {RgbaFrame(3, 1, {Red, Green, Blue}), RgbaFrame(3, 1, {Yellow, Green, Blue})}, {0, 0}},
+        {"no transparent entry for the screen the first frame leaves",
+         samples::WriteGifSample(3, 1, Global, {{.Left = 1, .Width = 2, .Pixels = {1, 2}}}),
+         {RgbaFrame(3, 1, {0, Red, Green})}, {0}},
+        {"no transparent entry for a cleared frame",
+         samples::WriteGifSample(2, 1, Global, {{.Width = 2, .Pixels = {1, 2}}, {.Pixels = {3}, .Disposal = 2},
+                                                {.Left = 1, .Pixels = {1}}}),
+         {RgbaFrame(2, 1, {Red, Green}), RgbaFrame(2, 1, {Blue, Green}), RgbaFrame(2, 1, {0, Red})}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TPictureFrame> read = ReadPicture(c.Gif);
+        ASSERT_EQ(read.size(), c.Frames.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(i);
+            ExpectSame(read[i].Image, c.Frames[i]);
+            EXPECT_EQ(read[i].DelayMs, c.DelaysMs[i]);
+        }
+    }
+}
+
+TEST(ReadGif, BrokenFilesFailNamingTheFault) {
+    using F = samples::TGifSampleFrame;
+    const TBytes gif = samples::WriteGifSample(3, 2, Global, {{.Width = 3, .Height = 2, .Pixels = {1, 2, 3, 0, 0, 1}}});
+    // A 1 x 1 screen without a global table; one frame whose image data, in 2-bit codes
+    // (clear, 3, end), names entry 3; with or without a local table of 2 entries.
+    auto handMade = [](bool LocalTable) {
+        TBytes bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0};
+        bytes.push_back(LocalTable ? 0x80 : 0);
+        if (LocalTable) bytes.insert(bytes.end(), {0, 0, 0, 255, 255, 255});
+        bytes.insert(bytes.end(), {2, 2, 0x5C, 0x01, 0, 0x3B});
+        return bytes;
+    };
+    const std::vector<F> tiny(270, F{.Pixels = {1}});
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        const char* Message;
+    } cases[] = {
+        {"cut", Cut(gif, gif.size() - 4), "Cannot read the GIF: "},
+        {"pixel outside its table", handMade(true),
+         "Cannot read the GIF: frame 0 has pixel value 3 outside its colour table of 2 entries"},
+        {"no colour table", handMade(false), "Cannot read the GIF: frame 0 has no colour table"},
+        {"no frame", samples::WriteGifSample(3, 2, Global, {}), "Cannot read the GIF: it holds no frame"},
+        {"empty screen", samples::WriteGifSample(0, 2, Global, {{.Pixels = {1}}}),
+         "Cannot read the GIF: its screen is 0 x 2 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), ReadPicture(c.Bytes));
+    }
+    EXPECT_RAISES(EOutOfMemory, "A GIF of 65535 x 65535 pixels is too large",
+                  ReadPicture(samples::WriteGifSample(65535, 65535, Global, {{.Pixels = {1}}})));
+    EXPECT_RAISES(EOutOfMemory, "A GIF of 269 frames of 1000 x 1000 pixels is too large",
+                  ReadPicture(samples::WriteGifSample(1000, 1000, Global, tiny)));
+}
+
+// ---- BMP, and files by name ----
+
+TEST(ReadBmp, PaletteDepthsKeepTheirIndexesColourDepthsTheirColours) {
+    const struct {
+        TPixelFormat Format;
+        TPngLayout Layout;
+        bool Alpha;
+    } cases[] = {
+        {pf1bit, TPngLayout::Indexed, false}, {pf4bit, TPngLayout::Indexed, false},
+        {pf8bit, TPngLayout::Indexed, false}, {pf24bit, TPngLayout::RGB, false},
+        {pf32bit, TPngLayout::RGB, false},    {pf32bit, TPngLayout::RGBA, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Format));
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(c.Format);
+        bitmap.SetSize(int(W), int(H));
+        const std::vector<uint8_t> f = FIndexes();
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                const uint32_t index = f[y * W + x] & (c.Format == pf1bit ? 1 : 3);
+                bitmap.ScanLine(int(y))[x] = bitmap.IsPaletted() ? index
+                                             : index * 0x305070 | (c.Alpha ? uint32_t(40 * x) << 24 : 0);
+            }
+        TMemoryStream bmp;
+        bitmap.SaveToStream(bmp);
+        const std::vector<TPictureFrame> read = ReadPicture(Bytes(bmp));
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].Image.Layout, c.Layout);
+        TBitmap want = bitmap;
+        if (c.Layout == TPngLayout::RGB) want.SetPixelFormat(pf24bit);
+        ExpectSame(read[0].Image, PngImageOf(want));
+    }
+    EXPECT_RAISES(EFormatError, "Cannot read the BMP: Bitmap image is not valid",
+                  ReadPicture(TBytes{'B', 'M', 1, 2, 3}));
+}
+
+TEST(ReadPicture, FilesByName) {
+    TTempDir dir;
+    const fs::path file = dir.Path / "still.gif";
+    rw::SaveFile(file.string(), samples::WriteGifSample(2, 1, Global, {{.Width = 2, .Pixels = {3, 2}}}));
+    const std::vector<TPictureFrame> read = ReadPicture(file.string());
+    ASSERT_EQ(read.size(), 1u);
+    ExpectSame(read[0].Image, IndexedFrame(2, 1, {3, 2}, std::nullopt));
+    EXPECT_RAISES(EFOpenError, HasSubstr("missing.png"), ReadPicture((dir.Path / "missing.png").string()));
+    const fs::path text = dir.Path / "notes.txt";
+    rw::SaveFile(text.string(), {'h', 'i'});
+    EXPECT_RAISES(EFormatError, "Not a picture that can be read: a PNG, APNG, GIF or BMP file was expected",
+                  ReadPicture(text.string()));
+}
+
 }  // namespace
 }  // namespace kadrograf
