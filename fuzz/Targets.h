@@ -30,5 +30,6 @@ void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decoded, checked against libsquish
 void FuzzKey(const uint8_t* Data, size_t Size);       // chitin.key of a small game: listed, every resource opened
+void FuzzPicture(const uint8_t* Data, size_t Size);   // PNG, APNG, GIF or BMP read into frames
 
 }  // namespace kadrograf::fuzz
