@@ -540,7 +540,7 @@ TEST(ReadGif, BrokenFilesFailNamingTheFault) {
         bytes.insert(bytes.end(), {2, 2, 0x5C, 0x01, 0, 0x3B});
         return bytes;
     };
-    const std::vector<F> tiny(270, F{.Pixels = {1}});
+    const std::vector<F> tiny(68, F{.Pixels = {1}});
     const struct {
         const char* Name;
         TBytes Bytes;
@@ -560,7 +560,7 @@ TEST(ReadGif, BrokenFilesFailNamingTheFault) {
     }
     EXPECT_RAISES(EOutOfMemory, "A GIF of 65535 x 65535 pixels is too large",
                   ReadPicture(samples::WriteGifSample(65535, 65535, Global, {{.Pixels = {1}}})));
-    EXPECT_RAISES(EOutOfMemory, "A GIF of 269 frames of 1000 x 1000 pixels is too large",
+    EXPECT_RAISES(EOutOfMemory, "A GIF of 68 frames of 1000 x 1000 pixels is too large",
                   ReadPicture(samples::WriteGifSample(1000, 1000, Global, tiny)));
 }
 

@@ -14,7 +14,7 @@ void RequireAnimation(const char* What, uint64_t Frames, uint32_t Width, uint32_
     if (Frames > MaxPictureFrames)
         throw EOutOfMemory(std::string(What) + " of " + std::to_string(Frames) + " frames has too many (at most " +
                            std::to_string(MaxPictureFrames) + ")");
-    if (Frames * Width * Height > MaxAnimationPixels)  // each factor below 2^32, the canvas below 2^28: no overflow
+    if (Frames * Width * Height > MaxAnimationPixels)  // frames below 2^16, the canvas below 2^28: no overflow
         throw EOutOfMemory(std::string(What) + " of " + std::to_string(Frames) + " frames of " +
                            std::to_string(Width) + " x " + std::to_string(Height) + " pixels is too large");
 }

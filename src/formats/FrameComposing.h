@@ -21,9 +21,10 @@ struct TPictureFrame {
 constexpr uint64_t MaxPictureFrames = 65535;
 
 // The most pixels all frames of an animation hold together: every frame is kept as a
-// whole canvas, so a long animation of a large canvas asks for Frames x Width x Height
-// pixels; 2^28 (1 GiB as RGBA), MaxBitmapPixels.
-constexpr uint64_t MaxAnimationPixels = uint64_t(1) << 28;
+// whole canvas beside the canvas it is composed on, so a few bytes of GIF or APNG ask
+// for Frames x Width x Height pixels and more; 2^26 (256 MiB as RGBA: 256 frames of
+// 512 x 512, or one of 8192 x 8192), far beyond any sprite a BAM holds.
+constexpr uint64_t MaxAnimationPixels = uint64_t(1) << 26;
 
 // Raises EOutOfMemory, naming What and the figures, for an animation of Frames frames of
 // Width x Height past MaxPictureFrames or MaxAnimationPixels (and for a canvas past

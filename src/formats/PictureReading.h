@@ -15,8 +15,8 @@
 
 namespace kadrograf {
 
-// The largest picture file read: 2^30 bytes, far more than any picture of
-// MaxAnimationPixels takes compressed.
+// The largest picture file read, whole, into memory: 2^30 bytes, far more than any
+// sprite input comes near.
 constexpr uint64_t MaxPictureFileBytes = uint64_t(1) << 30;
 
 // The frames of the picture in Bytes. Raises EFormatError for bytes of no format read
