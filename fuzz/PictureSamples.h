@@ -34,7 +34,7 @@ struct TApngSampleFrame {
 
 inline constexpr TPngChunkType IdatChunk = {'I', 'D', 'A', 'T'};
 
-// The chunks of the PNG WritePng makes of Part, in file order.
+// The PNG WritePng makes of Part.
 inline TBytes PngOf(const TPngImage& Part) {
     TMemoryStream png;
     WritePng(png, Part);
@@ -82,7 +82,8 @@ inline TBytes WriteApngSample(uint32_t Width, uint32_t Height, const std::vector
         control[24] = f.Dispose;
         control[25] = f.Blend;
         WritePngChunk(out, {'f', 'c', 'T', 'L'}, control);
-        for (const TPngChunk& chunk : PngChunksOf(PngOf(f.Part))) {
+        const TBytes part = PngOf(f.Part);
+        for (const TPngChunk& chunk : PngChunksOf(part)) {
             if (chunk.Type != IdatChunk) continue;
             if (i == 0 && !DefaultImage) {
                 WritePngChunk(out, IdatChunk, chunk.Data);

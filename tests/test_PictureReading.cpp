@@ -278,10 +278,11 @@ TEST(ReadPng, BrokenFilesFailNamingTheFault) {
         const char* Message;
     } cases[] = {
         {"cut in its image data", Cut(png, idat + 12), "PNG chunk cut short at byte 57"},
-        {"wrong CRC", Damaged(png, idat + 8, 0x55), "Cannot read the PNG: "},
+        {"wrong CRC", Damaged(png, idat - 1, 0x55), "Cannot read the PNG: invalid chunk checksum"},
+        {"damaged image data", Damaged(png, idat + 8, 0x55), "Cannot read the PNG: IDAT stream error"},
         {"image data before the palette", Rechunked(png, [](TPngChunkType& Type, TBytes&) {
              if (Type == PLTE) Type = IDAT; else if (Type == IDAT) Type = PLTE;
-         }), "Cannot read the PNG: "},
+         }), "Cannot read the PNG: missing PLTE for indexed image"},
         {"index outside the palette", Rechunked(png, [](TPngChunkType& Type, TBytes& Data) {
              if (Type == PLTE) Data.resize(9);
          }), "Cannot read the PNG: pixel index 3 is outside its palette of 3 entries"},
