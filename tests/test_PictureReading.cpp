@@ -5,6 +5,7 @@
 #include <QImage>
 #include <spng.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -542,6 +543,9 @@ TEST(ReadGif, BrokenFilesFailNamingTheFault) {
         return bytes;
     };
     const std::vector<F> tiny(68, F{.Pixels = {1}});
+    TBytes control = gif;
+    const uint8_t introducer[] = {0x21, 0xF9, 4};
+    std::search(control.begin(), control.end(), std::begin(introducer), std::end(introducer))[2] = 3;
     const struct {
         const char* Name;
         TBytes Bytes;
@@ -551,6 +555,8 @@ TEST(ReadGif, BrokenFilesFailNamingTheFault) {
         {"pixel outside its table", handMade(true),
          "Cannot read the GIF: frame 0 has pixel value 3 outside its colour table of 2 entries"},
         {"no colour table", handMade(false), "Cannot read the GIF: frame 0 has no colour table"},
+        {"graphic control block of 3 bytes", control,
+         "Cannot read the GIF: the graphic control block before frame 0 has 3 bytes, not 4"},
         {"no frame", samples::WriteGifSample(3, 2, Global, {}), "Cannot read the GIF: it holds no frame"},
         {"empty screen", samples::WriteGifSample(0, 2, Global, {{.Pixels = {1}}}),
          "Cannot read the GIF: its screen is 0 x 2 pixels"},

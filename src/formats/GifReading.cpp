@@ -40,8 +40,14 @@ struct TGifClose {
 };
 using TGifFile = std::unique_ptr<GifFileType, TGifClose>;
 
+// giflib's text for its error code; it has none for codes it does not know.
+std::string GifFault(int Error) {
+    const char* text = GifErrorString(Error);
+    return text ? text : "giflib error " + std::to_string(Error);
+}
+
 void Check(int Result, const GifFileType* Gif, const std::string& Where) {
-    if (Result != GIF_OK) Refuse(std::string(GifErrorString(Gif->Error)) + Where);
+    if (Result != GIF_OK) Refuse(GifFault(Gif->Error) + Where);
 }
 
 // One frame as the file gives it: its part of the screen (cut at the screen's edges) in
@@ -131,8 +137,12 @@ std::vector<TGifFrame> ReadFrames(GifFileType* Gif) {
             int code = 0;
             GifByteType* block = nullptr;
             Check(DGifGetExtension(Gif, &code, &block), Gif, "");
-            if (code == GRAPHICS_EXT_FUNC_CODE && block)
-                Check(DGifExtensionToGCB(block[0], block + 1, &control), Gif, "");
+            if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+                if (block[0] != 4)
+                    Refuse("the graphic control block before frame " + std::to_string(frames.size()) + " has " +
+                           std::to_string(block[0]) + " bytes, not 4");
+                DGifExtensionToGCB(block[0], block + 1, &control);
+            }
             while (block) Check(DGifGetExtensionNext(Gif, &block), Gif, "");
         }
     }
@@ -166,7 +176,7 @@ std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif) {
     TGifSource source{Gif};
     int error = 0;
     const TGifFile file(DGifOpen(&source, ReadGifBytes, &error));
-    if (!file) Refuse(GifErrorString(error));
+    if (!file) Refuse(GifFault(error));
     const auto width = uint32_t(file->SWidth), height = uint32_t(file->SHeight);
     if (width == 0 || height == 0)
         Refuse("its screen is " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
