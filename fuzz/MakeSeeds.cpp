@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSample.h"
+#include "PictureSamples.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 #include "Samples.h"
@@ -103,6 +104,45 @@ void GifSeeds(const std::filesystem::path& Dir) {
     for (int i = 0; i < 768; ++i) eight.push_back(uint8_t(i / 3));
     for (int i = 0; i < 5000; ++i) eight.push_back(uint8_t((i * 31) ^ (i >> 3)));
     Seed(Dir, "eight-bit", eight);
+}
+
+// One picture of each format the picture reader tells apart, and animations that take
+// it through every blend and dispose operation, local colour tables and interlacing.
+void PictureSeeds(const std::filesystem::path& Dir) {
+    using kadrograf::TPngImage;
+    using kadrograf::TPngLayout;
+    TPngImage indexed = kadrograf::MakePngImage(5, 3, TPngLayout::Indexed);
+    for (size_t i = 0; i < indexed.Pixels.size(); ++i) indexed.Pixels[i] = uint8_t(i % 3);
+    indexed.Palette = {{0, 255, 0, 0}, {10, 20, 30, 0}, {200, 100, 50, 0}};
+    indexed.TransparentIndex = 0;
+    TPngImage rgba = kadrograf::MakePngImage(5, 3, TPngLayout::RGBA);
+    for (size_t i = 0; i < rgba.Pixels.size(); ++i) rgba.Pixels[i] = uint8_t(i * 17);
+    Seed(Dir, "png-indexed", samples::PngOf(indexed));
+    Seed(Dir, "png-rgba", samples::PngOf(rgba));
+    for (const TPngImage* picture : {&indexed, &rgba}) {
+        const TPngImage part = kadrograf::CropPngImage(*picture, 1, 1, 3, 2);
+        Seed(Dir, std::string("apng-") + (picture == &indexed ? "indexed" : "rgba"),
+             samples::WriteApngSample(5, 3, {{*picture, 0, 0, 0, 0}, {part, 1, 1, 2, 1}, {part, 2, 0, 1, 1},
+                                             {part, 0, 1, 0, 0}}, picture == &rgba));
+    }
+    const std::vector<kadrograf::TColor> global = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000};
+    Seed(Dir, "gif-animated",
+         samples::WriteGifSample(4, 3, global,
+                                 {{.Width = 4, .Height = 3, .Pixels = rw::Bytes(12, 1), .Transparent = 0},
+                                  {.Left = 1, .Top = 1, .Width = 2, .Height = 2, .Pixels = {0, 2, 3, 0},
+                                   .Transparent = 0, .Disposal = 3, .DelayCs = 5},
+                                  {.Left = 3, .Width = 2, .Height = 2, .Pixels = {2, 3, 1, 0}, .Disposal = 2},
+                                  {.Width = 2, .Pixels = {0, 1}, .Local = {0xFFFFFF, 0x808080}}}));
+    rw::Bytes rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(uint8_t(i % 4));
+    Seed(Dir, "gif-interlaced",
+         samples::WriteGifSample(3, 10, global, {{.Width = 3, .Height = 10, .Pixels = rows, .Interlace = true}}));
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(kadrograf::pf8bit);
+    bitmap.SetSize(5, 3);
+    TMemoryStream bmp;
+    bitmap.SaveToStream(bmp);
+    Seed(Dir, "bmp-8bit", bmp.Bytes());
 }
 
 // Small pages in both formats, with alpha, metadata and premultiplied colours, and two
@@ -286,5 +326,6 @@ int main(int argc, char** argv) {
     ImageV2Seeds(out / "bamv2", out / "mosv2");
     KeySeeds(out / "key");
     SheetJsonSeeds(out / "sheetjson");
+    PictureSeeds(out / "picture");
     return 0;
 }

@@ -31,5 +31,6 @@ void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, siz
 void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decoded, checked against libsquish
 void FuzzKey(const uint8_t* Data, size_t Size);       // chitin.key of a small game: listed, every resource opened
 void FuzzSheetjson(const uint8_t* Data, size_t Size);  // a sprite sheet's JSON read, written back, read again
+void FuzzPicture(const uint8_t* Data, size_t Size);   // PNG, APNG, GIF or BMP read into frames
 
 }  // namespace kadrograf::fuzz

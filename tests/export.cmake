@@ -8,3 +8,9 @@ target_link_libraries(test_export PRIVATE kadrograf_writer Qt6::Gui GIF::GIF)
 find_package(ZLIB REQUIRED)
 kadrograf_test(test_png test_PngWriting.cpp test_Apng.cpp test_PngExports.cpp test_SpriteSheet.cpp)
 target_link_libraries(test_png PRIVATE kadrograf_writer Qt6::Gui GIF::GIF ZLIB::ZLIB)
+# The picture readers: libspng and giflib's encoder write fixtures (fuzz/PictureSamples.h,
+# shared with the seeds); QImage and Pillow read them independently.
+target_sources(test_png PRIVATE test_PictureReading.cpp)
+target_include_directories(test_png PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+pkg_check_modules(SPNG REQUIRED IMPORTED_TARGET spng)
+target_link_libraries(test_png PRIVATE PkgConfig::SPNG)

@@ -127,7 +127,8 @@ TEST(RandomBytes, EveryReaderLoadsOrFailsClearly) {
         const char* Prefix;
         void (*Target)(const uint8_t*, size_t);
     } readers[] = {{"BAM V1  ", fuzz::FuzzBam}, {"MOS V1  ", fuzz::FuzzMos}, {"BIFFV1  ", fuzz::FuzzBif},
-                   {"BM", fuzz::FuzzBmp},       {"", fuzz::FuzzSettings},    {"", fuzz::FuzzGif}};
+                   {"BM", fuzz::FuzzBmp},       {"", fuzz::FuzzSettings},    {"", fuzz::FuzzGif},
+                   {"\x89PNG\r\n\x1A\n", fuzz::FuzzPicture}, {"GIF89a", fuzz::FuzzPicture}};
     for (const auto& reader : readers)
         for (int round = 0; round < 60; ++round) {
             rw::Bytes bytes;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/PngChunks.h"
+#include "formats/PngChunks.h"
 #include "export/PngWriting.h"
 #include "platform/Exceptions.h"
 

@@ -1,6 +1,6 @@
-// PNG chunks as they lie in a file: length, type, data, CRC. The animated PNG writer
-// writes its file chunk by chunk with these, since neither PNG library in Debian writes
-// the animation chunks (acTL, fcTL, fdAT); the CRC is zlib's crc32.
+// PNG chunks as they lie in a file: length, type, data, CRC. The animated PNG writer and
+// reader handle their files chunk by chunk with these, since neither PNG library in
+// Debian knows the animation chunks (acTL, fcTL, fdAT); the CRC is zlib's crc32.
 #pragma once
 
 #include <array>
@@ -31,12 +31,18 @@ struct TPngChunk {
     std::span<const uint8_t> Whole;  // length, type, data and CRC, as they lie in the file
 };
 
-// The chunks of a whole PNG in memory, in file order. Only for PNGs we wrote ourselves;
-// still, bytes that do not split into chunks raise EInvalidGraphic instead of being
-// read past.
+// The chunks of a whole PNG in memory, in file order, up to and including IEND; bytes
+// after IEND are ignored, as decoders do. Bytes that do not start with the signature or
+// do not split into chunks raise EFormatError naming where. CRCs are not checked here.
 std::vector<TPngChunk> PngChunksOf(std::span<const uint8_t> Png);
 
+// Whether the chunk's CRC matches its type and data.
+bool PngChunkCrcMatches(const TPngChunk& Chunk);
+
 // Big-endian numbers, as PNG stores them.
+uint32_t GetU32BE(const uint8_t* At);
+uint16_t GetU16BE(const uint8_t* At);
+
 void PutU32BE(uint8_t* At, uint32_t Value);
 void PutU16BE(uint8_t* At, uint16_t Value);
 

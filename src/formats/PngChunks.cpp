@@ -1,4 +1,4 @@
-#include "export/PngChunks.h"
+#include "formats/PngChunks.h"
 
 #include <zlib.h>
 
@@ -21,11 +21,13 @@ void PutU16BE(uint8_t* At, uint16_t Value) {
     At[1] = uint8_t(Value);
 }
 
-namespace {
-
 uint32_t GetU32BE(const uint8_t* At) {
     return uint32_t(At[0]) << 24 | uint32_t(At[1]) << 16 | uint32_t(At[2]) << 8 | At[3];
 }
+
+uint16_t GetU16BE(const uint8_t* At) { return uint16_t(At[0] << 8 | At[1]); }
+
+namespace {
 
 // Chunk data is at most 2^31 - 1 bytes.
 constexpr uint64_t MaxChunkData = 0x7FFFFFFF;
@@ -53,21 +55,27 @@ void WritePngChunk(TStream& Dest, TPngChunkType Type, std::span<const uint8_t> P
 
 std::vector<TPngChunk> PngChunksOf(std::span<const uint8_t> Png) {
     if (Png.size() < sizeof PngSignature || std::memcmp(Png.data(), PngSignature, sizeof PngSignature) != 0)
-        throw EInvalidGraphic("Not a PNG: no signature");
+        throw EFormatError("Not a PNG: no signature");
     std::vector<TPngChunk> chunks;
     size_t at = sizeof PngSignature;
     while (at < Png.size()) {
-        if (Png.size() - at < 12) throw EInvalidGraphic("PNG chunk cut short at byte " + std::to_string(at));
+        if (Png.size() - at < 12) throw EFormatError("PNG chunk cut short at byte " + std::to_string(at));
         const uint32_t length = GetU32BE(Png.data() + at);
-        if (length > Png.size() - at - 12) throw EInvalidGraphic("PNG chunk cut short at byte " + std::to_string(at));
+        if (length > Png.size() - at - 12) throw EFormatError("PNG chunk cut short at byte " + std::to_string(at));
         TPngChunk chunk;
         std::memcpy(chunk.Type.data(), Png.data() + at + 4, 4);
         chunk.Data = Png.subspan(at + 8, length);
         chunk.Whole = Png.subspan(at, size_t(length) + 12);
         chunks.push_back(chunk);
         at += size_t(length) + 12;
+        if (std::memcmp(chunk.Type.data(), "IEND", 4) == 0) break;
     }
     return chunks;
+}
+
+bool PngChunkCrcMatches(const TPngChunk& Chunk) {
+    const uLong crc = crc32_z(crc32(0, Chunk.Whole.data() + 4, 4), Chunk.Data.data(), Chunk.Data.size());
+    return GetU32BE(Chunk.Whole.data() + Chunk.Whole.size() - 4) == uint32_t(crc);
 }
 
 }  // namespace kadrograf

@@ -1,0 +1,66 @@
+#include "formats/PictureReading.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/GifReading.h"
+#include "formats/PngChunks.h"
+#include "formats/PngReading.h"
+#include "platform/Bitmap.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+namespace {
+
+bool StartsWith(std::span<const uint8_t> Bytes, const void* Prefix, size_t Size) {
+    return Bytes.size() >= Size && std::memcmp(Bytes.data(), Prefix, Size) == 0;
+}
+
+// A BMP through our own bitmap loader.
+TPngImage ReadBmp(std::span<const uint8_t> Bmp) {
+    TMemoryStream stream;
+    stream.WriteBuffer(Bmp.data(), Bmp.size());
+    stream.SetPosition(0);
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromStream(stream);
+    } catch (const EInvalidGraphic& e) {
+        throw EFormatError("Cannot read the BMP: " + e.Message());
+    }
+    TPngImage image = PngImageOf(bitmap);
+    if (image.Layout != TPngLayout::RGBA) return image;
+    // The fourth byte all 0: a plain 32-bit colour picture, not a transparent one.
+    for (size_t i = 3; i < image.Pixels.size(); i += 4)
+        if (image.Pixels[i] != 0) return image;
+    TPngImage colour = MakePngImage(image.Width, image.Height, TPngLayout::RGB);
+    for (size_t i = 0, o = 0; i < image.Pixels.size(); i += 4, o += 3)
+        std::copy_n(image.Pixels.begin() + std::ptrdiff_t(i), 3, colour.Pixels.begin() + std::ptrdiff_t(o));
+    return colour;
+}
+
+}  // namespace
+
+std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes) {
+    if (StartsWith(Bytes, PngSignature, sizeof PngSignature)) return ReadPngFrames(Bytes);
+    if (StartsWith(Bytes, "GIF87a", 6) || StartsWith(Bytes, "GIF89a", 6)) return ReadGif(Bytes);
+    if (StartsWith(Bytes, "BM", 2)) {
+        std::vector<TPictureFrame> frames;
+        frames.push_back({ReadBmp(Bytes), 0});
+        return frames;
+    }
+    throw EFormatError("Not a picture that can be read: a PNG, APNG, GIF or BMP file was expected");
+}
+
+std::vector<TPictureFrame> ReadPicture(const std::string& Path) {
+    TFileStream file(Path, TFileMode::fmOpenRead);
+    const uint64_t size = uint64_t(file.Size());
+    if (size > MaxPictureFileBytes)
+        throw EOutOfMemory("A picture file of " + std::to_string(size) + " bytes is too large");
+    std::vector<uint8_t> bytes(size);
+    file.ReadBuffer(bytes.data(), bytes.size());
+    return ReadPicture(bytes);
+}
+
+}  // namespace kadrograf
