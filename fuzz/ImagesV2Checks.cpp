@@ -5,6 +5,7 @@
 #include "PvrzWriter.h"
 #include "Targets.h"
 #include "formats/Resource.h"
+#include "formats/SpriteSource.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/CheckedSize.h"
 
@@ -77,6 +78,9 @@ void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size) 
                 if (frame.Width == 0 || frame.Height == 0) return Check(canvas.Empty(), "an empty frame drawn");
                 Check(canvas.Width() == cycle.Width && canvas.Height() == cycle.Height, "canvas size");
                 const int left = cycle.MaxCenterX - frame.CenterX, top = cycle.MaxCenterY - frame.CenterY;
+                // As the exports draw it through the sprite source: over black, RGB.
+                const TPngImage flat = TBAMV2Sprite(bam, resource.Pages).FramePicture(f, {});
+                Check(flat.Empty() || (flat.Layout == TPngLayout::RGB && flat.Width == frame.Width), "a frame alone");
                 CheckClearOutside(canvas, {left, top, left + frame.Width, top + frame.Height});
             });
     }

@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "Targets.h"
 #include "formats/RenderBAM.h"
+#include "formats/SpriteSource.h"
 #include "platform/Bitmap.h"
 #include "platform/CheckedSize.h"
 
@@ -92,6 +93,13 @@ void kadrograf::fuzz::FuzzBam(const uint8_t* Data, size_t Size) {
             for (int y = 0; y < canvas.Height(); ++y)
                 for (int x = 0; x < canvas.Width(); ++x)
                     Check(indexes.Pixel(x, y) == canvas.Pixel(x, y), "index and colour canvases differ");
+
+            // The sprite source the exports draw through: the frame alone is its own size,
+            // in indexes of the BAM's palette.
+            TBAMSprite sprite(bam, src, 0);
+            const TPngImage alone = sprite.FramePicture(f, {});
+            Check(alone.Width == frame.Width && alone.Height == frame.Height && alone.Palette.size() == 256,
+                  "a frame alone");
         }
     }
 }

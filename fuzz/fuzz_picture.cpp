@@ -1,4 +1,5 @@
-// The picture readers (PNG, APNG, GIF, BMP) through ReadPicture: a picture that reads
+// The picture readers (PNG, APNG, GIF, BMP) through ReadPicture, and with them the GIF
+// reader (GifReading) and the composing of animation frames (FrameComposing): a picture that reads
 // has at least one frame, every frame the same canvas, layout and colours, each one the
 // pixel model allows (what the PNG writer checks), with palette indexes inside the
 // palette; and a small frame written as a PNG reads back the same.

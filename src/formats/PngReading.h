@@ -28,7 +28,7 @@ TPngImage ReadPng(std::span<const uint8_t> Png);
 // canvas by its blend and dispose operations, with its delay. A palette animation stays
 // Indexed when its frames never show a cleared pixel or the palette has a transparent
 // entry; true-colour animations come as RGBA. Raises as ReadPng, and EFormatError for
-// animation chunks the APNG specification does not allow (sequence numbers out of order,
+// animation chunks the APNG format does not allow (sequence numbers out of order,
 // a frame outside the canvas, a frame count that is not the announced one), EOutOfMemory
 // past MaxPictureFrames or MaxAnimationPixels.
 std::vector<TPictureFrame> ReadPngFrames(std::span<const uint8_t> Png);
