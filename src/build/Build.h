@@ -1,0 +1,55 @@
+// Building a first-generation BAM from inputs: one palette for every frame (kept when the
+// inputs share one, else made by the quantiser or given), the engine's colour
+// conventions, and the file written atomically.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "build/Inputs.h"
+#include "colour/ColourError.h"
+#include "formats/Sprite.h"
+
+namespace kadrograf {
+
+// The entries the engine gives a meaning: the transparent key (the run-length index),
+// drawn in key green, and the shadow of creature animations.
+constexpr uint8_t KeyIndex = 0;
+constexpr uint8_t ShadowIndex = 1;
+constexpr TRGBQuad KeyGreen = {0, 255, 0, 0};  // blue, green, red, unused
+constexpr TRGBQuad ShadowBlack = {0, 0, 0, 0};
+
+struct TBuildOptions {
+    uint32_t Colors = 256;      // palette entries in all, reserved ones included (2 to 256)
+    bool Dither = false;        // Floyd–Steinberg when colours are mapped
+    std::string PaletteFile;    // a fixed palette to map onto; empty for none
+    bool Shadow = false;        // reserve ShadowIndex
+    uint8_t AlphaThreshold = DefaultAlphaThreshold;
+    bool Compress = false;      // BAMC
+};
+
+struct TBuildReport {
+    bool PaletteKept = false;                // the inputs' palette and indexes kept as they were
+    std::optional<TColourError> ColourError;  // of the mapped pixels, when colours were mapped
+    std::vector<std::string> Notes;           // the inputs' notes and the build's own
+};
+
+// The one sprite of Inputs, their cycles one after another. Indexed frames that share
+// one palette and transparent entry keep them and their indexes, unless the options ask
+// for fewer colours, a shadow entry or a fixed palette; a picture's palette then puts
+// its transparent entry in key green and nudges an opaque key green before it. Every
+// other build maps the pixels onto one palette: the fixed one (its transparent entry
+// the first key green, else 0), or key green at KeyIndex, black at ShadowIndex with
+// Shadow, and the quantiser's colours for the rest, none of them key green. Raises
+// EFormatError for options out of range or a palette file that cannot be read, and
+// EInvalidGraphicOperation when no entry is left for colours.
+TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, TBuildReport& Report);
+
+// Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically.
+// Raises as MakeSprite and SaveBAMFile.
+TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
+                      const std::string& FileName);
+
+}  // namespace kadrograf

@@ -1,0 +1,78 @@
+// A description of a BAM to build, in JSON: its cycles as lists of frames, each an image
+// file (or a rectangle of one) with its hot spot, and the build's options. People write
+// it by hand, scripts write it, and the builder window keeps its state in it:
+//
+//   {"options": {"colors": 256, "dither": false, "shadow": false, "alphaThreshold": 128,
+//                "palette": "game.pal", "compress": false},
+//    "cycles": [{"frames": [{"image": "walk/1.png", "center": {"x": 20, "y": 70}},
+//                           {"image": "atlas.png", "rect": {"x": 0, "y": 0, "w": 32, "h": 48},
+//                            "center": {"x": 16, "y": 44}}]},
+//               {"frames": []}]}
+//
+// "options" and each of its keys may be left out (the command line or the defaults
+// decide); "rect" may be left out (the whole image), "center" too (0, 0). Paths are
+// relative to the description's folder, written with "/".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kadrograf {
+
+// The options a description may set; those it leaves out are nullopt.
+struct TDescribedOptions {
+    std::optional<uint32_t> Colors;       // palette entries in all, 2 to 256
+    std::optional<bool> Dither;
+    std::optional<bool> Shadow;
+    std::optional<uint32_t> AlphaThreshold;  // 0 to 255
+    std::optional<std::string> Palette;   // a palette file, relative to the description
+    std::optional<bool> Compress;
+
+    bool operator==(const TDescribedOptions&) const = default;
+};
+
+struct TDescribedRect {
+    uint32_t X = 0, Y = 0, Width = 0, Height = 0;
+
+    bool operator==(const TDescribedRect&) const = default;
+};
+
+struct TDescribedFrame {
+    std::string Image;                  // relative to the description
+    std::optional<TDescribedRect> Rect;  // of the image; the whole image when nullopt
+    int32_t CenterX = 0;                // hot spot, from the frame's left edge
+    int32_t CenterY = 0;
+
+    bool operator==(const TDescribedFrame&) const = default;
+};
+
+struct TDescription {
+    TDescribedOptions Options;
+    std::vector<std::vector<TDescribedFrame>> Cycles;
+
+    bool operator==(const TDescription&) const = default;
+};
+
+// The largest description read: 64 MiB, far more than any BAM's frames need.
+constexpr uint64_t MaxDescriptionBytes = uint64_t(64) << 20;
+
+// Whether Text, parsed, is a description rather than a sprite sheet's JSON: an object
+// with a "cycles" member.
+bool IsDescription(std::string_view Text);
+
+// The description in Text. Raises EFormatError, naming the value at fault, for text
+// that is not JSON, a key missing or of the wrong kind, "colors" outside 2 to 256,
+// "alphaThreshold" outside 0 to 255, a rectangle of zero width or height, a hot spot
+// outside 32 signed bits, more cycles or frames than a BAM holds, an image or palette
+// path that is empty, absolute, or climbs out of the description's folder ("..").
+// Keys it does not know are let be.
+TDescription ParseDescription(std::string_view Text);
+
+// The JSON text of Description (JsonText's layout), which ParseDescription reads back
+// to the same description. Options left out stay out.
+std::string DescriptionJson(const TDescription& Description);
+
+}  // namespace kadrograf

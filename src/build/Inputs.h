@@ -1,0 +1,53 @@
+// Every input of a build read into one form: frames of pixels with their hot spots, and
+// cycles over them, before one palette is chosen for all the inputs together.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "build/Description.h"
+#include "formats/PngImage.h"
+#include "formats/SpriteSource.h"
+
+namespace kadrograf {
+
+struct TInputFrame {
+    TPngImage Image;  // Indexed (with its palette and transparent index), RGB or RGBA; empty for zero size
+    int32_t CenterX = 0;  // hot spot, from the frame's left edge
+    int32_t CenterY = 0;
+};
+
+struct TInputSprite {
+    std::vector<TInputFrame> Frames;
+    std::vector<std::vector<uint32_t>> Cycles;  // frame numbers in playing order
+    // The Indexed frames carry a game's palette (a first-generation BAM's) whose
+    // transparent entry is the file's own: kept as it stands.
+    bool GamePalette = false;
+    TDescribedOptions Options;        // what a description sets (its palette path made whole)
+    std::vector<std::string> Notes;   // what the user should hear of this input
+};
+
+// The hot spot given for inputs that carry none (plain pictures and animations).
+struct TCenter {
+    int32_t X = 0;
+    int32_t Y = 0;
+};
+
+// Every frame and cycle of Source as it is stored: first-generation frames as their
+// palette indexes with the BAM's palette and its run-length index as the transparent
+// one, second-generation frames as RGBA. Raises what drawing a frame raises.
+TInputSprite SpriteInput(TSpriteSource& Source);
+
+// The file Path, told by its content: a BAM of either generation (plain or compressed;
+// a second-generation one draws its pages from the file's folder), a description or a
+// sprite sheet's JSON (its atlas beside it), or a picture (PNG, APNG, BMP, GIF). A still
+// picture is one cycle of one frame with its hot spot at Center; an animation is one
+// cycle, each frame as shown on its canvas trimmed to its visible pixels (alpha at
+// least AlphaThreshold), the hot spot kept at Center on the canvas; a frame with no
+// visible pixel becomes one transparent pixel at the hot spot, and a note says so.
+// Raises EFOpenError for a file that cannot be opened, EFormatError naming the fault of
+// one that cannot be read, and what the readers raise.
+TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t AlphaThreshold);
+
+}  // namespace kadrograf
