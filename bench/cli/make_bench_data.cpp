@@ -10,6 +10,11 @@
 //   data/AREA00.bif      three cycles over 9 frames (forward, backward, every other
 //   ...                  frame), spread over ten block-compressed archives: the even
 //   data/AREA09.cbf      ones BIFC, the odd ones CBF
+// bench_cli_data OUTDIR --pictures FRAMES: the inputs of bench/bench_build.sh.
+//   f001.png             FRAMES true-colour RGBA pictures of 256 x 256 pixels: a
+//   ...                  soft-edged disc of a painted picture on a transparent margin,
+//                        the disc and the part of the painting it shows moving
+//                        from frame to frame
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,7 +24,9 @@
 #include <string_view>
 
 #include "KeyWriter.h"
+#include "PaintedPicture.h"
 #include "ResourceWriter.h"
+#include "export/PngWriting.h"
 #include "platform/Bitmap.h"
 
 namespace {
@@ -136,18 +143,55 @@ void WriteGame(const fs::path& Dir, int Bams) {
     rw::SaveFile((Dir / "chitin.key").string(), rw::WriteKey(key));
 }
 
+// Frame Frame of Frames: a 256 x 256 window onto Painting (Side x Side, RGB, Side at
+// least 512) on a circle, seen through a disc that drifts and breathes; the disc's edge
+// is one pixel of partial alpha, and pixels outside it are transparent black.
+kadrograf::TPngImage MovingDisc(const std::vector<uint8_t>& Painting, int Side, int Frame, int Frames) {
+    constexpr int Size = 256;
+    const double phase = 2 * 3.14159265358979 * Frame / Frames;
+    const int left = int(std::lround(128 + 100 * std::cos(phase))), top = int(std::lround(128 + 100 * std::sin(phase)));
+    const double cx = 128 + 24 * std::sin(phase), cy = 128 + 24 * std::cos(2 * phase);
+    const double radius = 96 + 16 * std::sin(3 * phase);
+    kadrograf::TPngImage image = kadrograf::MakePngImage(Size, Size, kadrograf::TPngLayout::RGBA);
+    for (int y = 0; y < Size; ++y) {
+        uint8_t* pixel = image.Row(uint32_t(y));
+        for (int x = 0; x < Size; ++x, pixel += 4) {
+            const double cover = std::clamp(radius - std::hypot(x + 0.5 - cx, y + 0.5 - cy) + 0.5, 0.0, 1.0);
+            const uint8_t* painted = Painting.data() + (size_t(top + y) * size_t(Side) + size_t(left + x)) * 3;
+            for (int c = 0; c < 3; ++c) pixel[c] = cover > 0 ? painted[c] : 0;
+            pixel[3] = uint8_t(std::lround(255 * cover));
+        }
+    }
+    return image;
+}
+
+void WritePictures(const fs::path& Dir, int Frames) {
+    constexpr int Side = 512;
+    const std::vector<uint8_t> painting = PaintedRgb(Side);
+    fs::create_directories(Dir);
+    for (int k = 0; k < Frames; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%03d.png", k + 1);
+        kadrograf::SavePng(MovingDisc(painting, Side, k, Frames), (Dir / name).string());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool game = argc == 4 && std::string_view(argv[2]) == "--game";
-    if (argc != 2 && !game) {
-        std::fprintf(stderr, "usage: %s OUTDIR [--game BAMS]\n", argv[0]);
+    const std::string_view mode = argc == 4 ? argv[2] : "";
+    if (argc != 2 && mode != "--game" && mode != "--pictures") {
+        std::fprintf(stderr, "usage: %s OUTDIR [--game BAMS | --pictures FRAMES]\n", argv[0]);
         return 2;
     }
     try {
         const fs::path dir = argv[1];
-        if (game) {
+        if (mode == "--game") {
             WriteGame(dir, std::stoi(argv[3]));
+            return 0;
+        }
+        if (mode == "--pictures") {
+            WritePictures(dir, std::stoi(argv[3]));
             return 0;
         }
         fs::create_directories(dir / "frames");
