@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Times `kadrograf-cli build` of a BAM from 100 true-colour RGBA pictures of 256 x 256
+# pixels given as PNG files (one palette for all of them, made by our quantiser), against
+# Pillow writing the same 100 PNG files as one animated GIF (it reduces each frame to its
+# own 256 colours): both times, their ratio and both output sizes are reported; there is
+# no goal. Each time is the best of RUNS runs (default 3), a whole process from reading
+# the PNG files to the written file. The work folder goes under BENCH_DIR, by default
+# BUILD_DIR (the build to use, default build), which is on the disk; it refuses a folder
+# in memory (/dev/shm, a tmpfs), where the figures would leave out the disk's part.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+build=${BUILD_DIR:-build}
+runs=${RUNS:-3}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target kadrograf-cli bench_cli_data >/dev/null
+cli=$PWD/$build/src/cli/kadrograf-cli
+data=$PWD/$build/bench/cli/bench_cli_data
+python=/usr/bin/python3  # Debian's, with python3-pil, whatever else PATH finds first
+
+work=$(mktemp -d "${BENCH_DIR:-$PWD/$build}/kadrograf-bench-build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fs=$(df -T . | awk 'NR == 2 { print $2 }')
+case $fs in
+  tmpfs|ramfs) echo "bench_build.sh: $work is in memory ($fs); point BENCH_DIR at a folder on a disk" >&2; exit 2 ;;
+esac
+"$data" frames --pictures 100
+frames=(frames/f*.png)
+cat >pillow_gif.py <<'PY'
+import sys
+from PIL import Image
+
+frames = [Image.open(name) for name in sys.argv[2:]]
+frames[0].save(sys.argv[1], save_all=True, append_images=frames[1:], duration=70, loop=0, disposal=2)
+PY
+
+# best CLEAN COMMAND...: runs COMMAND $runs times, after CLEAN each time, and sets
+# seconds to the wall time of the fastest run. Any failure stops the bench.
+best() {
+  local clean=$1 start end t
+  shift
+  seconds=
+  for _ in $(seq "$runs"); do
+    eval "$clean"
+    start=$EPOCHREALTIME
+    "$@" >/dev/null 2>err.txt || { cat err.txt >&2; exit 1; }
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')
+    if [ -z "$seconds" ] || awk -v t="$t" -v s="$seconds" 'BEGIN { exit !(t < s) }'; then seconds=$t; fi
+  done
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+kib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.0f KiB", b / 1024 }'; }
+
+echo "Work folder: $work ($fs), best of $runs runs, $(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg)"
+
+best "rm -f out.bam" "$cli" build "${frames[@]}" -o out.bam
+ours=$seconds
+best "rm -f out.gif" "$python" pillow_gif.py out.gif "${frames[@]}"
+pillow=$seconds
+echo "100 RGBA PNGs of 256 x 256 ($(du -sk frames | cut -f 1) KiB): kadrograf-cli build ${ours} s," \
+     "$(kib out.bam) BAM; Pillow $($python -c 'import PIL; print(PIL.__version__)') ${pillow} s," \
+     "$(kib out.gif) animated GIF; Pillow / ours = $(ratio "$pillow" "$ours")"
