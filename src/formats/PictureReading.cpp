@@ -54,13 +54,7 @@ std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes) {
 }
 
 std::vector<TPictureFrame> ReadPicture(const std::string& Path) {
-    TFileStream file(Path, TFileMode::fmOpenRead);
-    const uint64_t size = uint64_t(file.Size());
-    if (size > MaxPictureFileBytes)
-        throw EOutOfMemory("A picture file of " + std::to_string(size) + " bytes is too large");
-    std::vector<uint8_t> bytes(size);
-    file.ReadBuffer(bytes.data(), bytes.size());
-    return ReadPicture(bytes);
+    return ReadPicture(ReadFileBytes(Path, MaxPictureFileBytes, "A picture file"));
 }
 
 }  // namespace kadrograf

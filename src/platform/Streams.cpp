@@ -433,4 +433,15 @@ TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
     return result;
 }
 
+std::vector<uint8_t> ReadFileBytes(const std::string& Path, uint64_t MaxBytes, const std::string& What) {
+    TFileStream file(Path, TFileMode::fmOpenRead);
+    const uint64_t size = uint64_t(file.Size());
+    if (size > MaxBytes)
+        throw EOutOfMemory(What + " of " + std::to_string(size) + " bytes is too large (at most " +
+                           std::to_string(MaxBytes) + ")");
+    std::vector<uint8_t> bytes(size);
+    file.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
 }  // namespace kadrograf
