@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PictureSamples.h"
 #include "Raises.h"
 #include "ResourceWriter.h"
 #include "TempDir.h"
@@ -148,6 +151,195 @@ TEST_F(Build, TrueColourCycleIsQuantisedAndItsErrorReported) {
     const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
     EXPECT_EQ(frame.Palette.at(KeyIndex), KeyGreen);
     EXPECT_EQ(std::count(frame.Palette.begin() + 1, frame.Palette.end(), KeyGreen), 0);
+}
+
+// ---- pictures and options ----
+
+TPngImage Picture(uint32_t Width, uint32_t Height, TPngLayout Layout, std::vector<uint8_t> Pixels) {
+    TPngImage image = MakePngImage(Width, Height, Layout);
+    std::copy(Pixels.begin(), Pixels.end(), image.Pixels.begin());
+    return image;
+}
+
+std::vector<uint8_t> IndexesOf(const TPngImage& Image) { return {Image.Pixels.begin(), Image.Pixels.end()}; }
+
+TEST_F(Build, PicturesKeepTheirPaletteWithTheTransparentEntryInKeyGreen) {
+    // Entry 2 is an opaque key green before the transparent entry 5: the engine would
+    // take it for the key, so it is nudged; entry 5 takes the key green.
+    TPngImage picture = Picture(3, 2, TPngLayout::Indexed, {2, 5, 1, 0, 5, 2});
+    picture.Palette = {{10, 20, 30, 0}, {40, 50, 60, 0}, KeyGreen, {1, 1, 1, 0}, {2, 2, 2, 0}, {0, 0, 255, 0}};
+    picture.TransparentIndex = 5;
+    SavePng(picture, P(Dir.Path / "icon.png"));
+    const fs::path out = Dir.Path / "icon.bam";
+    EXPECT_TRUE(Built({Read(Dir.Path / "icon.png", {1, 2})}, out).PaletteKept);
+
+    TOpened built(out);
+    EXPECT_EQ(built.Sprite->Facts().BackgroundIndex, 5);
+    const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+    EXPECT_EQ(IndexesOf(frame), IndexesOf(picture));
+    EXPECT_EQ(frame.Palette.at(5), KeyGreen);
+    EXPECT_EQ(frame.Palette.at(2), (TRGBQuad{0, 254, 0, 0}));
+    EXPECT_EQ(std::vector<TRGBQuad>(frame.Palette.begin(), frame.Palette.begin() + 2),
+              std::vector<TRGBQuad>(picture.Palette.begin(), picture.Palette.begin() + 2));
+    EXPECT_EQ(built.Sprite->Tables().Frames.at(0).CenterX, 1);
+    EXPECT_EQ(built.Sprite->Tables().Frames.at(0).CenterY, 2);
+}
+
+// RGBA pixels: opaque key green (to be nudged), a half-transparent grey (see-through
+// under the default threshold), red and blue.
+TPngImage KeyAndAlphaPicture() {
+    return Picture(4, 1, TPngLayout::RGBA, {0, 255, 0, 255, 90, 90, 90, 100, 255, 0, 0, 255, 0, 0, 255, 255});
+}
+
+TEST_F(Build, OpaqueKeyGreenIsNudgedAndTheAlphaThresholdDecidesWhatIsSeeThrough) {
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    const struct {
+        uint8_t Threshold;
+        bool GreyShows;
+    } cases[] = {{128, false}, {100, true}, {50, true}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Threshold));
+        const fs::path out = Dir.Path / "key.bam";
+        Built({Read(Dir.Path / "key.png")}, out, {.AlphaThreshold = c.Threshold});
+        TOpened built(out);
+        const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+        ASSERT_EQ(frame.Width, 4u);
+        EXPECT_NE(frame.Pixels[0], KeyIndex);
+        const TRGBQuad nudged = frame.Palette.at(frame.Pixels[0]);
+        EXPECT_NE(nudged, KeyGreen);
+        EXPECT_LE(std::abs(int(nudged.Green) - 255) + nudged.Red + nudged.Blue, 3);
+        EXPECT_EQ(frame.Pixels[1] != KeyIndex, c.GreyShows);
+        EXPECT_EQ(frame.Palette.at(frame.Pixels[2]), (TRGBQuad{0, 0, 255, 0}));
+        EXPECT_EQ(frame.Palette.at(frame.Pixels[3]), (TRGBQuad{255, 0, 0, 0}));
+    }
+}
+
+// A smooth ramp of blue to orange, 64 x 8.
+TPngImage Ramp() {
+    TPngImage ramp = MakePngImage(64, 8, TPngLayout::RGB);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            uint8_t* p = ramp.Row(y) + 3 * x;
+            p[0] = uint8_t(x * 4), p[1] = uint8_t(60 + x), p[2] = uint8_t(250 - x * 3);
+        }
+    return ramp;
+}
+
+// The mean colour of each 8 x 8 block, summed over the channels' distances to Source's.
+double BlockError(const TPngImage& Source, const TPngImage& Built) {
+    double error = 0;
+    for (uint32_t bx = 0; bx < Source.Width; bx += 8)
+        for (int ch = 0; ch < 3; ++ch) {
+            double a = 0, b = 0;
+            for (uint32_t y = 0; y < 8; ++y)
+                for (uint32_t x = bx; x < bx + 8; ++x) {
+                    a += Source.Row(y)[3 * x + ch];
+                    const TRGBQuad q = Built.Palette.at(Built.Row(y)[x]);
+                    b += ch == 0 ? q.Red : ch == 1 ? q.Green : q.Blue;
+                }
+            error += std::abs(a - b) / 64;
+        }
+    return error;
+}
+
+TEST_F(Build, ColoursShadowAndDitherShapeThePalette) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    const TInputSprite ramp = Read(Dir.Path / "ramp.png");
+    const fs::path plain = Dir.Path / "plain.bam", shadow = Dir.Path / "shadow.bam", dithered = Dir.Path / "d.bam";
+    Built({ramp}, plain, {.Colors = 5});
+    Built({ramp}, shadow, {.Colors = 6, .Shadow = true});
+    Built({ramp}, dithered, {.Colors = 5, .Dither = true});
+    const TPngImage a = TOpened(plain).Sprite->FramePicture(0, Transparent);
+    const TPngImage b = TOpened(shadow).Sprite->FramePicture(0, Transparent);
+    const TPngImage d = TOpened(dithered).Sprite->FramePicture(0, Transparent);
+
+    // Four colours beside the key; the shadow entry black and never drawn.
+    for (const TPngImage* frame : {&a, &b, &d}) {
+        EXPECT_EQ(frame->Palette.at(KeyIndex), KeyGreen);
+        EXPECT_TRUE(std::all_of(frame->Pixels.begin(), frame->Pixels.end(), [](uint8_t i) { return i >= 1 && i <= 5; }));
+    }
+    EXPECT_EQ(b.Palette.at(ShadowIndex), ShadowBlack);
+    EXPECT_EQ(std::count(b.Pixels.begin(), b.Pixels.end(), ShadowIndex), 0);
+    // Dithering mixes entries so that each block's mean comes nearer the source's.
+    EXPECT_NE(IndexesOf(a), IndexesOf(d));
+    EXPECT_LT(BlockError(Ramp(), d), BlockError(Ramp(), a) * 0.6);
+}
+
+TEST_F(Build, CompressedBamHoldsTheSameSprite) {
+    const fs::path plain = Dir.Path / "hero.bam", packed = Dir.Path / "hero-c.bam";
+    Built({Read(Demo / "hero.bam")}, plain);
+    Built({Read(Demo / "hero.bam")}, packed, {.Compress = true});
+    TOpened a(plain), b(packed);
+    EXPECT_EQ(b.Resource.Container, "BAMC V1");
+    EXPECT_LT(fs::file_size(packed), fs::file_size(plain));
+    ExpectSameCycles(*a.Sprite, *b.Sprite, false);
+}
+
+TEST_F(Build, AnimationIsOneCycleOfFramesTrimmedWithTheHotSpotKept) {
+    // A 10 x 8 canvas: a 2 x 3 block at (4, 2), then nothing, then a 1 x 1 dot at (9, 7).
+    TPngImage block = MakePngImage(10, 8, TPngLayout::RGBA), empty = block, dot = block;
+    std::fill(block.Pixels.begin(), block.Pixels.end(), uint8_t(0));
+    std::fill(empty.Pixels.begin(), empty.Pixels.end(), uint8_t(0));
+    std::fill(dot.Pixels.begin(), dot.Pixels.end(), uint8_t(0));
+    for (uint32_t y = 2; y < 5; ++y)
+        for (uint32_t x = 4; x < 6; ++x) std::fill_n(block.Row(y) + 4 * x, 4, uint8_t(200));
+    std::fill_n(dot.Row(7) + 4 * 9, 4, uint8_t(255));
+    const samples::TBytes apng = samples::WriteApngSample(10, 8, {{block}, {empty}, {dot}});
+    rw::SaveFile(P(Dir.Path / "anim.png"), apng);
+
+    const TInputSprite input = Read(Dir.Path / "anim.png", {5, 6});
+    ASSERT_EQ(input.Cycles, std::vector<std::vector<uint32_t>>({{0, 1, 2}}));
+    const struct {
+        uint32_t Width, Height;
+        int32_t CenterX, CenterY;
+    } want[] = {{2, 3, 1, 4}, {1, 1, 0, 0}, {1, 1, -4, -1}};
+    for (size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const TInputFrame& frame = input.Frames.at(f);
+        EXPECT_EQ(std::vector<int64_t>({frame.Image.Width, frame.Image.Height, frame.CenterX, frame.CenterY}),
+                  std::vector<int64_t>({want[f].Width, want[f].Height, want[f].CenterX, want[f].CenterY}));
+    }
+    ASSERT_EQ(input.Notes.size(), 1u);
+    EXPECT_THAT(input.Notes[0], HasSubstr("no visible pixel in frame 2; written as one transparent pixel"));
+}
+
+TEST_F(Build, InputsFollowOneAnotherAsCyclesUnderOnePalette) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    const fs::path out = Dir.Path / "all.bam";
+    const TBuildReport report =
+        Built({Read(Demo / "bird.bam"), Read(Dir.Path / "ramp.png"), Read(Dir.Path / "key.png", {-3, 9})}, out);
+    EXPECT_FALSE(report.PaletteKept);
+    TOpened bird(Demo / "bird.bam"), built(out);
+    const TSpriteTables& tables = built.Sprite->Tables();
+    ASSERT_EQ(tables.Cycles.size(), bird.Sprite->Tables().Cycles.size() + 2);
+    const TSpriteFrame key = tables.Frames.at(tables.FrameAt(int(tables.Cycles.size()) - 1, 0));
+    EXPECT_EQ(std::vector<int>({key.Width, key.Height, key.CenterX, key.CenterY}), std::vector<int>({4, 1, -3, 9}));
+}
+
+TEST_F(Build, BadInputsAndOptionsAreRefusedNamingTheFault) {
+    EXPECT_RAISES(EFormatError, "300 colours asked: a BAM's palette holds 2 to 256",
+                  ChooseOptions({.Colors = 300}, {}));
+    EXPECT_RAISES(EFormatError, "an alpha threshold of 256: at most 255", ChooseOptions({.AlphaThreshold = 256}, {}));
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    EXPECT_RAISES(EInvalidGraphicOperation, HasSubstr("2 colours leave none for the pixels"),
+                  Built({Read(Dir.Path / "ramp.png")}, Dir.Path / "x.bam", {.Colors = 2, .Shadow = true}));
+    EXPECT_FALSE(fs::exists(Dir.Path / "x.bam"));
+
+    EXPECT_RAISES(EFormatError, "a MOS picture, not a sprite or a picture to build from", Read(Demo / "valley.mos"));
+    rw::SaveFile(P(Dir.Path / "text.txt"), {'h', 'i'});
+    EXPECT_RAISES(EFormatError, HasSubstr("Not a picture that can be read"), Read(Dir.Path / "text.txt"));
+    // A sheet's atlas is a file beside its JSON, never a path elsewhere.
+    TOpened hero(Demo / "hero.bam");
+    ExportSpriteSheet(*hero.Sprite, 0, BuiltInDefaults(), P(Dir.Path / "hero.png"));
+    std::ifstream file(Dir.Path / "hero.json");
+    std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t at = json.find("\"image\": \"hero.png\"");
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, 19, "\"image\": \"../hero.png\"");
+    rw::SaveFile(P(Dir.Path / "escape.json"), rw::Bytes(json.begin(), json.end()));
+    EXPECT_RAISES(EFormatError, "the atlas \"../hero.png\" is not a file name beside the JSON",
+                  Read(Dir.Path / "escape.json"));
 }
 
 }  // namespace
