@@ -312,8 +312,10 @@ TEST_F(Build, InputsFollowOneAnotherAsCyclesUnderOnePalette) {
     EXPECT_FALSE(report.PaletteKept);
     TOpened bird(Demo / "bird.bam"), built(out);
     const TSpriteTables& tables = built.Sprite->Tables();
-    ASSERT_EQ(tables.Cycles.size(), bird.Sprite->Tables().Cycles.size() + 2);
-    const TSpriteFrame key = tables.Frames.at(tables.FrameAt(int(tables.Cycles.size()) - 1, 0));
+    // The pictures given in a row make one cycle after the BAM's.
+    ASSERT_EQ(tables.Cycles.size(), bird.Sprite->Tables().Cycles.size() + 1);
+    ASSERT_EQ(tables.Cycles.back().Frames.size(), 2u);
+    const TSpriteFrame key = tables.Frames.at(tables.FrameAt(int(tables.Cycles.size()) - 1, 1));
     EXPECT_EQ(std::vector<int>({key.Width, key.Height, key.CenterX, key.CenterY}), std::vector<int>({4, 1, -3, 9}));
 }
 

@@ -32,7 +32,8 @@ std::optional<T> Chosen(const std::optional<T>& Given, const std::vector<TInputS
     return described;
 }
 
-// The frames of every input as one list, and their cycles renumbered onto it.
+// The frames of every input as one list, and their cycles renumbered onto it; still
+// pictures given one after another make one cycle.
 struct TJoined {
     std::vector<const TInputFrame*> Frames;
     std::vector<std::vector<uint32_t>> Cycles;
@@ -41,13 +42,16 @@ struct TJoined {
 
 TJoined Join(const std::vector<TInputSprite>& Inputs) {
     TJoined joined;
+    bool stillBefore = false;
     for (const TInputSprite& input : Inputs) {
         const auto first = uint32_t(joined.Frames.size());
         for (const TInputFrame& frame : input.Frames) joined.Frames.push_back(&frame);
         for (const std::vector<uint32_t>& cycle : input.Cycles) {
-            std::vector<uint32_t>& renumbered = joined.Cycles.emplace_back();
+            std::vector<uint32_t>& renumbered =
+                input.Still && stillBefore ? joined.Cycles.back() : joined.Cycles.emplace_back();
             for (const uint32_t f : cycle) renumbered.push_back(first + f);
         }
+        stillBefore = input.Still;
         if (!input.GamePalette && !input.Frames.empty()) joined.GamePalette = false;
     }
     return joined;

@@ -44,7 +44,8 @@ struct TBuildReport {
     std::vector<std::string> Notes;           // the inputs' notes and the build's own
 };
 
-// The one sprite of Inputs, their cycles one after another. Indexed frames that share
+// The one sprite of Inputs, their cycles one after another (still pictures given in a
+// row make one). Indexed frames that share
 // one palette and transparent entry keep them and their indexes, unless the options ask
 // for fewer colours, a shadow entry or a fixed palette; a picture's palette then puts
 // its transparent entry in key green and nudges an opaque key green before it. Every

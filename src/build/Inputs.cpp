@@ -89,6 +89,7 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
                                   Text(picture.Width) + " x " + Text(picture.Height));
         input.Frames.push_back({std::move(picture), Center.X, Center.Y});
         input.Cycles.front().push_back(0);
+        input.Still = true;
         return input;
     }
     std::vector<size_t> blank;

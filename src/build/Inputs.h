@@ -24,6 +24,9 @@ struct TInputSprite {
     // The Indexed frames carry a game's palette (a first-generation BAM's) whose
     // transparent entry is the file's own: kept as it stands.
     bool GamePalette = false;
+    // A still picture: its one frame joins the cycle of the still pictures given just
+    // before it.
+    bool Still = false;
     TDescribedOptions Options;        // what a description sets (its palette path made whole)
     std::vector<std::string> Notes;   // what the user should hear of this input
 };

@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <ostream>
 
+#include "cli/Convert.h"
 #include "cli/Resources.h"
 #include "formats/ResourceNames.h"
 
@@ -21,7 +22,7 @@ void BuildSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& O
                  std::ostream& Out, std::ostream& Warnings) {
     const TBuildReport report = BuildBAM(Inputs, Options, Output);
     for (const std::string& note : report.Notes) Warnings << "kadrograf-cli: " << note << '\n';
-    Out << Output << ": " << report.Frames << " frames in " << report.Cycles << " cycles, ";
+    Out << Output << ": " << Counted(report.Frames, "frame") << " in " << Counted(report.Cycles, "cycle") << ", ";
     if (report.PaletteKept) {
         Out << "the inputs' palette and indexes kept\n";
         return;
