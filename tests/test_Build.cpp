@@ -344,5 +344,59 @@ TEST_F(Build, BadInputsAndOptionsAreRefusedNamingTheFault) {
                   Read(Dir.Path / "escape.json"));
 }
 
+TEST_F(Build, DescriptionGivesCyclesHotSpotsAndOptions) {
+    fs::create_directories(Dir.Path / "art");
+    SavePng(Ramp(), P(Dir.Path / "art" / "ramp.png"));
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    const std::string text = R"({"options": {"colors": 9, "compress": true},
+        "cycles": [{"frames": [{"image": "art/ramp.png", "rect": {"x": 8, "y": 2, "w": 5, "h": 3},
+                                "center": {"x": -2, "y": 7}},
+                               {"image": "key.png"}]},
+                   {"frames": []},
+                   {"frames": [{"image": "art/ramp.png", "center": {"x": 1, "y": 1}}]}]})";
+    rw::SaveFile(P(Dir.Path / "walk.json"), rw::Bytes(text.begin(), text.end()));
+    const std::vector<TInputSprite> inputs = {Read(Dir.Path / "walk.json")};
+    const TBuildOptions options = ChooseOptions({}, inputs);
+    EXPECT_EQ(options.Colors, 9u);
+    EXPECT_TRUE(options.Compress);
+    EXPECT_EQ(ChooseOptions({.Colors = 20}, inputs).Colors, 20u);  // the command line wins
+
+    const fs::path out = Dir.Path / "walk.bam";
+    Built(inputs, out, options);
+    TOpened built(out);
+    EXPECT_EQ(built.Resource.Container, "BAMC V1");
+    const TSpriteTables& tables = built.Sprite->Tables();
+    ASSERT_EQ(tables.Cycles.size(), 3u);
+    EXPECT_TRUE(tables.Cycles[1].Frames.empty());
+    const TSpriteFrame cut = tables.Frames.at(tables.FrameAt(0, 0)), whole = tables.Frames.at(tables.FrameAt(2, 0));
+    EXPECT_EQ(std::vector<int>({cut.Width, cut.Height, cut.CenterX, cut.CenterY}), std::vector<int>({5, 3, -2, 7}));
+    EXPECT_EQ(std::vector<int>({whole.Width, whole.Height, whole.CenterX, whole.CenterY}),
+              std::vector<int>({64, 8, 1, 1}));
+    const TPngImage frame = built.Sprite->FramePicture(tables.FrameAt(2, 0), Transparent);
+    EXPECT_TRUE(std::all_of(frame.Pixels.begin(), frame.Pixels.end(), [](uint8_t i) { return i >= 1 && i < 9; }));
+}
+
+TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    const auto described = [&](const std::string& Name, const std::string& Text) {
+        rw::SaveFile(P(Dir.Path / Name), rw::Bytes(Text.begin(), Text.end()));
+        return Dir.Path / Name;
+    };
+    const fs::path missing = described("missing.json", R"({"cycles": [{"frames": [{"image": "gone.png"}]}]})");
+    EXPECT_RAISES(EFOpenError, HasSubstr("gone.png"), Read(missing));
+    const fs::path outside = described(
+        "outside.json", R"({"cycles": [{"frames": [{"image": "ramp.png", "rect": {"x": 60, "y": 0, "w": 5, "h": 1}}]}]})");
+    EXPECT_RAISES(EFormatError, "cycle 1 frame 1: its rectangle leaves ramp.png of 64 x 8", Read(outside));
+    const fs::path animated = Dir.Path / "anim.png";
+    rw::SaveFile(P(animated), samples::WriteApngSample(64, 8, {{Ramp()}, {Ramp()}}));
+    const fs::path takesAnimation = described("anim.json", R"({"cycles": [{"frames": [{"image": "anim.png"}]}]})");
+    EXPECT_RAISES(EFormatError, HasSubstr("anim.png: an animation of 2 frames where one picture was expected"),
+                  Read(takesAnimation));
+    const fs::path eight = described("eight.json", R"({"options": {"colors": 8}, "cycles": []})");
+    const fs::path nine = described("nine.json", R"({"options": {"colors": 9}, "cycles": []})");
+    EXPECT_RAISES(EFormatError, "the descriptions set \"colors\" to different values",
+                  ChooseOptions({}, {Read(eight), Read(nine)}));
+}
+
 }  // namespace
 }  // namespace kadrograf
