@@ -329,6 +329,11 @@ TEST_F(Build, BadInputsAndOptionsAreRefusedNamingTheFault) {
     EXPECT_FALSE(fs::exists(Dir.Path / "x.bam"));
 
     EXPECT_RAISES(EFormatError, "a MOS picture, not a sprite or a picture to build from", Read(Demo / "valley.mos"));
+    // Frames that a few bytes of codes claim, past what a build holds in memory.
+    rw::Bam huge;
+    for (int f = 0; f < 17; ++f) huge.Frames.push_back({.Width = 4096, .Height = 4096, .Data = rw::Bytes{0, 255}});
+    rw::SaveFile(P(Dir.Path / "huge.bam"), rw::WriteBam(huge));
+    EXPECT_RAISES(EOutOfMemory, HasSubstr("too many to build from"), Read(Dir.Path / "huge.bam"));
     rw::SaveFile(P(Dir.Path / "text.txt"), {'h', 'i'});
     EXPECT_RAISES(EFormatError, HasSubstr("Not a picture that can be read"), Read(Dir.Path / "text.txt"));
     // A sheet's atlas is a file beside its JSON, never a path elsewhere.

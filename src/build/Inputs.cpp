@@ -189,6 +189,11 @@ bool LooksLikeJson(const std::vector<uint8_t>& Bytes) {
 
 TInputSprite SpriteInput(TSpriteSource& Source) {
     const TSpriteTables& tables = Source.Tables();
+    uint64_t pixels = 0;
+    for (const TSpriteFrame& frame : tables.Frames) pixels += uint64_t(frame.Width) * frame.Height;
+    if (pixels > MaxInputSpritePixels)
+        throw EOutOfMemory("The frames of " + Text(int64_t(pixels)) + " pixels in all are too many to build from (at most " +
+                           Text(int64_t(MaxInputSpritePixels)) + ")");
     TInputSprite input;
     input.GamePalette = Source.Palettised();
     const TBackdrop transparent{true, std::nullopt};

@@ -37,9 +37,15 @@ struct TCenter {
     int32_t Y = 0;
 };
 
+// The most pixels the frames of one BAM read as an input may hold together: every frame
+// is held until the palette is chosen, so a few bytes of run-length codes must not ask
+// for more; 2^28 (1 GiB as RGBA), far past any sprite of a game.
+constexpr uint64_t MaxInputSpritePixels = uint64_t(1) << 28;
+
 // Every frame and cycle of Source as it is stored: first-generation frames as their
 // palette indexes with the BAM's palette and its run-length index as the transparent
-// one, second-generation frames as RGBA. Raises what drawing a frame raises.
+// one, second-generation frames as RGBA. Raises EOutOfMemory, before drawing any, for
+// frames past MaxInputSpritePixels, and what drawing a frame raises.
 TInputSprite SpriteInput(TSpriteSource& Source);
 
 // The file Path, told by its content: a BAM of either generation (plain or compressed;
