@@ -403,5 +403,28 @@ TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
                   ChooseOptions({}, {Read(eight), Read(nine)}));
 }
 
+TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    // Entry 3 is the key green; 0 a grey the pixels may take; white, red, blue, dark green.
+    rw::Bytes pal(768, 0);
+    const uint8_t entries[][3] = {{90, 90, 90}, {255, 255, 255}, {250, 0, 0}, {0, 255, 0}, {0, 0, 240}, {0, 200, 0}};
+    for (size_t i = 0; i < std::size(entries); ++i) std::copy_n(entries[i], 3, pal.begin() + std::ptrdiff_t(3 * i));
+    rw::SaveFile(P(Dir.Path / "game.pal"), pal);
+    const fs::path out = Dir.Path / "fixed.bam";
+    const TBuildReport report =
+        Built({Read(Dir.Path / "key.png")}, out, {.PaletteFile = P(Dir.Path / "game.pal"), .AlphaThreshold = 50});
+    EXPECT_FALSE(report.PaletteKept);
+    TOpened built(out);
+    EXPECT_EQ(built.Sprite->Facts().BackgroundIndex, 3);
+    const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+    // Key green takes the nearest other entry, the grey its own, red and blue theirs.
+    EXPECT_EQ(IndexesOf(frame), std::vector<uint8_t>({5, 0, 2, 4}));
+    EXPECT_EQ(frame.Palette.at(0), (TRGBQuad{90, 90, 90, 0}));
+
+    rw::SaveFile(P(Dir.Path / "bad.pal"), rw::Bytes(500, 1));
+    EXPECT_RAISES(EFormatError, HasSubstr("bad.pal"),
+                  Built({Read(Dir.Path / "key.png")}, out, {.PaletteFile = P(Dir.Path / "bad.pal")}));
+}
+
 }  // namespace
 }  // namespace kadrograf

@@ -134,11 +134,7 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
     mapping.AlphaThreshold = Options.AlphaThreshold;
     mapping.Dither = Options.Dither;
     if (!Options.PaletteFile.empty()) {
-        try {
-            mapping.Palette = ReadPaletteFile(Options.PaletteFile);
-        } catch (const EFormatError& e) {
-            throw EFormatError("the palette " + Options.PaletteFile + ": " + e.Message());
-        }
+        mapping.Palette = ReadPaletteFile(Options.PaletteFile);
         std::array<TRGBQuad, 256> whole = {};
         std::copy(mapping.Palette.begin(), mapping.Palette.end(), whole.begin());
         mapping.Transparent = EngineTransparentIndex(whole);

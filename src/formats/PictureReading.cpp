@@ -42,10 +42,18 @@ TPngImage ReadBmp(std::span<const uint8_t> Bmp) {
 
 }  // namespace
 
+TPictureFormat PictureFormatOf(std::span<const uint8_t> Bytes) {
+    if (StartsWith(Bytes, PngSignature, sizeof PngSignature)) return TPictureFormat::Png;
+    if (StartsWith(Bytes, "GIF87a", 6) || StartsWith(Bytes, "GIF89a", 6)) return TPictureFormat::Gif;
+    if (StartsWith(Bytes, "BM", 2)) return TPictureFormat::Bmp;
+    return TPictureFormat::None;
+}
+
 std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes) {
-    if (StartsWith(Bytes, PngSignature, sizeof PngSignature)) return ReadPngFrames(Bytes);
-    if (StartsWith(Bytes, "GIF87a", 6) || StartsWith(Bytes, "GIF89a", 6)) return ReadGif(Bytes);
-    if (StartsWith(Bytes, "BM", 2)) {
+    const TPictureFormat format = PictureFormatOf(Bytes);
+    if (format == TPictureFormat::Png) return ReadPngFrames(Bytes);
+    if (format == TPictureFormat::Gif) return ReadGif(Bytes);
+    if (format == TPictureFormat::Bmp) {
         std::vector<TPictureFrame> frames;
         frames.push_back({ReadBmp(Bytes), 0});
         return frames;
