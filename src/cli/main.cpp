@@ -442,7 +442,7 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
         "build", "A first-generation BAM (or BAMC) built from pictures, animations, sprite sheets, descriptions "
                  "and other BAMs, with one palette for every frame");
     sub->add_option("INPUT", o->Inputs,
-                    "PNG, BMP or GIF pictures (one frame each, one cycle in the order given); an animated GIF or "
+                    "PNG, BMP or GIF pictures (one frame each; those given in a row make one cycle); an animated GIF or "
                     "PNG (one cycle, each frame trimmed to its visible pixels); a sprite sheet's JSON as `sheet` "
                     "writes it; a description JSON (see the README); a BAM of either generation, as a file, "
                     "ARCHIVE.bif:INDEX or GAME/chitin.key:NAME.BAM. The cycles of the inputs follow one another")
