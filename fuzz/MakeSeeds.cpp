@@ -12,6 +12,7 @@
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 #include "Samples.h"
+#include "build/Description.h"
 #include "export/SheetPacking.h"
 #include "platform/Bitmap.h"
 
@@ -305,6 +306,27 @@ void SheetJsonSeeds(const std::filesystem::path& Dir) {
     save("frame-outside-atlas", SheetJson(narrow, frames, tags, meta));
 }
 
+// Descriptions as DescriptionJson writes them (the least one, one with every option, one
+// with rectangles and an empty cycle), a hand-written one with keys of its own, and
+// broken ones: a path that climbs out, an absolute one, a zero rectangle, too few colours.
+void DescriptionSeeds(const std::filesystem::path& Dir) {
+    using namespace kadrograf;
+    auto save = [&](const char* Name, const std::string& Text) { Seed(Dir, Name, rw::Bytes(Text.begin(), Text.end())); };
+    save("least", DescriptionJson({.Cycles = {{{.Image = "a.png"}}}}));
+    TDescription every{.Cycles = {{{.Image = "walk/1.png", .CenterX = -3, .CenterY = 70}}}};
+    every.Options = {.Colors = 16, .Dither = true, .Shadow = true, .AlphaThreshold = 0, .Palette = "pal/game.pal",
+                     .Compress = false};
+    save("every-option", DescriptionJson(every));
+    save("rects", DescriptionJson({.Cycles = {{{.Image = "atlas.png", .Rect = TDescribedRect{0, 0, 32, 48}},
+                                               {.Image = "atlas.png", .Rect = TDescribedRect{32, 0, 1, 1}, .CenterX = 9}},
+                                              {}}}));
+    save("by-hand", R"({"cycles": [{"frames": [{"image": "./a/../b.png"}], "name": "walk"}], "version": 1})");
+    save("climbs-out", R"({"cycles": [{"frames": [{"image": "a/../../b.png"}]}]})");
+    save("absolute", R"({"options": {"palette": "C:\\game.pal"}, "cycles": []})");
+    save("zero-rect", R"({"cycles": [{"frames": [{"image": "a.png", "rect": {"x": 0, "y": 0, "w": 0, "h": 4}}]}]})");
+    save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -327,5 +349,6 @@ int main(int argc, char** argv) {
     KeySeeds(out / "key");
     SheetJsonSeeds(out / "sheetjson");
     PictureSeeds(out / "picture");
+    DescriptionSeeds(out / "description");
     return 0;
 }

@@ -32,5 +32,6 @@ void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decod
 void FuzzKey(const uint8_t* Data, size_t Size);       // chitin.key of a small game: listed, every resource opened
 void FuzzSheetjson(const uint8_t* Data, size_t Size);  // a sprite sheet's JSON read, written back, read again
 void FuzzPicture(const uint8_t* Data, size_t Size);   // PNG, APNG, GIF or BMP read into frames
+void FuzzDescription(const uint8_t* Data, size_t Size);  // a BAM description read, written back, read again
 
 }  // namespace kadrograf::fuzz

@@ -319,7 +319,7 @@ TEST_F(Cli, AFailedExportLeavesTheExistingFileAsItWas) {
 }
 
 TEST_F(Cli, EverySubcommandHasHelp) {
-    for (const char* command : {"list", "info", "frame", "mos", "gif", "apng", "sheet", "export-all"}) {
+    for (const char* command : {"list", "info", "frame", "mos", "gif", "apng", "sheet", "export-all", "build"}) {
         const TRun run = Run({command, "--help"});
         EXPECT_EQ(run.Code, 0) << command;
         EXPECT_NE(run.Out.find(std::string("kadrograf-cli ") + command), std::string::npos) << run.Out;

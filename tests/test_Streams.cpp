@@ -52,6 +52,17 @@ TEST(Streams, WritePastEndFillsTheGapWithZeros) {
     EXPECT_EQ(m.Bytes(), (std::vector<uint8_t>{0, 0, 0, 'x'}));
 }
 
+TEST(Streams, WriteOverwritesInPlaceAndGrowsPastTheEnd) {
+    TMemoryStream m;
+    m.WriteBuffer("abcdef", 6);
+    m.SetPosition(4);
+    m.WriteBuffer("XYZ", 3);  // two bytes over, one past the end
+    m.SetPosition(1);
+    m.WriteBuffer("Q", 1);
+    EXPECT_EQ(m.Bytes(), (std::vector<uint8_t>{'a', 'Q', 'c', 'd', 'X', 'Y', 'Z'}));
+    EXPECT_EQ(m.Position(), 2);
+}
+
 TEST(Streams, CopyFromRaisesOnShortSource) {
     TMemoryStream src, dst;
     src.WriteBuffer("12345", 5);

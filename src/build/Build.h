@@ -30,13 +30,22 @@ struct TBuildOptions {
     bool Compress = false;      // BAMC
 };
 
+// The options of a build: each that Given sets (the command line), else the one the
+// descriptions among Inputs set, else the default. Raises EFormatError when two
+// descriptions set one option to different values, and for colours outside 2 to 256 or
+// an alpha threshold past 255.
+TBuildOptions ChooseOptions(const TDescribedOptions& Given, const std::vector<TInputSprite>& Inputs);
+
 struct TBuildReport {
+    size_t Frames = 0;                        // frame entries and cycles of the sprite made
+    size_t Cycles = 0;
     bool PaletteKept = false;                // the inputs' palette and indexes kept as they were
     std::optional<TColourError> ColourError;  // of the mapped pixels, when colours were mapped
     std::vector<std::string> Notes;           // the inputs' notes and the build's own
 };
 
-// The one sprite of Inputs, their cycles one after another. Indexed frames that share
+// The one sprite of Inputs, their cycles one after another (still pictures given in a
+// row make one). Indexed frames that share
 // one palette and transparent entry keep them and their indexes, unless the options ask
 // for fewer colours, a shadow entry or a fixed palette; a picture's palette then puts
 // its transparent entry in key green and nudges an opaque key green before it. Every

@@ -24,12 +24,12 @@ namespace kadrograf {
 
 // The options a description may set; those it leaves out are nullopt.
 struct TDescribedOptions {
-    std::optional<uint32_t> Colors;       // palette entries in all, 2 to 256
-    std::optional<bool> Dither;
-    std::optional<bool> Shadow;
-    std::optional<uint32_t> AlphaThreshold;  // 0 to 255
-    std::optional<std::string> Palette;   // a palette file, relative to the description
-    std::optional<bool> Compress;
+    std::optional<uint32_t> Colors{};     // palette entries in all, 2 to 256
+    std::optional<bool> Dither{};
+    std::optional<bool> Shadow{};
+    std::optional<uint32_t> AlphaThreshold{};  // 0 to 255
+    std::optional<std::string> Palette{};  // a palette file, relative to the description
+    std::optional<bool> Compress{};
 
     bool operator==(const TDescribedOptions&) const = default;
 };
@@ -42,7 +42,7 @@ struct TDescribedRect {
 
 struct TDescribedFrame {
     std::string Image;                  // relative to the description
-    std::optional<TDescribedRect> Rect;  // of the image; the whole image when nullopt
+    std::optional<TDescribedRect> Rect{};  // of the image; the whole image when nullopt
     int32_t CenterX = 0;                // hot spot, from the frame's left edge
     int32_t CenterY = 0;
 
@@ -50,8 +50,8 @@ struct TDescribedFrame {
 };
 
 struct TDescription {
-    TDescribedOptions Options;
-    std::vector<std::vector<TDescribedFrame>> Cycles;
+    TDescribedOptions Options{};
+    std::vector<std::vector<TDescribedFrame>> Cycles{};
 
     bool operator==(const TDescription&) const = default;
 };

@@ -24,6 +24,9 @@ struct TInputSprite {
     // The Indexed frames carry a game's palette (a first-generation BAM's) whose
     // transparent entry is the file's own: kept as it stands.
     bool GamePalette = false;
+    // A still picture: its one frame joins the cycle of the still pictures given just
+    // before it.
+    bool Still = false;
     TDescribedOptions Options;        // what a description sets (its palette path made whole)
     std::vector<std::string> Notes;   // what the user should hear of this input
 };
@@ -34,9 +37,15 @@ struct TCenter {
     int32_t Y = 0;
 };
 
+// The most pixels the frames of one BAM read as an input may hold together: every frame
+// is held until the palette is chosen, so a few bytes of run-length codes must not ask
+// for more; 2^28 (1 GiB as RGBA), far past any sprite of a game.
+constexpr uint64_t MaxInputSpritePixels = uint64_t(1) << 28;
+
 // Every frame and cycle of Source as it is stored: first-generation frames as their
 // palette indexes with the BAM's palette and its run-length index as the transparent
-// one, second-generation frames as RGBA. Raises what drawing a frame raises.
+// one, second-generation frames as RGBA. Raises EOutOfMemory, before drawing any, for
+// frames past MaxInputSpritePixels, and what drawing a frame raises.
 TInputSprite SpriteInput(TSpriteSource& Source);
 
 // The file Path, told by its content: a BAM of either generation (plain or compressed;

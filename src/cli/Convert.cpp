@@ -12,11 +12,6 @@ namespace kadrograf::cli {
 
 namespace {
 
-std::string Counted(size_t Count, const char* Noun) {
-    if (Count == 0) return std::string("no ") + Noun + 's';
-    return std::to_string(Count) + ' ' + Noun + (Count == 1 ? "" : "s");
-}
-
 // The 0-based index of cycle Cycle (from 1); EResourceError when the BAM lacks it.
 int CycleIndex(const TSpriteTables& Tables, int Cycle) {
     if (Cycle < 1 || size_t(Cycle) > Tables.Cycles.size())
@@ -99,6 +94,11 @@ void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TEx
     if (std::all_of(tables.Cycles.begin(), tables.Cycles.end(), [](const auto& c) { return c.Frames.empty(); }))
         throw EResourceError("no cycle has frames: nothing to write");
     ExportSpriteSheet(*bam, std::nullopt, Settings, Output);
+}
+
+std::string Counted(size_t Count, const char* Noun) {
+    if (Count == 0) return std::string("no ") + Noun + 's';
+    return std::to_string(Count) + ' ' + Noun + (Count == 1 ? "" : "s");
 }
 
 }  // namespace kadrograf::cli

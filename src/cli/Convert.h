@@ -13,6 +13,9 @@
 
 namespace kadrograf::cli {
 
+// "no cycles", "1 cycle", "3 cycles".
+std::string Counted(size_t Count, const char* Noun);
+
 // How a single picture (a frame, a MOS) is written.
 enum class TPictureFormat { BMP, PNG };
 

@@ -15,6 +15,7 @@
 
 #include "KadrografVersion.h"
 #include "cli/Batch.h"
+#include "cli/Building.h"
 #include "cli/Convert.h"
 #include "cli/Failures.h"
 #include "cli/Inspect.h"
@@ -412,6 +413,88 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
     });
 }
 
+// "X,Y" of --center: two whole numbers.
+std::optional<TCenter> ParseCenter(const std::string& Text) {
+    const size_t comma = Text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    try {
+        size_t xEnd = 0, yEnd = 0;
+        const long x = std::stol(Text.substr(0, comma), &xEnd);
+        const long y = std::stol(Text.substr(comma + 1), &yEnd);
+        if (xEnd != comma || yEnd != Text.size() - comma - 1 || x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            return std::nullopt;
+        return TCenter{int32_t(x), int32_t(y)};
+    } catch (const std::logic_error&) {
+        return std::nullopt;
+    }
+}
+
+void DefineBuild(CLI::App& App, TCommand& Command) {
+    struct TOptions {
+        std::vector<std::string> Inputs;
+        std::string Output, Center = "0,0", Palette;
+        uint32_t Colors = 256, AlphaThreshold = DefaultAlphaThreshold;
+        CLI::Option *ColorsOption = nullptr, *ThresholdOption = nullptr, *PaletteOption = nullptr,
+                    *DitherOption = nullptr, *ShadowOption = nullptr, *CompressOption = nullptr;
+    };
+    const auto o = std::make_shared<TOptions>();
+    CLI::App* sub = App.add_subcommand(
+        "build", "A first-generation BAM (or BAMC) built from pictures, animations, sprite sheets, descriptions "
+                 "and other BAMs, with one palette for every frame");
+    sub->add_option("INPUT", o->Inputs,
+                    "PNG, BMP or GIF pictures (one frame each; those given in a row make one cycle); an animated GIF or "
+                    "PNG (one cycle, each frame trimmed to its visible pixels); a sprite sheet's JSON as `sheet` "
+                    "writes it; a description JSON (see the README); a BAM of either generation, as a file, "
+                    "ARCHIVE.bif:INDEX or GAME/chitin.key:NAME.BAM. The cycles of the inputs follow one another")
+        ->required();
+    sub->add_option("-o,--output", o->Output, "The BAM file to write")->required();
+    o->ColorsOption = sub->add_option("--colors", o->Colors,
+                                      "Palette entries in all, the transparent key (and shadow) included, 2 to "
+                                      "256 (default 256); true-colour inputs are quantised to them")
+                          ->check(CLI::Range(2u, 256u));
+    o->DitherOption = sub->add_flag("--dither")->description("Floyd-Steinberg dithering when colours are mapped (default off)");
+    o->PaletteOption = sub->add_option("--palette", o->Palette,
+                                       "Map every frame onto this palette: a BAM, a palettised PNG or BMP, or a "
+                                       "768-byte .pal/.act")
+                           ->excludes(o->ColorsOption);
+    o->ShadowOption = sub->add_flag("--shadow")->description("Reserve entry 1 for the shadow creature animations draw");
+    o->ThresholdOption = sub->add_option("--alpha-threshold", o->AlphaThreshold,
+                                         "Pixels with less alpha are transparent, 0 to 255 (default 128)")
+                             ->check(CLI::Range(0u, 255u));
+    sub->add_option("--center", o->Center,
+                    "The hot spot X,Y of pictures and animations, from the top left (default 0,0)")
+        ->check([](const std::string& Text) { return ParseCenter(Text) ? std::string() : "expects X,Y such as 12,40"; });
+    o->CompressOption = sub->add_flag("--compress")->description("Write a compressed BAM (BAMC)");
+    sub->footer("A picture's own palette (at most 256 colours, shared by every frame) is kept with its indexes;\n"
+                "other pictures get one palette from the quantiser. Entry 0 is the transparent key, green\n"
+                "0,255,0; opaque key-green pixels take the nearest other colour.\n"
+                "Example: kadrograf-cli build walk1.png walk2.png walk3.png --center 24,70 -o WALK.BAM\n"
+                "Example: kadrograf-cli build hero.json -o HERO.BAM --compress   # a sheet or a description");
+    sub->callback([o, &Command] {
+        Command = [o] {
+            TDescribedOptions given;
+            if (o->ColorsOption->count()) given.Colors = o->Colors;
+            if (o->ThresholdOption->count()) given.AlphaThreshold = o->AlphaThreshold;
+            if (o->PaletteOption->count()) given.Palette = o->Palette;
+            if (o->DitherOption->count()) given.Dither = true;
+            if (o->ShadowOption->count()) given.Shadow = true;
+            if (o->CompressOption->count()) given.Compress = true;
+            std::vector<TInputSprite> inputs;
+            const uint8_t threshold = uint8_t(given.AlphaThreshold.value_or(DefaultAlphaThreshold));
+            for (const std::string& input : o->Inputs) {
+                const int read = Run(input, "", [&] {
+                    return inputs.push_back(ReadInput(input, *ParseCenter(o->Center), threshold)), ExitDone;
+                });
+                if (read != ExitDone) return read;
+            }
+            return Run(o->Output, o->Output, [&] {
+                BuildSprite(inputs, ChooseOptions(given, inputs), o->Output, std::cout, std::cerr);
+                return ExitDone;
+            });
+        };
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -430,6 +513,7 @@ int main(int argc, char** argv) {
     DefineApng(app, command);
     DefineSheet(app, command);
     DefineExportAll(app, command);
+    DefineBuild(app, command);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

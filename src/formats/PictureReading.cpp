@@ -42,10 +42,18 @@ TPngImage ReadBmp(std::span<const uint8_t> Bmp) {
 
 }  // namespace
 
+TPictureFormat PictureFormatOf(std::span<const uint8_t> Bytes) {
+    if (StartsWith(Bytes, PngSignature, sizeof PngSignature)) return TPictureFormat::Png;
+    if (StartsWith(Bytes, "GIF87a", 6) || StartsWith(Bytes, "GIF89a", 6)) return TPictureFormat::Gif;
+    if (StartsWith(Bytes, "BM", 2)) return TPictureFormat::Bmp;
+    return TPictureFormat::None;
+}
+
 std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes) {
-    if (StartsWith(Bytes, PngSignature, sizeof PngSignature)) return ReadPngFrames(Bytes);
-    if (StartsWith(Bytes, "GIF87a", 6) || StartsWith(Bytes, "GIF89a", 6)) return ReadGif(Bytes);
-    if (StartsWith(Bytes, "BM", 2)) {
+    const TPictureFormat format = PictureFormatOf(Bytes);
+    if (format == TPictureFormat::Png) return ReadPngFrames(Bytes);
+    if (format == TPictureFormat::Gif) return ReadGif(Bytes);
+    if (format == TPictureFormat::Bmp) {
         std::vector<TPictureFrame> frames;
         frames.push_back({ReadBmp(Bytes), 0});
         return frames;
@@ -54,13 +62,7 @@ std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes) {
 }
 
 std::vector<TPictureFrame> ReadPicture(const std::string& Path) {
-    TFileStream file(Path, TFileMode::fmOpenRead);
-    const uint64_t size = uint64_t(file.Size());
-    if (size > MaxPictureFileBytes)
-        throw EOutOfMemory("A picture file of " + std::to_string(size) + " bytes is too large");
-    std::vector<uint8_t> bytes(size);
-    file.ReadBuffer(bytes.data(), bytes.size());
-    return ReadPicture(bytes);
+    return ReadPicture(ReadFileBytes(Path, MaxPictureFileBytes, "A picture file"));
 }
 
 }  // namespace kadrograf

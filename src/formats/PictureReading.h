@@ -19,6 +19,12 @@ namespace kadrograf {
 // sprite input comes near.
 constexpr uint64_t MaxPictureFileBytes = uint64_t(1) << 30;
 
+enum class TPictureFormat : uint8_t { None, Png, Gif, Bmp };
+
+// The picture format Bytes begin as (by their first bytes alone; APNG is Png), None
+// for bytes of no format read here.
+TPictureFormat PictureFormatOf(std::span<const uint8_t> Bytes);
+
 // The frames of the picture in Bytes. Raises EFormatError for bytes of no format read
 // here and, naming the fault, for a file of one that cannot be decoded; EOutOfMemory for
 // pictures and animations past the limits (MaxBitmapPixels, MaxPictureFrames,

@@ -130,17 +130,7 @@ size_t TMemoryStream::Read(void* Buffer, size_t Count) {
 
 size_t TMemoryStream::Write(const void* Buffer, size_t Count) {
     if (FPosition < 0 || Count == 0) return 0;
-    const size_t end = size_t(FPosition) + Count;
-    const auto* in = static_cast<const uint8_t*>(Buffer);
-    try {
-        if (size_t(FPosition) > FData.size()) SetSize(FPosition);  // the gap reads as zeros
-        const size_t overlap = std::min(Count, FData.size() - size_t(FPosition));
-        if (overlap != 0) std::memcpy(FData.data() + FPosition, in, overlap);  // data() may be null
-        FData.insert(FData.end(), in + overlap, in + Count);
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Out of memory");
-    }
-    FPosition = int64_t(end);
+    std::memcpy(WriteInPlace(Count), Buffer, Count);
     return Count;
 }
 
@@ -158,8 +148,8 @@ void TMemoryStream::SetSize(int64_t NewSize) {
 
 uint8_t* TMemoryStream::WriteInPlace(size_t Count) {
     if (FPosition < 0) throw EWriteError();
-    if (size_t(FPosition) > FData.size()) SetSize(FPosition);
     try {
+        if (size_t(FPosition) > FData.size()) SetSize(FPosition);  // the gap reads as zeros
         if (size_t(FPosition) + Count > FData.size()) FData.resize(size_t(FPosition) + Count);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Out of memory");
@@ -431,6 +421,17 @@ TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
     FHeld.clear();
     FHeldNames.clear();
     return result;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& Path, uint64_t MaxBytes, const std::string& What) {
+    TFileStream file(Path, TFileMode::fmOpenRead);
+    const uint64_t size = uint64_t(file.Size());
+    if (size > MaxBytes)
+        throw EOutOfMemory(What + " of " + std::to_string(size) + " bytes is too large (at most " +
+                           std::to_string(MaxBytes) + ")");
+    std::vector<uint8_t> bytes(size);
+    file.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
 }
 
 }  // namespace kadrograf

@@ -1,0 +1,162 @@
+#include "build/Description.h"
+
+#include <algorithm>
+
+#include "formats/BamWriter.h"
+#include "platform/Exceptions.h"
+#include "platform/Json.h"
+
+namespace kadrograf {
+
+namespace {
+
+// The whole number At, refused outside Low to High.
+uint32_t RangedUnsigned(const TJsonAt& At, uint32_t Low, uint32_t High) {
+    const uint32_t value = At.Unsigned();
+    if (value < Low || value > High)
+        throw EFormatError(At.Where + " is " + std::to_string(value) + "; it must be from " + std::to_string(Low) +
+                           " to " + std::to_string(High));
+    return value;
+}
+
+// Whether Path starts with a drive ("C:"), which makes it absolute on the system that has it.
+bool StartsWithDrive(const std::string& Path) {
+    if (Path.size() < 2 || Path[1] != ':') return false;
+    const char letter = Path[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+// Whether Path, taken from a folder, ends up above it at some ".." of its components.
+bool ClimbsOut(const std::string& Path) {
+    int64_t depth = 0;
+    for (size_t start = 0; start <= Path.size();) {
+        const size_t end = std::min(Path.find('/', start), Path.size());
+        const std::string_view part = std::string_view(Path).substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// The path At, a file's place from the description's folder: refused when it is empty,
+// absolute, written with backslashes, or climbs out of that folder. A NUL would end the
+// name the system opens, so it is refused too.
+std::string RelativePath(const TJsonAt& At) {
+    const std::string path = At.String();
+    if (path.empty()) throw EFormatError(At.Where + " is empty; it must name a file");
+    if (path.front() == '/' || path.front() == '\\' || StartsWithDrive(path))
+        throw EFormatError(At.Where + " is absolute: " + JsonQuoted(path) +
+                           "; give it relative to the description's folder");
+    if (path.find('\\') != std::string::npos)
+        throw EFormatError(At.Where + " holds a backslash: " + JsonQuoted(path) + "; write paths with /");
+    if (path.find('\0') != std::string::npos)
+        throw EFormatError(At.Where + " holds a NUL character: " + JsonQuoted(path));
+    if (ClimbsOut(path)) throw EFormatError(At.Where + " climbs out of the description's folder: " + JsonQuoted(path));
+    return path;
+}
+
+TDescribedOptions ReadOptions(const TJsonAt& Options) {
+    TDescribedOptions options;
+    if (const auto at = Options.OptionalMember("colors")) options.Colors = RangedUnsigned(*at, 2, 256);
+    if (const auto at = Options.OptionalMember("dither")) options.Dither = at->Bool();
+    if (const auto at = Options.OptionalMember("shadow")) options.Shadow = at->Bool();
+    if (const auto at = Options.OptionalMember("alphaThreshold")) options.AlphaThreshold = RangedUnsigned(*at, 0, 255);
+    if (const auto at = Options.OptionalMember("palette")) options.Palette = RelativePath(*at);
+    if (const auto at = Options.OptionalMember("compress")) options.Compress = at->Bool();
+    return options;
+}
+
+TDescribedFrame ReadFrame(const TJsonAt& Frame) {
+    TDescribedFrame frame;
+    frame.Image = RelativePath(Frame.Member("image"));
+    if (const auto rect = Frame.OptionalMember("rect")) {
+        frame.Rect = TDescribedRect{.X = rect->Member("x").Unsigned(),
+                                    .Y = rect->Member("y").Unsigned(),
+                                    .Width = rect->Member("w").Unsigned(),
+                                    .Height = rect->Member("h").Unsigned()};
+        if (frame.Rect->Width == 0 || frame.Rect->Height == 0)
+            throw EFormatError(rect->Where + " is " + std::to_string(frame.Rect->Width) + " x " +
+                               std::to_string(frame.Rect->Height) + "; it must be at least 1 x 1");
+    }
+    if (const auto center = Frame.OptionalMember("center")) {
+        frame.CenterX = center->Member("x").Integer();
+        frame.CenterY = center->Member("y").Integer();
+    }
+    return frame;
+}
+
+// The cycles, each counted before its elements are listed, so that an array past what a
+// BAM holds is refused before anything is made of it.
+std::vector<std::vector<TDescribedFrame>> ReadCycles(const TJsonAt& Cycles) {
+    if (Cycles.Value->is_array() && Cycles.Value->size() > MaxBAMCycles)
+        throw EFormatError(Cycles.Where + " lists " + std::to_string(Cycles.Value->size()) +
+                           " cycles; a BAM holds at most " + std::to_string(MaxBAMCycles));
+    std::vector<std::vector<TDescribedFrame>> cycles;
+    size_t listed = 0;
+    for (const TJsonAt& cycle : Cycles.Elements()) {
+        const TJsonAt frames = cycle.Member("frames");
+        if (frames.Value->is_array() && listed + frames.Value->size() > MaxBAMLookupEntries)
+            throw EFormatError(frames.Where + " brings the frames listed to " +
+                               std::to_string(listed + frames.Value->size()) + "; a BAM holds at most " +
+                               std::to_string(MaxBAMLookupEntries) + " in all");
+        std::vector<TDescribedFrame>& read = cycles.emplace_back();
+        for (const TJsonAt& frame : frames.Elements()) read.push_back(ReadFrame(frame));
+        listed += read.size();
+    }
+    return cycles;
+}
+
+}  // namespace
+
+bool IsDescription(std::string_view Text) {
+    try {
+        const TJson document = ParseJson(Text);
+        return document.is_object() && document.contains("cycles");
+    } catch (const EFormatError&) {
+        return false;
+    }
+}
+
+TDescription ParseDescription(std::string_view Text) {
+    const TJson document = ParseJson(Text);
+    const TJsonAt root(document);
+    TDescription description;
+    if (const auto options = root.OptionalMember("options")) description.Options = ReadOptions(*options);
+    description.Cycles = ReadCycles(root.Member("cycles"));
+    return description;
+}
+
+std::string DescriptionJson(const TDescription& Description) {
+    const TDescribedOptions& o = Description.Options;
+    TJson options = TJson::object();
+    if (o.Colors) options["colors"] = *o.Colors;
+    if (o.Dither) options["dither"] = *o.Dither;
+    if (o.Shadow) options["shadow"] = *o.Shadow;
+    if (o.AlphaThreshold) options["alphaThreshold"] = *o.AlphaThreshold;
+    if (o.Palette) options["palette"] = *o.Palette;
+    if (o.Compress) options["compress"] = *o.Compress;
+
+    TJson cycles = TJson::array();
+    for (const std::vector<TDescribedFrame>& frames : Description.Cycles) {
+        TJson list = TJson::array();
+        for (const TDescribedFrame& f : frames) {
+            TJson frame = {{"image", f.Image}};
+            if (f.Rect)
+                frame["rect"] = {{"x", f.Rect->X}, {"y", f.Rect->Y}, {"w", f.Rect->Width}, {"h", f.Rect->Height}};
+            frame["center"] = {{"x", f.CenterX}, {"y", f.CenterY}};
+            list.push_back(std::move(frame));
+        }
+        cycles.push_back({{"frames", std::move(list)}});
+    }
+
+    TJson document = TJson::object();
+    if (!options.empty()) document["options"] = std::move(options);
+    document["cycles"] = std::move(cycles);
+    return JsonText(document);
+}
+
+}  // namespace kadrograf

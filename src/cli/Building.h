@@ -1,0 +1,23 @@
+// `build`: a first-generation BAM made from pictures, animations, sprite sheets,
+// descriptions and BAMs, through the core's builder.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "build/Build.h"
+
+namespace kadrograf::cli {
+
+// Input read as the core's builder takes it: a file that exists by its content
+// (ReadInputFile), any other text as a SOURCE naming a BAM in an archive or a game.
+// Raises what reading raises.
+TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaThreshold);
+
+// Builds Inputs into Output under Options, and tells on Out what was made (the frames,
+// cycles, colours kept or their mean error) and on Warnings the inputs' notes.
+void BuildSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, const std::string& Output,
+                 std::ostream& Out, std::ostream& Warnings);
+
+}  // namespace kadrograf::cli

@@ -1,0 +1,430 @@
+// Building BAMs: what a built file holds, read back by the core's reader. Round trips
+// from writer-made BAMs and the demo (directly and through a sprite sheet) keep every
+// canvas index for index; true-colour inputs go through the quantiser, and each option
+// shows its effect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PictureSamples.h"
+#include "Raises.h"
+#include "ResourceWriter.h"
+#include "TempDir.h"
+#include "build/Build.h"
+#include "build/Inputs.h"
+#include "export/ExportSettings.h"
+#include "export/PngWriting.h"
+#include "export/SpriteSheet.h"
+#include "formats/Resource.h"
+#include "formats/SpriteSource.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string P(const fs::path& Path) { return Path.string(); }
+
+// A BAM file opened as the viewer opens it.
+struct TOpened {
+    explicit TOpened(const fs::path& File) : Resource(OpenResourceFile(P(File))), Sprite(OpenSprite(Resource)) {}
+    TOpenedResource Resource;
+    std::unique_ptr<TSpriteSource> Sprite;
+};
+
+const TBackdrop Transparent{true, std::nullopt};
+
+// Every cycle of Y draws as X's, canvas for canvas and index for index, on the same
+// palette, with the same hot spots. With KeyGreenAllowed, Y's transparent entry may be in
+// key green where X's is not (a picture's palette is made to follow the engine's key).
+void ExpectSameCycles(TSpriteSource& X, TSpriteSource& Y, bool KeyGreenAllowed) {
+    const TSpriteTables &x = X.Tables(), &y = Y.Tables();
+    ASSERT_EQ(x.Cycles.size(), y.Cycles.size());
+    for (size_t c = 0; c < x.Cycles.size(); ++c) {
+        SCOPED_TRACE("cycle " + std::to_string(c));
+        const TSpriteCycle &a = x.Cycles[c], &b = y.Cycles[c];
+        ASSERT_EQ(a.Frames.size(), b.Frames.size());
+        EXPECT_EQ(std::vector<int>({a.Width, a.Height, a.MaxCenterX, a.MaxCenterY}),
+                  std::vector<int>({b.Width, b.Height, b.MaxCenterX, b.MaxCenterY}));
+        for (size_t p = 0; p < a.Frames.size(); ++p) {
+            const TPngImage want = X.CanvasPicture(int(c), int(p), Transparent);
+            const TPngImage got = Y.CanvasPicture(int(c), int(p), Transparent);
+            EXPECT_EQ(std::vector<uint8_t>(want.Pixels.begin(), want.Pixels.end()),
+                      std::vector<uint8_t>(got.Pixels.begin(), got.Pixels.end()))
+                << "position " << p;
+            std::vector<TRGBQuad> palette = want.Palette;
+            if (KeyGreenAllowed && got.TransparentIndex && got.Palette.at(*got.TransparentIndex) == KeyGreen)
+                palette.at(*got.TransparentIndex) = KeyGreen;
+            EXPECT_EQ(palette, got.Palette);
+            EXPECT_EQ(want.TransparentIndex, got.TransparentIndex);
+        }
+    }
+}
+
+TInputSprite Read(const fs::path& File, TCenter Center = {}) { return ReadInputFile(P(File), Center, 128); }
+
+TBuildReport Built(const std::vector<TInputSprite>& Inputs, const fs::path& Out, TBuildOptions Options = {}) {
+    return BuildBAM(Inputs, Options, P(Out));
+}
+
+// Writer-made BAMs: both storage forms, data shared under two hot spots, frames repeated
+// and listed by several cycles, an empty cycle, negative hot spots, a frame of no pixels.
+rw::Bam Fixture() {
+    rw::Bam bam;
+    bam.RleIndex = 0;
+    rw::SetColor(bam.Pal, 7, 200, 40, 10);
+    const rw::Bytes letter = {0, 7, 7, 0, 7, 0, 0, 7, 7, 0, 7, 0, 9, 9, 0, 0};
+    bam.Frames.push_back({.Width = 4, .Height = 4, .CenterX = 2, .CenterY = 3, .Pixels = letter});
+    bam.Frames.push_back({.Width = 4, .Height = 4, .CenterX = -6, .CenterY = -1, .Pixels = letter, .Compressed = false});
+    std::vector<uint8_t> wide(300 * 2, 0);  // runs longer than one code holds
+    wide[5] = 200;
+    wide[599] = 255;
+    bam.Frames.push_back({.Width = 300, .Height = 2, .CenterX = 150, .CenterY = -4, .Pixels = wide});
+    bam.Frames.push_back({.Width = 0, .Height = 0, .CenterX = 3, .CenterY = 3, .Pixels = {}});
+    bam.Frames.push_back({.Width = 2, .Height = 2, .CenterX = 0, .CenterY = 0, .Pixels = {1, 2, 3, 4},
+                          .Compressed = false});
+    bam.Cycles = {{.Frames = {0, 1, 0, 2}}, {.Frames = {}}, {.Frames = {4, 3, 4, 1}}, {.Frames = {2}}};
+    return bam;
+}
+
+class Build : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const testing::TTempDir temp;
+        Demo = temp.Path;
+        const std::string command = std::string(KADROGRAF_DEMO) + " '" + P(Demo) + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static fs::path Demo;
+    testing::TTempDir Dir;
+};
+fs::path Build::Demo;
+
+TEST_F(Build, RoundTripsKeepEveryCanvasIndexForIndex) {
+    rw::SaveFile(P(Dir.Path / "fixture.bam"), rw::WriteBam(Fixture()));
+    rw::SaveFile(P(Dir.Path / "fixture.bamc"), rw::WriteBamc(rw::WriteBam(Fixture())));
+    const fs::path sources[] = {Dir.Path / "fixture.bam", Dir.Path / "fixture.bamc", Demo / "hero.bam",
+                                Demo / "torch.bam", Demo / "bird.bam", Demo / "torch-packed.bam"};
+    for (const fs::path& source : sources) {
+        SCOPED_TRACE(P(source));
+        TOpened x(source);
+        const fs::path direct = Dir.Path / "direct.bam", sheet = Dir.Path / (source.stem().string() + ".png"),
+                       fromSheet = Dir.Path / "sheet.bam";
+        EXPECT_TRUE(Built({Read(source)}, direct).PaletteKept);
+        ExportSpriteSheet(*x.Sprite, std::nullopt, BuiltInDefaults(), P(sheet));
+        EXPECT_TRUE(Built({Read(SheetJsonName(P(sheet)))}, fromSheet).PaletteKept);
+        for (const fs::path& built : {direct, fromSheet}) {
+            SCOPED_TRACE(P(built));
+            TOpened y(built);
+            ExpectSameCycles(*x.Sprite, *y.Sprite, built == fromSheet);
+            // Run-length coding where it pays and shared data make it no larger.
+            if (x.Resource.Container.empty()) {
+                EXPECT_LE(fs::file_size(built), fs::file_size(source));
+            }
+        }
+    }
+}
+
+TEST_F(Build, TrueColourCycleIsQuantisedAndItsErrorReported) {
+    TOpened glow(Demo / "glow.bam");  // second generation: RGBA frames
+    ASSERT_EQ(glow.Sprite->Generation(), TGeneration::Second);
+    const fs::path out = Dir.Path / "glow.bam";
+    const TBuildReport report = Built({Read(Demo / "glow.bam")}, out);
+    EXPECT_FALSE(report.PaletteKept);
+    ASSERT_TRUE(report.ColourError);
+    EXPECT_GT(report.ColourError->Pixels, 0u);
+    EXPECT_LT(report.ColourError->MeanDistance, 3.0);
+
+    TOpened built(out);
+    ASSERT_EQ(built.Sprite->Generation(), TGeneration::First);
+    EXPECT_EQ(built.Sprite->Facts().BackgroundIndex, KeyIndex);
+    EXPECT_EQ(built.Sprite->Tables().Cycles.size(), glow.Sprite->Tables().Cycles.size());
+    const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+    EXPECT_EQ(frame.Palette.at(KeyIndex), KeyGreen);
+    EXPECT_EQ(std::count(frame.Palette.begin() + 1, frame.Palette.end(), KeyGreen), 0);
+}
+
+// ---- pictures and options ----
+
+TPngImage Picture(uint32_t Width, uint32_t Height, TPngLayout Layout, std::vector<uint8_t> Pixels) {
+    TPngImage image = MakePngImage(Width, Height, Layout);
+    std::copy(Pixels.begin(), Pixels.end(), image.Pixels.begin());
+    return image;
+}
+
+std::vector<uint8_t> IndexesOf(const TPngImage& Image) { return {Image.Pixels.begin(), Image.Pixels.end()}; }
+
+TEST_F(Build, PicturesKeepTheirPaletteWithTheTransparentEntryInKeyGreen) {
+    // Entry 2 is an opaque key green before the transparent entry 5: the engine would
+    // take it for the key, so it is nudged; entry 5 takes the key green.
+    TPngImage picture = Picture(3, 2, TPngLayout::Indexed, {2, 5, 1, 0, 5, 2});
+    picture.Palette = {{10, 20, 30, 0}, {40, 50, 60, 0}, KeyGreen, {1, 1, 1, 0}, {2, 2, 2, 0}, {0, 0, 255, 0}};
+    picture.TransparentIndex = 5;
+    SavePng(picture, P(Dir.Path / "icon.png"));
+    const fs::path out = Dir.Path / "icon.bam";
+    EXPECT_TRUE(Built({Read(Dir.Path / "icon.png", {1, 2})}, out).PaletteKept);
+
+    TOpened built(out);
+    EXPECT_EQ(built.Sprite->Facts().BackgroundIndex, 5);
+    const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+    EXPECT_EQ(IndexesOf(frame), IndexesOf(picture));
+    EXPECT_EQ(frame.Palette.at(5), KeyGreen);
+    EXPECT_EQ(frame.Palette.at(2), (TRGBQuad{0, 254, 0, 0}));
+    EXPECT_EQ(std::vector<TRGBQuad>(frame.Palette.begin(), frame.Palette.begin() + 2),
+              std::vector<TRGBQuad>(picture.Palette.begin(), picture.Palette.begin() + 2));
+    EXPECT_EQ(built.Sprite->Tables().Frames.at(0).CenterX, 1);
+    EXPECT_EQ(built.Sprite->Tables().Frames.at(0).CenterY, 2);
+}
+
+// RGBA pixels: opaque key green (to be nudged), a half-transparent grey (see-through
+// under the default threshold), red and blue.
+TPngImage KeyAndAlphaPicture() {
+    return Picture(4, 1, TPngLayout::RGBA, {0, 255, 0, 255, 90, 90, 90, 100, 255, 0, 0, 255, 0, 0, 255, 255});
+}
+
+TEST_F(Build, OpaqueKeyGreenIsNudgedAndTheAlphaThresholdDecidesWhatIsSeeThrough) {
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    const struct {
+        uint8_t Threshold;
+        bool GreyShows;
+    } cases[] = {{128, false}, {100, true}, {50, true}, {255, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Threshold));
+        const fs::path out = Dir.Path / "key.bam";
+        Built({Read(Dir.Path / "key.png")}, out, {.AlphaThreshold = c.Threshold});
+        TOpened built(out);
+        const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+        ASSERT_EQ(frame.Width, 4u);
+        EXPECT_NE(frame.Pixels[0], KeyIndex);
+        const TRGBQuad nudged = frame.Palette.at(frame.Pixels[0]);
+        EXPECT_NE(nudged, KeyGreen);
+        EXPECT_LE(std::abs(int(nudged.Green) - 255) + nudged.Red + nudged.Blue, 3);
+        EXPECT_EQ(frame.Pixels[1] != KeyIndex, c.GreyShows);
+        EXPECT_EQ(frame.Palette.at(frame.Pixels[2]), (TRGBQuad{0, 0, 255, 0}));
+        EXPECT_EQ(frame.Palette.at(frame.Pixels[3]), (TRGBQuad{255, 0, 0, 0}));
+    }
+}
+
+// A smooth ramp of blue to orange, 64 x 8.
+TPngImage Ramp() {
+    TPngImage ramp = MakePngImage(64, 8, TPngLayout::RGB);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            uint8_t* p = ramp.Row(y) + 3 * x;
+            p[0] = uint8_t(x * 4), p[1] = uint8_t(60 + x), p[2] = uint8_t(250 - x * 3);
+        }
+    return ramp;
+}
+
+// The mean colour of each 8 x 8 block, summed over the channels' distances to Source's.
+double BlockError(const TPngImage& Source, const TPngImage& Built) {
+    double error = 0;
+    for (uint32_t bx = 0; bx < Source.Width; bx += 8)
+        for (int ch = 0; ch < 3; ++ch) {
+            double a = 0, b = 0;
+            for (uint32_t y = 0; y < 8; ++y)
+                for (uint32_t x = bx; x < bx + 8; ++x) {
+                    a += Source.Row(y)[3 * x + ch];
+                    const TRGBQuad q = Built.Palette.at(Built.Row(y)[x]);
+                    b += ch == 0 ? q.Red : ch == 1 ? q.Green : q.Blue;
+                }
+            error += std::abs(a - b) / 64;
+        }
+    return error;
+}
+
+TEST_F(Build, ColoursShadowAndDitherShapeThePalette) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    const TInputSprite ramp = Read(Dir.Path / "ramp.png");
+    const fs::path plain = Dir.Path / "plain.bam", shadow = Dir.Path / "shadow.bam", dithered = Dir.Path / "d.bam";
+    Built({ramp}, plain, {.Colors = 5});
+    Built({ramp}, shadow, {.Colors = 6, .Shadow = true});
+    Built({ramp}, dithered, {.Colors = 5, .Dither = true});
+    const TPngImage a = TOpened(plain).Sprite->FramePicture(0, Transparent);
+    const TPngImage b = TOpened(shadow).Sprite->FramePicture(0, Transparent);
+    const TPngImage d = TOpened(dithered).Sprite->FramePicture(0, Transparent);
+
+    // Four colours beside the key; the shadow entry black and never drawn.
+    for (const TPngImage* frame : {&a, &b, &d}) {
+        EXPECT_EQ(frame->Palette.at(KeyIndex), KeyGreen);
+        EXPECT_TRUE(std::all_of(frame->Pixels.begin(), frame->Pixels.end(), [](uint8_t i) { return i >= 1 && i <= 5; }));
+    }
+    EXPECT_EQ(b.Palette.at(ShadowIndex), ShadowBlack);
+    EXPECT_EQ(std::count(b.Pixels.begin(), b.Pixels.end(), ShadowIndex), 0);
+    // Dithering mixes entries so that each block's mean comes nearer the source's.
+    EXPECT_NE(IndexesOf(a), IndexesOf(d));
+    EXPECT_LT(BlockError(Ramp(), d), BlockError(Ramp(), a) * 0.6);
+}
+
+TEST_F(Build, CompressedBamHoldsTheSameSprite) {
+    const fs::path plain = Dir.Path / "hero.bam", packed = Dir.Path / "hero-c.bam";
+    Built({Read(Demo / "hero.bam")}, plain);
+    Built({Read(Demo / "hero.bam")}, packed, {.Compress = true});
+    TOpened a(plain), b(packed);
+    EXPECT_EQ(b.Resource.Container, "BAMC V1");
+    EXPECT_LT(fs::file_size(packed), fs::file_size(plain));
+    ExpectSameCycles(*a.Sprite, *b.Sprite, false);
+}
+
+TEST_F(Build, AnimationIsOneCycleOfFramesTrimmedWithTheHotSpotKept) {
+    // A 10 x 8 canvas: a 2 x 3 block at (4, 2), then nothing, then a 1 x 1 dot at (9, 7).
+    TPngImage block = MakePngImage(10, 8, TPngLayout::RGBA), empty = block, dot = block;
+    std::fill(block.Pixels.begin(), block.Pixels.end(), uint8_t(0));
+    std::fill(empty.Pixels.begin(), empty.Pixels.end(), uint8_t(0));
+    std::fill(dot.Pixels.begin(), dot.Pixels.end(), uint8_t(0));
+    for (uint32_t y = 2; y < 5; ++y)
+        for (uint32_t x = 4; x < 6; ++x) std::fill_n(block.Row(y) + 4 * x, 4, uint8_t(200));
+    std::fill_n(dot.Row(7) + 4 * 9, 4, uint8_t(255));
+    const samples::TBytes apng = samples::WriteApngSample(10, 8, {{block}, {empty}, {dot}});
+    rw::SaveFile(P(Dir.Path / "anim.png"), apng);
+
+    const TInputSprite input = Read(Dir.Path / "anim.png", {5, 6});
+    ASSERT_EQ(input.Cycles, std::vector<std::vector<uint32_t>>({{0, 1, 2}}));
+    const struct {
+        uint32_t Width, Height;
+        int32_t CenterX, CenterY;
+    } want[] = {{2, 3, 1, 4}, {1, 1, 0, 0}, {1, 1, -4, -1}};
+    for (size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE(f);
+        const TInputFrame& frame = input.Frames.at(f);
+        EXPECT_EQ(std::vector<int64_t>({frame.Image.Width, frame.Image.Height, frame.CenterX, frame.CenterY}),
+                  std::vector<int64_t>({want[f].Width, want[f].Height, want[f].CenterX, want[f].CenterY}));
+    }
+    ASSERT_EQ(input.Notes.size(), 1u);
+    EXPECT_THAT(input.Notes[0], HasSubstr("no visible pixel in frame 2; written as one transparent pixel"));
+}
+
+TEST_F(Build, InputsFollowOneAnotherAsCyclesUnderOnePalette) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    const fs::path out = Dir.Path / "all.bam";
+    const TBuildReport report =
+        Built({Read(Demo / "bird.bam"), Read(Dir.Path / "ramp.png"), Read(Dir.Path / "key.png", {-3, 9})}, out);
+    EXPECT_FALSE(report.PaletteKept);
+    TOpened bird(Demo / "bird.bam"), built(out);
+    const TSpriteTables& tables = built.Sprite->Tables();
+    // The pictures given in a row make one cycle after the BAM's.
+    ASSERT_EQ(tables.Cycles.size(), bird.Sprite->Tables().Cycles.size() + 1);
+    ASSERT_EQ(tables.Cycles.back().Frames.size(), 2u);
+    const TSpriteFrame key = tables.Frames.at(tables.FrameAt(int(tables.Cycles.size()) - 1, 1));
+    EXPECT_EQ(std::vector<int>({key.Width, key.Height, key.CenterX, key.CenterY}), std::vector<int>({4, 1, -3, 9}));
+}
+
+TEST_F(Build, BadInputsAndOptionsAreRefusedNamingTheFault) {
+    EXPECT_RAISES(EFormatError, "300 colours asked: a BAM's palette holds 2 to 256",
+                  ChooseOptions({.Colors = 300}, {}));
+    EXPECT_RAISES(EFormatError, "an alpha threshold of 256: at most 255", ChooseOptions({.AlphaThreshold = 256}, {}));
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    EXPECT_RAISES(EInvalidGraphicOperation, HasSubstr("2 colours leave none for the pixels"),
+                  Built({Read(Dir.Path / "ramp.png")}, Dir.Path / "x.bam", {.Colors = 2, .Shadow = true}));
+    EXPECT_FALSE(fs::exists(Dir.Path / "x.bam"));
+
+    EXPECT_RAISES(EFormatError, "a MOS picture, not a sprite or a picture to build from", Read(Demo / "valley.mos"));
+    // Frames that a few bytes of codes claim, past what a build holds in memory.
+    rw::Bam huge;
+    for (int f = 0; f < 17; ++f) huge.Frames.push_back({.Width = 4096, .Height = 4096, .Data = rw::Bytes{0, 255}});
+    rw::SaveFile(P(Dir.Path / "huge.bam"), rw::WriteBam(huge));
+    EXPECT_RAISES(EOutOfMemory, HasSubstr("too many to build from"), Read(Dir.Path / "huge.bam"));
+    rw::SaveFile(P(Dir.Path / "text.txt"), {'h', 'i'});
+    EXPECT_RAISES(EFormatError, HasSubstr("Not a picture that can be read"), Read(Dir.Path / "text.txt"));
+    // A sheet's atlas is a file beside its JSON, never a path elsewhere.
+    TOpened hero(Demo / "hero.bam");
+    ExportSpriteSheet(*hero.Sprite, 0, BuiltInDefaults(), P(Dir.Path / "hero.png"));
+    std::ifstream file(Dir.Path / "hero.json");
+    std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t at = json.find("\"image\": \"hero.png\"");
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, 19, "\"image\": \"../hero.png\"");
+    rw::SaveFile(P(Dir.Path / "escape.json"), rw::Bytes(json.begin(), json.end()));
+    EXPECT_RAISES(EFormatError, "the atlas \"../hero.png\" is not a file name beside the JSON",
+                  Read(Dir.Path / "escape.json"));
+}
+
+TEST_F(Build, DescriptionGivesCyclesHotSpotsAndOptions) {
+    fs::create_directories(Dir.Path / "art");
+    SavePng(Ramp(), P(Dir.Path / "art" / "ramp.png"));
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    const std::string text = R"({"options": {"colors": 9, "compress": true},
+        "cycles": [{"frames": [{"image": "art/ramp.png", "rect": {"x": 8, "y": 2, "w": 5, "h": 3},
+                                "center": {"x": -2, "y": 7}},
+                               {"image": "key.png"}]},
+                   {"frames": []},
+                   {"frames": [{"image": "art/ramp.png", "center": {"x": 1, "y": 1}}]}]})";
+    rw::SaveFile(P(Dir.Path / "walk.json"), rw::Bytes(text.begin(), text.end()));
+    const std::vector<TInputSprite> inputs = {Read(Dir.Path / "walk.json")};
+    const TBuildOptions options = ChooseOptions({}, inputs);
+    EXPECT_EQ(options.Colors, 9u);
+    EXPECT_TRUE(options.Compress);
+    EXPECT_EQ(ChooseOptions({.Colors = 20}, inputs).Colors, 20u);  // the command line wins
+
+    const fs::path out = Dir.Path / "walk.bam";
+    Built(inputs, out, options);
+    TOpened built(out);
+    EXPECT_EQ(built.Resource.Container, "BAMC V1");
+    const TSpriteTables& tables = built.Sprite->Tables();
+    ASSERT_EQ(tables.Cycles.size(), 3u);
+    EXPECT_TRUE(tables.Cycles[1].Frames.empty());
+    const TSpriteFrame cut = tables.Frames.at(tables.FrameAt(0, 0)), whole = tables.Frames.at(tables.FrameAt(2, 0));
+    EXPECT_EQ(std::vector<int>({cut.Width, cut.Height, cut.CenterX, cut.CenterY}), std::vector<int>({5, 3, -2, 7}));
+    EXPECT_EQ(std::vector<int>({whole.Width, whole.Height, whole.CenterX, whole.CenterY}),
+              std::vector<int>({64, 8, 1, 1}));
+    const TPngImage frame = built.Sprite->FramePicture(tables.FrameAt(2, 0), Transparent);
+    EXPECT_TRUE(std::all_of(frame.Pixels.begin(), frame.Pixels.end(), [](uint8_t i) { return i >= 1 && i < 9; }));
+}
+
+TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    const auto described = [&](const std::string& Name, const std::string& Text) {
+        rw::SaveFile(P(Dir.Path / Name), rw::Bytes(Text.begin(), Text.end()));
+        return Dir.Path / Name;
+    };
+    const fs::path missing = described("missing.json", R"({"cycles": [{"frames": [{"image": "gone.png"}]}]})");
+    EXPECT_RAISES(EFOpenError, HasSubstr("gone.png"), Read(missing));
+    const fs::path outside = described(
+        "outside.json", R"({"cycles": [{"frames": [{"image": "ramp.png", "rect": {"x": 60, "y": 0, "w": 5, "h": 1}}]}]})");
+    EXPECT_RAISES(EFormatError, "cycle 1 frame 1: its rectangle leaves ramp.png of 64 x 8", Read(outside));
+    const fs::path animated = Dir.Path / "anim.png";
+    rw::SaveFile(P(animated), samples::WriteApngSample(64, 8, {{Ramp()}, {Ramp()}}));
+    const fs::path takesAnimation = described("anim.json", R"({"cycles": [{"frames": [{"image": "anim.png"}]}]})");
+    EXPECT_RAISES(EFormatError, HasSubstr("anim.png: an animation of 2 frames where one picture was expected"),
+                  Read(takesAnimation));
+    const fs::path eight = described("eight.json", R"({"options": {"colors": 8}, "cycles": []})");
+    const fs::path nine = described("nine.json", R"({"options": {"colors": 9}, "cycles": []})");
+    EXPECT_RAISES(EFormatError, "the descriptions set \"colors\" to different values",
+                  ChooseOptions({}, {Read(eight), Read(nine)}));
+}
+
+TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {
+    SavePng(KeyAndAlphaPicture(), P(Dir.Path / "key.png"));
+    // Entry 3 is the key green; 0 a grey the pixels may take; white, red, blue, dark green.
+    rw::Bytes pal(768, 0);
+    const uint8_t entries[][3] = {{90, 90, 90}, {255, 255, 255}, {250, 0, 0}, {0, 255, 0}, {0, 0, 240}, {0, 200, 0}};
+    for (size_t i = 0; i < std::size(entries); ++i) std::copy_n(entries[i], 3, pal.begin() + std::ptrdiff_t(3 * i));
+    rw::SaveFile(P(Dir.Path / "game.pal"), pal);
+    const fs::path out = Dir.Path / "fixed.bam";
+    const TBuildReport report =
+        Built({Read(Dir.Path / "key.png")}, out, {.PaletteFile = P(Dir.Path / "game.pal"), .AlphaThreshold = 50});
+    EXPECT_FALSE(report.PaletteKept);
+    TOpened built(out);
+    EXPECT_EQ(built.Sprite->Facts().BackgroundIndex, 3);
+    const TPngImage frame = built.Sprite->FramePicture(0, Transparent);
+    // Key green takes the nearest other entry, the grey its own, red and blue theirs.
+    EXPECT_EQ(IndexesOf(frame), std::vector<uint8_t>({5, 0, 2, 4}));
+    EXPECT_EQ(frame.Palette.at(0), (TRGBQuad{90, 90, 90, 0}));
+
+    rw::SaveFile(P(Dir.Path / "bad.pal"), rw::Bytes(500, 1));
+    EXPECT_RAISES(EFormatError, HasSubstr("bad.pal"),
+                  Built({Read(Dir.Path / "key.png")}, out, {.PaletteFile = P(Dir.Path / "bad.pal")}));
+}
+
+}  // namespace
+}  // namespace kadrograf

@@ -1,0 +1,68 @@
+// `build` as a process: every SOURCE form is an input, what was made is told on stdout
+// and the inputs' notes on stderr, and failures name their file, leaving nothing written.
+#include "CliTesting.h"
+#include "PngTesting.h"
+#include "export/PngWriting.h"
+
+namespace kadrograf::clitest {
+namespace {
+
+using pngtest::ImageOf;
+
+TEST_F(Cli, BuildTakesAnArchiveEntryAsItTakesTheFile) {
+    const fs::path fromFile = Dir / "a.bam", fromEntry = Dir / "b.bam";
+    const TRun file = Run({"build", P(Bam), "-o", P(fromFile)});
+    EXPECT_EQ(file.Code, 0) << file.Err;
+    EXPECT_EQ(file.Out, P(fromFile) + ": 3 frames in 3 cycles, the inputs' palette and indexes kept\n");
+    EXPECT_EQ(Run({"build", Entry(0), "-o", P(fromEntry)}).Code, 0);
+    EXPECT_EQ(ReadBytes(fromFile), ReadBytes(fromEntry));
+    // Drawn as the source draws: the same frames, on the same canvases.
+    for (const int frame : {1, 2, 3}) {
+        const std::string n = std::to_string(frame);
+        Run({"frame", P(Bam), "--cycle", "1", "--frame", n, "-o", P(Dir / ("x" + n + ".png"))});
+        Run({"frame", P(fromFile), "--cycle", "1", "--frame", n, "-o", P(Dir / ("y" + n + ".png"))});
+        EXPECT_EQ(ReadBytes(Dir / ("x" + n + ".png")), ReadBytes(Dir / ("y" + n + ".png"))) << frame;
+    }
+}
+
+TEST_F(Cli, BuildTellsTheColourErrorAndAFrameWithoutPixels) {
+    const fs::path seen = Dir / "seen.png", blank = Dir / "blank.png", out = Dir / "two.bam";
+    SavePng(ImageOf(2, 1, TPngLayout::RGBA, {250, 10, 10, 255, 10, 10, 250, 255}), P(seen));
+    SavePng(ImageOf(2, 1, TPngLayout::RGBA, {0, 0, 0, 0, 0, 0, 0, 3}), P(blank));
+    const TRun run = Run({"build", P(seen), P(blank), "--center", "1,-2", "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(out) + ": 2 frames in 1 cycle, colours mapped onto a palette of their own: mean colour "
+                                "error 0.00 (PSNR infinite: exact) over 2 pixels\n");
+    EXPECT_EQ(run.Err, "kadrograf-cli: " + P(blank) + ": no visible pixel; written as a transparent frame of 2 x 1\n");
+    EXPECT_NE(Run({"info", P(out)}).Out.find("2x1, centre 1,-2"), std::string::npos);
+}
+
+TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
+    const std::string out = P(Dir / "out.bam");
+    const struct {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Message;
+    } cases[] = {
+        {{"build", P(Dir / "none.png"), "-o", out}, 1, P(Dir / "none.png") + ": Cannot open file"},
+        {{"build", P(Bam), Entry(1), "-o", out}, 1, Entry(1) + ": a MOS, not a BAM"},
+        {{"build", P(Mos), "-o", out}, 1, P(Mos) + ": a MOS picture, not a sprite or a picture to build from"},
+        {{"build", P(Bam), "-o", P(Dir / "no" / "x.bam")}, 1, P(Dir / "no" / "x.bam") + ": Cannot create"},
+        {{"build", P(Bam), "-o", out, "--colors", "300"}, 2, "--colors"},
+        {{"build", P(Bam), "-o", out, "--colors", "16", "--palette", P(Bam)}, 2, "excludes"},
+        {{"build", P(Bam), "-o", out, "--center", "3"}, 2, "expects X,Y"},
+        {{"build", P(Bam), "-o", out, "--alpha-threshold", "256"}, 2, "--alpha-threshold"},
+        {{"build", "-o", out}, 2, "INPUT is required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_EQ(run.Err.rfind("kadrograf-cli: ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+}  // namespace
+}  // namespace kadrograf::clitest
