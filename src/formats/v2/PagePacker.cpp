@@ -114,13 +114,14 @@ std::vector<TPiece> CutPieces(std::span<const TPictureSize> Pictures, uint32_t M
     return pieces;
 }
 
-// The order of placing: the largest first, then the tallest, then as given.
+// The order of placing: the longest side first, then the longer other side, then as given
+// (it fills pages slightly better than the largest area first, and sooner).
 std::vector<size_t> PlacingOrder(const std::vector<TPiece>& Pieces) {
     std::vector<size_t> order(Pieces.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t A, size_t B) {
         const TPiece &a = Pieces[A], &b = Pieces[B];
-        return std::tuple(uint64_t(b.W) * b.H, b.H, A) < std::tuple(uint64_t(a.W) * a.H, a.H, B);
+        return std::tuple(std::max(b.W, b.H), std::min(b.W, b.H), A) < std::tuple(std::max(a.W, a.H), std::min(a.W, a.H), B);
     });
     return order;
 }
