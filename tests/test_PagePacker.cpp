@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Raises.h"
@@ -12,8 +14,6 @@
 
 namespace kadrograf {
 namespace {
-
-using ::testing::HasSubstr;
 
 uint64_t Area(uint32_t Width, uint32_t Height) { return uint64_t(Width) * Height; }
 
@@ -68,7 +68,8 @@ void ExpectSound(const std::vector<TPictureSize>& Pictures, const TPacking& Pack
     for (size_t i = 0; i < Packing.Pages.size(); ++i) {
         const TPackedPage page = Packing.Pages[i];
         EXPECT_TRUE(page.Width == 4 || extent[i].Width > page.Width / 2) << "page " << i << " is wider than it needs";
-        EXPECT_TRUE(page.Height == 4 || extent[i].Height > page.Height / 2) << "page " << i << " is taller than it needs";
+        EXPECT_TRUE(page.Height == 4 || extent[i].Height > page.Height / 2)
+            << "page " << i << " is taller than it needs";
     }
 }
 
@@ -79,7 +80,8 @@ std::vector<TPictureSize> RandomSizes(size_t Count, uint32_t Seed) {
     std::uniform_int_distribution<uint32_t> side(1, 300), large(1, 1500);
     std::vector<TPictureSize> sizes;
     for (size_t i = 0; i < Count; ++i)
-        sizes.push_back(i % 40 == 39 ? TPictureSize{large(random), large(random)} : TPictureSize{side(random), side(random)});
+        sizes.push_back(i % 40 == 39 ? TPictureSize{large(random), large(random)}
+                                     : TPictureSize{side(random), side(random)});
     return sizes;
 }
 
@@ -125,10 +127,9 @@ TEST(PagePacker, CutsPicturesLargerThanAPageAtMultiplesOfItsSide) {
     const std::vector<TPictureSize> sizes{{1500, 700}};
     const TPacking packing = PackPages(sizes);
     ASSERT_EQ(packing.Blocks[0].size(), 2u);
-    const TPackedBlock &left = packing.Blocks[0][0], &right = packing.Blocks[0][1];
-    EXPECT_EQ(std::vector({left.PictureX, left.PictureY, left.Width, left.Height}), std::vector<uint32_t>({0, 0, 1024, 700}));
-    EXPECT_EQ(std::vector({right.PictureX, right.PictureY, right.Width, right.Height}),
-              std::vector<uint32_t>({1024, 0, 476, 700}));
+    const auto part = [](const TPackedBlock& B) { return std::vector{B.PictureX, B.PictureY, B.Width, B.Height}; };
+    EXPECT_EQ(part(packing.Blocks[0][0]), std::vector<uint32_t>({0, 0, 1024, 700}));
+    EXPECT_EQ(part(packing.Blocks[0][1]), std::vector<uint32_t>({1024, 0, 476, 700}));
     EXPECT_EQ(packing.Pages.size(), 2u);
 }
 

@@ -89,7 +89,7 @@ private:
 
 // A block to place: the part of its picture, and its size in cells.
 struct TPiece {
-    uint32_t Picture;
+    size_t Picture;
     TPackedBlock Block;
     uint32_t W, H;
 };
@@ -104,12 +104,13 @@ void CheckPageSide(uint32_t MaxSide) {
 // a side near the 32-bit limit ends its loop).
 std::vector<TPiece> CutPieces(std::span<const TPictureSize> Pictures, uint32_t MaxSide) {
     std::vector<TPiece> pieces;
-    for (uint32_t p = 0; p < Pictures.size(); ++p)
+    for (size_t p = 0; p < Pictures.size(); ++p)
         for (uint64_t y = 0; y < Pictures[p].Height; y += MaxSide)
             for (uint64_t x = 0; x < Pictures[p].Width; x += MaxSide) {
                 const auto w = uint32_t(std::min<uint64_t>(MaxSide, Pictures[p].Width - x));
                 const auto h = uint32_t(std::min<uint64_t>(MaxSide, Pictures[p].Height - y));
-                pieces.push_back({p, {.PictureX = uint32_t(x), .PictureY = uint32_t(y), .Width = w, .Height = h}, Cells(w), Cells(h)});
+                const TPackedBlock block{.PictureX = uint32_t(x), .PictureY = uint32_t(y), .Width = w, .Height = h};
+                pieces.push_back({p, block, Cells(w), Cells(h)});
             }
     return pieces;
 }
@@ -121,7 +122,8 @@ std::vector<size_t> PlacingOrder(const std::vector<TPiece>& Pieces) {
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t A, size_t B) {
         const TPiece &a = Pieces[A], &b = Pieces[B];
-        return std::tuple(std::max(b.W, b.H), std::min(b.W, b.H), A) < std::tuple(std::max(a.W, a.H), std::min(a.W, a.H), B);
+        return std::tuple(std::max(b.W, b.H), std::min(b.W, b.H), A) <
+               std::tuple(std::max(a.W, a.H), std::min(a.W, a.H), B);
     });
     return order;
 }

@@ -47,7 +47,7 @@ struct TPacking {
     bool operator==(const TPacking&) const = default;
 };
 
-// Places Pictures on pages of at most MaxSide x MaxSide: largest first, each where it
+// Places Pictures on pages of at most MaxSide x MaxSide: longest side first, each where it
 // leaves the shortest side free (maximal rectangles, best short side fit) on any page so
 // far, or on a new page. Blocks start on multiples of 4 and are kept the 4 x 4 grid apart
 // (their sides rounded up to multiples of 4), so that no DXT block holds pixels of two
