@@ -8,3 +8,5 @@ target_include_directories(bench_formats PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Writing a BAM, against a copy of its bytes and the fixture writer.
 kadrograf_bench(bench_bamwriter bench_BamWriter.cpp)
 target_link_libraries(bench_bamwriter PRIVATE kadrograf_writer)
+# Placing frames on texture pages: time, pages and fill.
+target_sources(bench_formats PRIVATE bench_PagePacker.cpp)
