@@ -8,3 +8,6 @@ target_include_directories(bench_formats PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Writing a BAM, against a copy of its bytes and the fixture writer.
 kadrograf_bench(bench_bamwriter bench_BamWriter.cpp)
 target_link_libraries(bench_bamwriter PRIVATE kadrograf_writer)
+# Writing texture pages: formats, qualities, pages in parallel, deflate levels.
+kadrograf_bench(bench_pvrzwriter bench_PvrzWriter.cpp)
+target_link_libraries(bench_pvrzwriter PRIVATE kadrograf_writer)
