@@ -137,6 +137,30 @@ TEST(PvrzWriter, Dxt1KeepsBlocksOfTwoExactColoursExactly) {
     }
 }
 
+// Blocks whose colours all have the same red + green + blue (pure red, green and blue;
+// three colours of one sum) defeat libsquish's range fit, which spends the whole block on
+// one of them: the fast quality must do as well as the best there, in both formats.
+TEST(PvrzWriter, BlocksOfColoursOfOneSumKeepTheirColours) {
+    const std::array<uint8_t, 3> colours[2][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                                  {{200, 100, 50}, {50, 100, 200}, {100, 200, 50}}};
+    TPngImage page = MakePngImage(8, 4, TPngLayout::RGBA);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const auto& colour = colours[x / 4][(x + y * 5) % 3];
+            uint8_t* p = page.Row(y) + x * 4;
+            p[0] = colour[0], p[1] = colour[1], p[2] = colour[2], p[3] = 255;
+        }
+    for (const TDxt format : {TDxt::Dxt1, TDxt::Dxt5}) {
+        int errors[2] = {};
+        for (const TDxtQuality quality : Qualities) {
+            const TTexturePage read = ReadPvrz(WritePvrzPage(page, format, quality));
+            for (size_t i = 0; i < page.Pixels.size(); ++i)
+                errors[quality == TDxtQuality::Best] += std::abs(read.Pixels[i] - page.Pixels[i]);
+        }
+        EXPECT_LE(errors[0], errors[1]) << (format == TDxt::Dxt1 ? "DXT1" : "DXT5") << ": fast against best";
+    }
+}
+
 // A true-colour picture comes back within DXT's loss, measured as the mean error of each
 // channel, colours weighted by alpha (what shows once blended). The bound, 4, is half a
 // 5-bit step: what the 5-6-5 ends of the blocks cost, with a little room for the blocks

@@ -67,6 +67,24 @@ int SquishFlags(TDxt Format, TDxtQuality Quality) {
                                 : squish::kDxt5 | squish::kColourClusterFit | squish::kWeightColourByAlpha;
 }
 
+// Whether every pixel of a block that shows (in DXT1, alpha from 128 up) has the same
+// red + green + blue. libsquish seeks a block's colour line by power iteration from the
+// grey axis, which is at right angles to the line of such a block: the search comes to
+// nothing and its range fit spends the whole block on one colour (pure red, green and blue
+// come back all red). Its cluster fit, which tries splits of the pixels, does far better
+// there, if not its best.
+bool ChannelSumsAllEqual(const uint8_t* Pixels, bool Dxt1) {
+    std::optional<unsigned> sum;
+    for (unsigned i = 0; i < 16; ++i) {
+        const uint8_t* pixel = Pixels + i * 4;
+        if (Dxt1 && pixel[3] < 128) continue;
+        const unsigned pixelSum = unsigned(pixel[0]) + pixel[1] + pixel[2];
+        if (sum && *sum != pixelSum) return false;
+        sum = pixelSum;
+    }
+    return true;
+}
+
 // The 5-6-5 colour that the decoders widen back to Pixel's colour, if there is one.
 std::optional<uint16_t> Exact565(const uint8_t* Pixel) {
     const unsigned r = Pixel[0] >> 3, g = Pixel[1] >> 2, b = Pixel[2] >> 3;
@@ -78,9 +96,8 @@ std::optional<uint16_t> Exact565(const uint8_t* Pixel) {
 // Rewrites ColourBlock, the 8 bytes of colour of a block, with the block's own colours as
 // its ends when its 16 Pixels show one or two colours, each exact in 5-6-5 (in DXT1,
 // pixels with alpha below 128 are transparent, as libsquish takes them). libsquish misses
-// some of these blocks: its cluster fit can put a colour between the ends, and both its
-// fits lose one of two colours whose red + green + blue are equal (its search for the
-// block's colour line starts from the grey axis, at right angles to theirs).
+// some of these blocks: its cluster fit can put a colour between the ends, and the
+// blocks of ChannelSumsAllEqual defeat both its fits.
 void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
     uint16_t ends[2] = {};
     unsigned count = 0;
@@ -118,13 +135,15 @@ void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
 // which, inside WritePvrzPages' threads, would put a team on every core for every page.
 void CompressBlocks(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uint8_t* Out) {
     const int flags = SquishFlags(Format, Quality);
-    const size_t blockBytes = Format == TDxt::Dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
+    const int clusterFlags = SquishFlags(Format, TDxtQuality::Best);
+    const bool dxt1 = Format == TDxt::Dxt1;
+    const size_t blockBytes = dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
     uint8_t block[16 * 4];
     for (uint32_t y = 0; y < Page.Height; y += 4)
         for (uint32_t x = 0; x < Page.Width; x += 4) {
             for (uint32_t row = 0; row < 4; ++row) std::memcpy(block + row * 16, Page.Row(y + row) + x * 4, 16);
-            squish::Compress(block, Out, flags);
-            KeepExactColours(block, Format == TDxt::Dxt1, Out + blockBytes - 8);  // DXT5: alpha, then colour
+            squish::Compress(block, Out, ChannelSumsAllEqual(block, dxt1) ? clusterFlags : flags);
+            KeepExactColours(block, dxt1, Out + blockBytes - 8);  // DXT5: alpha, then colour
             Out += blockBytes;
         }
 }
