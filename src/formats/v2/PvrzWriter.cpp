@@ -22,7 +22,9 @@ namespace kadrograf {
 
 namespace {
 
-constexpr int PageDeflateLevel = 12;  // libdeflate's strongest level
+// libdeflate's strongest level: on a 1024 x 1024 DXT5 page, 2% smaller than level 9 for a
+// fifth more time, which is still a tenth of what the cluster fit takes (bench_pvrzwriter).
+constexpr int PageDeflateLevel = 12;
 
 bool IsPowerOfTwo(uint32_t Value) { return Value != 0 && (Value & (Value - 1)) == 0; }
 

@@ -32,7 +32,7 @@ enum class TDxt {
 // How hard libsquish fits each block's colours.
 enum class TDxtQuality {
     Fast,  // range fit: the ends of the block's colour line
-    Best,  // cluster fit, colours weighted by alpha in DXT5; several times slower
+    Best,  // cluster fit, colours weighted by alpha in DXT5; about ten times slower
 };
 
 // DXT1 when no pixel of Page is translucent (every alpha 0 or 255, which DXT1's one-bit
