@@ -10,3 +10,6 @@ kadrograf_bench(bench_bamwriter bench_BamWriter.cpp)
 target_link_libraries(bench_bamwriter PRIVATE kadrograf_writer)
 # Placing frames on texture pages: time, pages and fill.
 target_sources(bench_formats PRIVATE bench_PagePacker.cpp)
+# Writing texture pages: formats, qualities, pages in parallel, deflate levels.
+kadrograf_bench(bench_pvrzwriter bench_PvrzWriter.cpp)
+target_link_libraries(bench_pvrzwriter PRIVATE kadrograf_writer)

@@ -1,9 +1,11 @@
 // Helpers shared by the format readers' tests: streams over writer output, a stream that
-// records what was read, and an independent BMP reader (QImage).
+// records what was read, an independent BMP reader (QImage), the colours DXT keeps exactly.
 #pragma once
 
 #include <QImage>
 
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,12 @@ inline TColor ColorAt(const QImage& Image, int X, int Y) {
 // The colour of entry Index of a writer palette.
 inline TColor PaletteColor(const rw::Palette& Pal, uint8_t Index) {
     return RGB(Pal[4 * Index + 2], Pal[4 * Index + 1], Pal[4 * Index]);
+}
+
+// A colour DXT blocks hold exactly: 5-6-5 bits widened to 8 as the decoders widen them.
+inline std::array<uint8_t, 3> Exact565(unsigned R5, unsigned G6, unsigned B5) {
+    R5 &= 31, G6 &= 63, B5 &= 31;
+    return {uint8_t(R5 << 3 | R5 >> 2), uint8_t(G6 << 2 | G6 >> 4), uint8_t(B5 << 3 | B5 >> 2)};
 }
 
 }  // namespace kadrograf::testing

@@ -10,3 +10,5 @@ target_include_directories(test_formats PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
 add_dependencies(test_formats kadrograf-demo)
 target_compile_definitions(test_formats PRIVATE KADROGRAF_DEMO="$<TARGET_FILE:kadrograf-demo>")
 target_sources(test_formats PRIVATE test_PagePacker.cpp)
+# The texture page writer, read back by our reader.
+target_sources(test_formats PRIVATE test_PvrzWriter.cpp)

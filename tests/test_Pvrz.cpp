@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "FormatsTesting.h"
 #include "PvrzWriter.h"
 #include "Raises.h"
 #include "TempDir.h"
@@ -27,15 +28,10 @@ namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing::Exact565;
 using testing::TTempDir;
 
 rw::Bytes PixelsOf(const TTexturePage& Page) { return {Page.Pixels.begin(), Page.Pixels.end()}; }
-
-// A colour DXT blocks hold exactly: 5-6-5 bits widened to 8 as the decoders widen them.
-std::array<uint8_t, 3> Exact565(unsigned R5, unsigned G6, unsigned B5) {
-    R5 &= 31, G6 &= 63, B5 &= 31;
-    return {uint8_t(R5 << 3 | R5 >> 2), uint8_t(G6 << 2 | G6 >> 4), uint8_t(B5 << 3 | B5 >> 2)};
-}
 
 // W x H pixels whose every 4 x 4 block holds two colours (and, with Alpha, two alphas),
 // each block its own pair in its own asymmetric pattern, so that a block decoded in the

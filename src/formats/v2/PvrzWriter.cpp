@@ -1,0 +1,219 @@
+#include "formats/v2/PvrzWriter.h"
+
+#include <libdeflate.h>
+#include <squish.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "formats/v2/Dxt.h"
+#include "formats/v2/Pvrz.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+// libdeflate's strongest level: on a 1024 x 1024 DXT5 page, 2% smaller than level 9 for a
+// fifth more time, which is still a tenth of what the cluster fit takes (bench_pvrzwriter).
+constexpr int PageDeflateLevel = 12;
+
+bool IsPowerOfTwo(uint32_t Value) { return Value != 0 && (Value & (Value - 1)) == 0; }
+
+bool IsPageSide(uint32_t Side) {
+    return IsPowerOfTwo(Side) && Side >= MinWrittenPageSide && Side <= MaxWrittenPageSide;
+}
+
+// Raises EFormatError for the first reason Page cannot be written; What names it.
+void CheckPage(const TPngImage& Page, const std::string& What) {
+    if (Page.Layout != TPngLayout::RGBA) throw EFormatError(What + " is not RGBA: texture pages hold alpha");
+    const std::string size = std::to_string(Page.Width) + " x " + std::to_string(Page.Height);
+    if (!IsPageSide(Page.Width) || !IsPageSide(Page.Height))
+        throw EFormatError(What + " is " + size + ": its sides must be powers of two from " +
+                           std::to_string(MinWrittenPageSide) + " to " + std::to_string(MaxWrittenPageSide));
+    if (Page.Pixels.size() != size_t(Page.Width) * Page.Height * 4)
+        throw EFormatError(What + " holds " + std::to_string(Page.Pixels.size()) + " bytes of pixels, " + size +
+                           " x 4 expected");
+}
+
+// The header of Page's texture: straight alpha, linear colour space, unsigned normalised
+// bytes, one surface, face and mip level, no metadata.
+TPvrHeader HeaderOf(const TPngImage& Page, TDxt Format) {
+    return {.Version = PvrVersion3,
+            .Flags = 0,
+            .PixelFormat = Format == TDxt::Dxt1 ? PvrFormatDxt1 : PvrFormatDxt5,
+            .ColourSpace = 0,
+            .ChannelType = 0,
+            .Height = Page.Height,
+            .Width = Page.Width,
+            .Depth = 1,
+            .Surfaces = 1,
+            .Faces = 1,
+            .MipLevels = 1,
+            .MetadataSize = 0};
+}
+
+// libsquish's flags for Format at Quality. Weighting colours by alpha lets the cluster fit
+// spend a DXT5 block's colours on the pixels that show; the range fit ignores weights.
+int SquishFlags(TDxt Format, TDxtQuality Quality) {
+    if (Quality == TDxtQuality::Fast) return (Format == TDxt::Dxt1 ? squish::kDxt1 : squish::kDxt5) | squish::kColourRangeFit;
+    return Format == TDxt::Dxt1 ? squish::kDxt1 | squish::kColourClusterFit
+                                : squish::kDxt5 | squish::kColourClusterFit | squish::kWeightColourByAlpha;
+}
+
+// Whether every pixel of a block that shows (in DXT1, alpha from 128 up) has the same
+// red + green + blue. libsquish seeks a block's colour line by power iteration from the
+// grey axis, which is at right angles to the line of such a block: the search comes to
+// nothing and its range fit spends the whole block on one colour (pure red, green and blue
+// come back all red). Its cluster fit, which tries splits of the pixels, does far better
+// there, if not its best.
+bool ChannelSumsAllEqual(const uint8_t* Pixels, bool Dxt1) {
+    std::optional<unsigned> sum;
+    for (unsigned i = 0; i < 16; ++i) {
+        const uint8_t* pixel = Pixels + i * 4;
+        if (Dxt1 && pixel[3] < 128) continue;
+        const unsigned pixelSum = unsigned(pixel[0]) + pixel[1] + pixel[2];
+        if (sum && *sum != pixelSum) return false;
+        sum = pixelSum;
+    }
+    return true;
+}
+
+// The 5-6-5 colour that the decoders widen back to Pixel's colour, if there is one.
+std::optional<uint16_t> Exact565(const uint8_t* Pixel) {
+    const unsigned r = Pixel[0] >> 3, g = Pixel[1] >> 2, b = Pixel[2] >> 3;
+    if ((r << 3 | r >> 2) != Pixel[0] || (g << 2 | g >> 4) != Pixel[1] || (b << 3 | b >> 2) != Pixel[2])
+        return std::nullopt;
+    return uint16_t(r << 11 | g << 5 | b);
+}
+
+// Rewrites ColourBlock, the 8 bytes of colour of a block, with the block's own colours as
+// its ends when its 16 Pixels show one or two colours, each exact in 5-6-5 (in DXT1,
+// pixels with alpha below 128 are transparent, as libsquish takes them). libsquish misses
+// some of these blocks: its cluster fit can put a colour between the ends, and the
+// blocks of ChannelSumsAllEqual defeat both its fits.
+void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
+    uint16_t ends[2] = {};
+    unsigned count = 0;
+    bool transparent = false;
+    uint8_t which[16];  // the end a pixel takes; 2: transparent
+    for (unsigned i = 0; i < 16; ++i) {
+        const uint8_t* pixel = Pixels + i * 4;
+        if (Dxt1 && pixel[3] < 128) {
+            transparent = true, which[i] = 2;
+            continue;
+        }
+        const std::optional<uint16_t> colour = Exact565(pixel);
+        if (!colour) return;
+        unsigned k = 0;
+        while (k < count && ends[k] != *colour) ++k;
+        if (k == 2) return;
+        if (k == count) ends[count++] = *colour;
+        which[i] = uint8_t(k);
+    }
+    if (count == 0) return;
+    if (count == 1) ends[1] = ends[0];
+    // Transparency needs the three-colour mode of DXT1 (first end not above the second);
+    // otherwise the four-colour mode (first end above), the only one DXT5 has.
+    const bool swap = transparent ? ends[0] > ends[1] : ends[0] < ends[1];
+    if (swap) std::swap(ends[0], ends[1]);
+    uint32_t indexes = 0;  // 2 bits a pixel, the first pixel lowest
+    for (unsigned i = 0; i < 16; ++i) indexes |= uint32_t(which[i] == 2 ? 3 : which[i] ^ unsigned(swap)) << (2 * i);
+    std::memcpy(ColourBlock, &ends[0], 2);
+    std::memcpy(ColourBlock + 2, &ends[1], 2);
+    std::memcpy(ColourBlock + 4, &indexes, 4);
+}
+
+// Compresses Page's blocks into Out, rows of blocks top-down. Block by block rather than
+// through squish::CompressImage: Debian's libsquish runs CompressImage on an OpenMP team,
+// which, inside WritePvrzPages' threads, would put a team on every core for every page.
+void CompressBlocks(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uint8_t* Out) {
+    const int flags = SquishFlags(Format, Quality);
+    const int clusterFlags = SquishFlags(Format, TDxtQuality::Best);
+    const bool dxt1 = Format == TDxt::Dxt1;
+    const size_t blockBytes = dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
+    uint8_t block[16 * 4];
+    for (uint32_t y = 0; y < Page.Height; y += 4)
+        for (uint32_t x = 0; x < Page.Width; x += 4) {
+            for (uint32_t row = 0; row < 4; ++row) std::memcpy(block + row * 16, Page.Row(y + row) + x * 4, 16);
+            squish::Compress(block, Out, ChannelSumsAllEqual(block, dxt1) ? clusterFlags : flags);
+            KeepExactColours(block, dxt1, Out + blockBytes - 8);  // DXT5: alpha, then colour
+            Out += blockBytes;
+        }
+}
+
+struct TFreeCompressor {
+    void operator()(libdeflate_compressor* Compressor) const { libdeflate_free_compressor(Compressor); }
+};
+
+// The page file of Texture: its size, then Texture deflated as one zlib stream.
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& Texture) {
+    const std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor(
+        libdeflate_alloc_compressor(PageDeflateLevel));
+    if (!compressor) throw EOutOfMemory("Out of memory");
+    const auto inflated = uint32_t(Texture.size());
+    std::vector<uint8_t> file(sizeof inflated + libdeflate_zlib_compress_bound(compressor.get(), Texture.size()));
+    std::memcpy(file.data(), &inflated, sizeof inflated);
+    const size_t size = libdeflate_zlib_compress(compressor.get(), Texture.data(), Texture.size(),
+                                                 file.data() + sizeof inflated, file.size() - sizeof inflated);
+    if (size == 0) throw EFormatError("libdeflate could not compress a texture page");
+    file.resize(sizeof inflated + size);
+    return file;
+}
+
+}  // namespace
+
+TDxt DxtFor(const TPngImage& Page) {
+    CheckPage(Page, "page");
+    for (size_t i = 3; i < Page.Pixels.size(); i += 4)
+        if (Page.Pixels[i] != 0 && Page.Pixels[i] != 255) return TDxt::Dxt5;
+    return TDxt::Dxt1;
+}
+
+std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuality Quality) {
+    CheckPage(Page, "page");
+    const TPvrHeader header = HeaderOf(Page, Format);
+    const size_t blockBytes = Format == TDxt::Dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
+    std::vector<uint8_t> texture(sizeof header + size_t(Page.Width / 4) * (Page.Height / 4) * blockBytes);
+    std::memcpy(texture.data(), &header, sizeof header);
+    CompressBlocks(Page, Format, Quality, texture.data() + sizeof header);
+    return Deflated(texture);
+}
+
+std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& Pages, std::optional<TDxt> Format,
+                                                 TDxtQuality Quality) {
+    for (size_t i = 0; i < Pages.size(); ++i) CheckPage(Pages[i], "page " + std::to_string(i));
+
+    std::vector<std::vector<uint8_t>> files(Pages.size());
+    std::atomic<size_t> next = 0;
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (size_t i; (i = next++) < Pages.size();) {
+            try {
+                files[i] = WritePvrzPage(Pages[i], Format ? *Format : DxtFor(Pages[i]), Quality);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+                next = Pages.size();  // no further page is started
+            }
+        }
+    };
+    const size_t workers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), Pages.size());
+    std::vector<std::jthread> threads;
+    for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    threads.clear();  // joins
+    if (failure) std::rethrow_exception(failure);
+    return files;
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,57 @@
+// Writing PVRZ texture pages, the files ReadPvrz reads: an RGBA picture compressed to DXT1
+// or DXT5 blocks by libsquish, in a PVR version 3 texture (straight alpha, linear colour
+// space, one mip level, no metadata), deflated by libdeflate as one zlib stream behind its
+// inflated size.
+//
+//     const TDxt format = DxtFor(page);                        // DXT1 if nothing is translucent
+//     std::vector<uint8_t> file = WritePvrzPage(page, format, TDxtQuality::Best);
+//
+// A set of pages (the pages of one BAM V2 or MOS V2) goes through WritePvrzPages, which
+// compresses them on all cores.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "formats/PngImage.h"
+
+namespace kadrograf {
+
+// The page sides we write: powers of two from one 4 x 4 block to 1024, the largest page
+// the games read.
+constexpr uint32_t MinWrittenPageSide = 4;
+constexpr uint32_t MaxWrittenPageSide = 1024;
+
+// The games read DXT1 and DXT5 pages only.
+enum class TDxt {
+    Dxt1,  // 8 bytes a 4 x 4 block; alpha is 0 or 255
+    Dxt5,  // 16 bytes a block; alpha at 8 bits, interpolated
+};
+
+// How hard libsquish fits each block's colours.
+enum class TDxtQuality {
+    Fast,  // range fit: the ends of the block's colour line
+    Best,  // cluster fit, colours weighted by alpha in DXT5; about ten times slower
+};
+
+// DXT1 when no pixel of Page is translucent (every alpha 0 or 255, which DXT1's one-bit
+// alpha keeps), DXT5 otherwise. Raises EFormatError as WritePvrzPage does for a page it
+// would refuse.
+TDxt DxtFor(const TPngImage& Page);
+
+// The whole .PVRZ file of Page in Format. Whatever the quality, a block showing one or two
+// colours, each exact in 5-6-5, keeps them exactly; in DXT1 a pixel with alpha below 128
+// is transparent (and comes back as transparent black), the others opaque. Raises EFormatError, before any
+// work, for a page that is not RGBA, whose pixels are not Width x Height x 4 bytes, or
+// whose sides are not powers of two from MinWrittenPageSide to MaxWrittenPageSide.
+std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuality Quality);
+
+// The files of Pages, in their order, each in Format or, without one, in DxtFor(page);
+// the pages are compressed in parallel on all cores. Every page is checked before any is
+// compressed (the message names the page's index); the first exception raised while
+// compressing stops the rest and is raised here.
+std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& Pages, std::optional<TDxt> Format,
+                                                 TDxtQuality Quality);
+
+}  // namespace kadrograf
