@@ -1,7 +1,5 @@
 #include "formats/BamWriter.h"
 
-#include <libdeflate.h>
-
 #include <cstring>
 #include <map>
 #include <memory>
@@ -236,21 +234,11 @@ std::vector<uint8_t> CompressedBAM(const TBamLayout& Layout) {
                Text(int64_t(MaxResourceInflatedSize)) + " a BAMC may hold");
     TMemoryStream bam;
     Layout.Write(bam);
-
-    struct TFree {
-        void operator()(libdeflate_compressor* Compressor) const { libdeflate_free_compressor(Compressor); }
-    };
-    const std::unique_ptr<libdeflate_compressor, TFree> compressor(libdeflate_alloc_compressor(StrongestDeflate));
-    if (!compressor) throw EOutOfMemory("Out of memory");
-    std::vector<uint8_t> out(BamcHeaderSize + libdeflate_zlib_compress_bound(compressor.get(), size_t(bam.Size())));
-    std::memcpy(out.data(), "BAMCV1  ", 8);
+    uint8_t header[BamcHeaderSize];
+    std::memcpy(header, "BAMCV1  ", 8);
     const auto inflated = uint32_t(bam.Size());
-    std::memcpy(out.data() + 8, &inflated, sizeof inflated);
-    const size_t size = libdeflate_zlib_compress(compressor.get(), bam.Memory(), size_t(bam.Size()),
-                                                 out.data() + BamcHeaderSize, out.size() - BamcHeaderSize);
-    if (size == 0) throw EFormatError("libdeflate could not compress the BAM");
-    out.resize(BamcHeaderSize + size);
-    return out;
+    std::memcpy(header + 8, &inflated, sizeof inflated);
+    return HeaderAndZlib(header, std::span(bam.Memory(), size_t(bam.Size())), StrongestDeflate);
 }
 
 }  // namespace

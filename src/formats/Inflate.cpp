@@ -4,7 +4,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/Exceptions.h"
 
@@ -107,6 +109,21 @@ size_t TStreamInflater::Inflate(std::span<const uint8_t>& In, std::span<uint8_t>
         }
     }
     return written;
+}
+
+std::vector<uint8_t> HeaderAndZlib(std::span<const uint8_t> Header, std::span<const uint8_t> Data, int Level) {
+    struct TFree {
+        void operator()(libdeflate_compressor* Compressor) const { libdeflate_free_compressor(Compressor); }
+    };
+    const std::unique_ptr<libdeflate_compressor, TFree> compressor(libdeflate_alloc_compressor(Level));
+    if (!compressor) throw EOutOfMemory("Out of memory");
+    std::vector<uint8_t> out(Header.size() + libdeflate_zlib_compress_bound(compressor.get(), Data.size()));
+    std::memcpy(out.data(), Header.data(), Header.size());
+    // The bound is libdeflate's worst case, so the stream always fits.
+    const size_t size = libdeflate_zlib_compress(compressor.get(), Data.data(), Data.size(), out.data() + Header.size(),
+                                                 out.size() - Header.size());
+    out.resize(Header.size() + size);
+    return out;
 }
 
 }  // namespace kadrograf

@@ -1,13 +1,14 @@
-// Inflating the zlib streams of compressed resources, archives and texture pages. Every
-// container announces how large its content is; that size is checked against what its
-// compressed bytes can hold before anything is allocated, and a stream must inflate to
-// exactly that size.
+// The zlib streams of compressed resources, archives and texture pages: inflating them,
+// and deflating what the writers make. Every container announces how large its content
+// is; that size is checked against what its compressed bytes can hold before anything is
+// allocated, and a stream must inflate to exactly that size.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kadrograf {
 
@@ -33,6 +34,11 @@ void CheckAnnouncedSize(uint64_t Announced, uint64_t CompressedSize, const std::
 // inflates to fewer bytes than Out holds, or one that would inflate past it (nothing is
 // written beyond Out).
 void InflateExactly(std::span<const uint8_t> In, std::span<uint8_t> Out);
+
+// Header, then Data deflated as one zlib stream by libdeflate at Level (0 to 12): a
+// compressed resource or texture page, whose header is its signature and inflated size.
+// Raises EOutOfMemory when no compressor can be had.
+std::vector<uint8_t> HeaderAndZlib(std::span<const uint8_t> Header, std::span<const uint8_t> Data, int Level);
 
 // One zlib stream of Size bytes inflated, piece by piece, into pieces of output, for
 // content too large to hold compressed and inflated at once, or to look at its first

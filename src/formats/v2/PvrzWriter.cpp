@@ -1,6 +1,5 @@
 #include "formats/v2/PvrzWriter.h"
 
-#include <libdeflate.h>
 #include <squish.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "formats/Inflate.h"
 #include "formats/v2/Dxt.h"
 #include "formats/v2/Pvrz.h"
 #include "platform/Exceptions.h"
@@ -150,23 +150,12 @@ void CompressBlocks(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uin
         }
 }
 
-struct TFreeCompressor {
-    void operator()(libdeflate_compressor* Compressor) const { libdeflate_free_compressor(Compressor); }
-};
-
 // The page file of Texture: its size, then Texture deflated as one zlib stream.
 std::vector<uint8_t> Deflated(const std::vector<uint8_t>& Texture) {
-    const std::unique_ptr<libdeflate_compressor, TFreeCompressor> compressor(
-        libdeflate_alloc_compressor(PageDeflateLevel));
-    if (!compressor) throw EOutOfMemory("Out of memory");
     const auto inflated = uint32_t(Texture.size());
-    std::vector<uint8_t> file(sizeof inflated + libdeflate_zlib_compress_bound(compressor.get(), Texture.size()));
-    std::memcpy(file.data(), &inflated, sizeof inflated);
-    const size_t size = libdeflate_zlib_compress(compressor.get(), Texture.data(), Texture.size(),
-                                                 file.data() + sizeof inflated, file.size() - sizeof inflated);
-    if (size == 0) throw EFormatError("libdeflate could not compress a texture page");
-    file.resize(sizeof inflated + size);
-    return file;
+    uint8_t header[sizeof inflated];
+    std::memcpy(header, &inflated, sizeof inflated);
+    return HeaderAndZlib(header, Texture, PageDeflateLevel);
 }
 
 }  // namespace
