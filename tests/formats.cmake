@@ -12,3 +12,4 @@ target_compile_definitions(test_formats PRIVATE KADROGRAF_DEMO="$<TARGET_FILE:ka
 target_sources(test_formats PRIVATE test_PagePacker.cpp)
 # The texture page writer, read back by our reader.
 target_sources(test_formats PRIVATE test_PvrzWriter.cpp)
+target_sources(test_formats PRIVATE test_BamV2Writer.cpp)

@@ -1,0 +1,187 @@
+#include "formats/v2/BamV2Writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "formats/v2/ImagesV2.h"
+#include "formats/v2/PagePacker.h"
+#include "formats/v2/PageCache.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+constexpr uint32_t HeaderSize = 32;
+constexpr uint32_t FrameEntrySize = 12;
+constexpr uint32_t CycleEntrySize = 4;
+constexpr uint32_t MaxEntries = UINT16_MAX;  // frame entries and data blocks, named by 16-bit fields
+
+std::string Text(int64_t Value) { return std::to_string(Value); }
+
+[[noreturn]] void Refuse(const std::string& Why) { throw EFormatError(Why); }
+
+bool FitsInt16(int32_t Value) { return Value >= INT16_MIN && Value <= INT16_MAX; }
+
+void CheckFrame(const TColourFrame& Frame, size_t Index) {
+    const std::string frame = "frame " + Text(int64_t(Index));
+    const TPngImage& image = Frame.Image;
+    if (!image.Empty() && image.Layout != TPngLayout::RGBA) Refuse(frame + " is not RGBA");
+    if (image.Pixels.size() != size_t(image.Width) * image.Height * (image.Empty() ? 0 : 4))
+        Refuse(frame + " holds " + Text(int64_t(image.Pixels.size())) + " bytes of pixels, not those of its " +
+               Text(image.Width) + " x " + Text(image.Height));
+    if (image.Width > UINT16_MAX || image.Height > UINT16_MAX)
+        Refuse(frame + " is " + Text(image.Width) + " x " + Text(image.Height) +
+               " pixels, wider or taller than the 65535 a BAM frame can be");
+    if (!FitsInt16(Frame.CenterX) || !FitsInt16(Frame.CenterY))
+        Refuse(frame + "'s hot spot " + Text(Frame.CenterX) + ", " + Text(Frame.CenterY) +
+               " lies outside the -32768 to 32767 a BAM frame entry holds");
+}
+
+// The frame entries in file order: each cycle's frames as a run, then the frames no
+// cycle lists.
+std::vector<uint32_t> EntryOrder(const TColourSprite& Sprite) {
+    std::vector<uint32_t> order;
+    std::vector<bool> listed(Sprite.Frames.size(), false);
+    for (size_t c = 0; c < Sprite.Cycles.size(); ++c)
+        for (const uint32_t f : Sprite.Cycles[c]) {
+            if (f >= Sprite.Frames.size())
+                Refuse("cycle " + Text(int64_t(c)) + " names frame " + Text(f) + " of a sprite of " +
+                       Text(int64_t(Sprite.Frames.size())) + " frames");
+            order.push_back(f);
+            listed[f] = true;
+        }
+    for (uint32_t f = 0; f < Sprite.Frames.size(); ++f)
+        if (!listed[f]) order.push_back(f);
+    if (order.size() > MaxEntries)
+        Refuse(Text(int64_t(order.size())) + " frame entries, more than the " + Text(MaxEntries) +
+               " a BAM V2's cycles can name");
+    return order;
+}
+
+uint64_t HashOf(const TPngImage& Image) {
+    uint64_t hash = 14695981039346656037u ^ (uint64_t(Image.Width) << 32 | Image.Height);
+    for (const uint8_t b : Image.Pixels) hash = (hash ^ b) * 1099511628211u;
+    return hash;
+}
+
+bool SamePixels(const TPngImage& A, const TPngImage& B) {
+    return A.Width == B.Width && A.Height == B.Height && std::equal(A.Pixels.begin(), A.Pixels.end(), B.Pixels.begin());
+}
+
+// For each frame, the number of the first frame with the same pixels.
+std::vector<uint32_t> FirstAlike(const TColourSprite& Sprite) {
+    std::vector<uint32_t> alike(Sprite.Frames.size());
+    std::unordered_multimap<uint64_t, uint32_t> seen;
+    for (uint32_t f = 0; f < Sprite.Frames.size(); ++f) {
+        const TPngImage& image = Sprite.Frames[f].Image;
+        const uint64_t hash = HashOf(image);
+        alike[f] = f;
+        const auto [first, last] = seen.equal_range(hash);
+        for (auto at = first; at != last; ++at)
+            if (SamePixels(Sprite.Frames[at->second].Image, image)) {
+                alike[f] = at->second;
+                break;
+            }
+        if (alike[f] == f) seen.emplace(hash, f);
+    }
+    return alike;
+}
+
+void Put16(std::vector<uint8_t>& Out, uint16_t Value) {
+    Out.push_back(uint8_t(Value));
+    Out.push_back(uint8_t(Value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& Out, uint32_t Value) {
+    for (int shift = 0; shift < 32; shift += 8) Out.push_back(uint8_t(Value >> shift));
+}
+
+}  // namespace
+
+TBAMV2Files WriteBAMV2(const TColourSprite& Sprite, const TBAMV2Options& Options) {
+    for (size_t f = 0; f < Sprite.Frames.size(); ++f) CheckFrame(Sprite.Frames[f], f);
+    if (Sprite.Cycles.size() > MaxBAMV2Cycles)
+        Refuse(Text(int64_t(Sprite.Cycles.size())) + " cycles, more than the " + Text(MaxBAMV2Cycles) +
+               " a BAM V2 may have");
+    const std::vector<uint32_t> order = EntryOrder(Sprite);
+    const std::vector<uint32_t> alike = FirstAlike(Sprite);
+
+    // Each distinct picture is placed once.
+    std::vector<uint32_t> placed;  // frame numbers of the distinct pictures
+    std::vector<TPictureSize> sizes;
+    for (uint32_t f = 0; f < Sprite.Frames.size(); ++f)
+        if (alike[f] == f && !Sprite.Frames[f].Image.Empty()) {
+            placed.push_back(f);
+            sizes.push_back({Sprite.Frames[f].Image.Width, Sprite.Frames[f].Image.Height});
+        }
+    const TPacking packing = PackPages(sizes);
+    if (!packing.Pages.empty() && uint64_t(Options.FirstPage) + packing.Pages.size() - 1 > MaxPageNumber)
+        Refuse("pages " + Text(Options.FirstPage) + " to " + Text(int64_t(Options.FirstPage + packing.Pages.size() - 1)) +
+               " run past " + Text(MaxPageNumber) + ", the largest number a page's name holds");
+
+    // The data blocks, each distinct picture's as a run.
+    std::vector<TDataBlock> blocks;
+    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> runs;  // frame -> first block, count
+    for (size_t p = 0; p < placed.size(); ++p) {
+        runs[placed[p]] = {uint32_t(blocks.size()), uint32_t(packing.Blocks[p].size())};
+        for (const TPackedBlock& b : packing.Blocks[p])
+            blocks.push_back({Options.FirstPage + b.Page, b.PageX, b.PageY, b.Width, b.Height, b.PictureX, b.PictureY});
+    }
+    if (blocks.size() > MaxEntries)
+        Refuse(Text(int64_t(blocks.size())) + " data blocks, more than the " + Text(MaxEntries) +
+               " a BAM V2's frame entries can name");
+
+    // The pages, each block's pixels copied in; the rest stays transparent.
+    std::vector<TPngImage> pages;
+    for (const TPackedPage& page : packing.Pages) {
+        pages.push_back(MakePngImage(page.Width, page.Height, TPngLayout::RGBA));
+        std::fill(pages.back().Pixels.begin(), pages.back().Pixels.end(), uint8_t(0));
+    }
+    for (size_t p = 0; p < placed.size(); ++p) {
+        const TPngImage& image = Sprite.Frames[placed[p]].Image;
+        for (const TPackedBlock& b : packing.Blocks[p])
+            for (uint32_t y = 0; y < b.Height; ++y)
+                std::memcpy(pages[b.Page].Row(b.PageY + y) + size_t(b.PageX) * 4,
+                            image.Row(b.PictureY + y) + size_t(b.PictureX) * 4, size_t(b.Width) * 4);
+    }
+
+    TBAMV2Files files;
+    std::vector<std::vector<uint8_t>> written = WritePvrzPages(pages, Options.Format, Options.Quality);
+    for (size_t p = 0; p < written.size(); ++p) files.Pages.push_back({Options.FirstPage + uint32_t(p), std::move(written[p])});
+
+    std::vector<uint8_t>& bam = files.Bam;
+    const auto frameOffset = HeaderSize;
+    const auto cycleOffset = frameOffset + uint32_t(order.size()) * FrameEntrySize;
+    const auto blockOffset = cycleOffset + uint32_t(Sprite.Cycles.size()) * CycleEntrySize;
+    bam.insert(bam.end(), {'B', 'A', 'M', ' ', 'V', '2', ' ', ' '});
+    Put32(bam, uint32_t(order.size()));
+    Put32(bam, uint32_t(Sprite.Cycles.size()));
+    Put32(bam, uint32_t(blocks.size()));
+    Put32(bam, frameOffset);
+    Put32(bam, cycleOffset);
+    Put32(bam, blockOffset);
+    for (const uint32_t f : order) {
+        const TColourFrame& frame = Sprite.Frames[f];
+        const auto run = runs.find(alike[f]);
+        Put16(bam, uint16_t(frame.Image.Width));
+        Put16(bam, uint16_t(frame.Image.Height));
+        Put16(bam, uint16_t(int16_t(frame.CenterX)));
+        Put16(bam, uint16_t(int16_t(frame.CenterY)));
+        Put16(bam, uint16_t(run == runs.end() ? 0 : run->second.first));
+        Put16(bam, uint16_t(run == runs.end() ? 0 : run->second.second));
+    }
+    uint32_t first = 0;
+    for (const std::vector<uint32_t>& cycle : Sprite.Cycles) {
+        Put16(bam, uint16_t(cycle.size()));
+        Put16(bam, uint16_t(first));
+        first += uint32_t(cycle.size());
+    }
+    for (const TDataBlock& b : blocks)
+        for (const uint32_t v : {b.Page, b.SourceX, b.SourceY, b.Width, b.Height, b.TargetX, b.TargetY}) Put32(bam, v);
+    return files;
+}
+
+}  // namespace kadrograf
