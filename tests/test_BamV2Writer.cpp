@@ -63,7 +63,9 @@ TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
                      {TwoColourBlocks(1500, 20, 2), 750, 19}, {TPngImage{}, 5, 5},
                      {TwoColourBlocks(12, 4, 3), 0, 0}};
     sprite.Cycles = {{0, 1, 0}, {}, {2, 3}};
-    const TBAMV2Files files = WriteBAMV2(sprite, {.FirstPage = 4000});
+    const TBAMV2Layout layout(sprite);
+    EXPECT_EQ(layout.PageCount(), 1u);  // the wide frame's two pieces and the others share a page
+    const TBAMV2Files files = layout.Write({.FirstPage = 4000});
     ASSERT_FALSE(files.Pages.empty());
     EXPECT_EQ(files.Pages.front().Number, 4000u);
     TReadBack back(files);
@@ -113,7 +115,7 @@ TEST(BamV2Writer, WhatTheFormatCannotHoldIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
-        EXPECT_RAISES(EFormatError, c.Message, WriteBAMV2(*c.Sprite, {.FirstPage = c.FirstPage}));
+        EXPECT_RAISES(EFormatError, c.Message, TBAMV2Layout(*c.Sprite).Write({.FirstPage = c.FirstPage}));
     }
 }
 

@@ -6,7 +6,6 @@
 #include <unordered_map>
 
 #include "formats/v2/ImagesV2.h"
-#include "formats/v2/PagePacker.h"
 #include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
 
@@ -101,48 +100,51 @@ void Put32(std::vector<uint8_t>& Out, uint32_t Value) {
 
 }  // namespace
 
-TBAMV2Files WriteBAMV2(const TColourSprite& Sprite, const TBAMV2Options& Options) {
+TBAMV2Layout::TBAMV2Layout(const TColourSprite& Sprite) : FSprite(Sprite) {
     for (size_t f = 0; f < Sprite.Frames.size(); ++f) CheckFrame(Sprite.Frames[f], f);
     if (Sprite.Cycles.size() > MaxBAMV2Cycles)
         Refuse(Text(int64_t(Sprite.Cycles.size())) + " cycles, more than the " + Text(MaxBAMV2Cycles) +
                " a BAM V2 may have");
-    const std::vector<uint32_t> order = EntryOrder(Sprite);
-    const std::vector<uint32_t> alike = FirstAlike(Sprite);
-
+    FEntries = EntryOrder(Sprite);
+    FAlike = FirstAlike(Sprite);
     // Each distinct picture is placed once.
-    std::vector<uint32_t> placed;  // frame numbers of the distinct pictures
     std::vector<TPictureSize> sizes;
     for (uint32_t f = 0; f < Sprite.Frames.size(); ++f)
-        if (alike[f] == f && !Sprite.Frames[f].Image.Empty()) {
-            placed.push_back(f);
+        if (FAlike[f] == f && !Sprite.Frames[f].Image.Empty()) {
+            FPlaced.push_back(f);
             sizes.push_back({Sprite.Frames[f].Image.Width, Sprite.Frames[f].Image.Height});
         }
-    const TPacking packing = PackPages(sizes);
-    if (!packing.Pages.empty() && uint64_t(Options.FirstPage) + packing.Pages.size() - 1 > MaxPageNumber)
-        Refuse("pages " + Text(Options.FirstPage) + " to " + Text(int64_t(Options.FirstPage + packing.Pages.size() - 1)) +
+    FPacking = PackPages(sizes);
+    size_t blocks = 0;
+    for (const std::vector<TPackedBlock>& run : FPacking.Blocks) blocks += run.size();
+    if (blocks > MaxEntries)
+        Refuse(Text(int64_t(blocks)) + " data blocks, more than the " + Text(MaxEntries) +
+               " a BAM V2's frame entries can name");
+}
+
+TBAMV2Files TBAMV2Layout::Write(const TBAMV2Options& Options) const {
+    if (!FPacking.Pages.empty() && uint64_t(Options.FirstPage) + FPacking.Pages.size() - 1 > MaxPageNumber)
+        Refuse("pages " + Text(Options.FirstPage) + " to " + Text(int64_t(Options.FirstPage + FPacking.Pages.size() - 1)) +
                " run past " + Text(MaxPageNumber) + ", the largest number a page's name holds");
 
     // The data blocks, each distinct picture's as a run.
     std::vector<TDataBlock> blocks;
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> runs;  // frame -> first block, count
-    for (size_t p = 0; p < placed.size(); ++p) {
-        runs[placed[p]] = {uint32_t(blocks.size()), uint32_t(packing.Blocks[p].size())};
-        for (const TPackedBlock& b : packing.Blocks[p])
+    for (size_t p = 0; p < FPlaced.size(); ++p) {
+        runs[FPlaced[p]] = {uint32_t(blocks.size()), uint32_t(FPacking.Blocks[p].size())};
+        for (const TPackedBlock& b : FPacking.Blocks[p])
             blocks.push_back({Options.FirstPage + b.Page, b.PageX, b.PageY, b.Width, b.Height, b.PictureX, b.PictureY});
     }
-    if (blocks.size() > MaxEntries)
-        Refuse(Text(int64_t(blocks.size())) + " data blocks, more than the " + Text(MaxEntries) +
-               " a BAM V2's frame entries can name");
 
     // The pages, each block's pixels copied in; the rest stays transparent.
     std::vector<TPngImage> pages;
-    for (const TPackedPage& page : packing.Pages) {
+    for (const TPackedPage& page : FPacking.Pages) {
         pages.push_back(MakePngImage(page.Width, page.Height, TPngLayout::RGBA));
         std::fill(pages.back().Pixels.begin(), pages.back().Pixels.end(), uint8_t(0));
     }
-    for (size_t p = 0; p < placed.size(); ++p) {
-        const TPngImage& image = Sprite.Frames[placed[p]].Image;
-        for (const TPackedBlock& b : packing.Blocks[p])
+    for (size_t p = 0; p < FPlaced.size(); ++p) {
+        const TPngImage& image = FSprite.Frames[FPlaced[p]].Image;
+        for (const TPackedBlock& b : FPacking.Blocks[p])
             for (uint32_t y = 0; y < b.Height; ++y)
                 std::memcpy(pages[b.Page].Row(b.PageY + y) + size_t(b.PageX) * 4,
                             image.Row(b.PictureY + y) + size_t(b.PictureX) * 4, size_t(b.Width) * 4);
@@ -154,18 +156,18 @@ TBAMV2Files WriteBAMV2(const TColourSprite& Sprite, const TBAMV2Options& Options
 
     std::vector<uint8_t>& bam = files.Bam;
     const auto frameOffset = HeaderSize;
-    const auto cycleOffset = frameOffset + uint32_t(order.size()) * FrameEntrySize;
-    const auto blockOffset = cycleOffset + uint32_t(Sprite.Cycles.size()) * CycleEntrySize;
+    const auto cycleOffset = frameOffset + uint32_t(FEntries.size()) * FrameEntrySize;
+    const auto blockOffset = cycleOffset + uint32_t(FSprite.Cycles.size()) * CycleEntrySize;
     bam.insert(bam.end(), {'B', 'A', 'M', ' ', 'V', '2', ' ', ' '});
-    Put32(bam, uint32_t(order.size()));
-    Put32(bam, uint32_t(Sprite.Cycles.size()));
+    Put32(bam, uint32_t(FEntries.size()));
+    Put32(bam, uint32_t(FSprite.Cycles.size()));
     Put32(bam, uint32_t(blocks.size()));
     Put32(bam, frameOffset);
     Put32(bam, cycleOffset);
     Put32(bam, blockOffset);
-    for (const uint32_t f : order) {
-        const TColourFrame& frame = Sprite.Frames[f];
-        const auto run = runs.find(alike[f]);
+    for (const uint32_t f : FEntries) {
+        const TColourFrame& frame = FSprite.Frames[f];
+        const auto run = runs.find(FAlike[f]);
         Put16(bam, uint16_t(frame.Image.Width));
         Put16(bam, uint16_t(frame.Image.Height));
         Put16(bam, uint16_t(int16_t(frame.CenterX)));
@@ -174,7 +176,7 @@ TBAMV2Files WriteBAMV2(const TColourSprite& Sprite, const TBAMV2Options& Options
         Put16(bam, uint16_t(run == runs.end() ? 0 : run->second.second));
     }
     uint32_t first = 0;
-    for (const std::vector<uint32_t>& cycle : Sprite.Cycles) {
+    for (const std::vector<uint32_t>& cycle : FSprite.Cycles) {
         Put16(bam, uint16_t(cycle.size()));
         Put16(bam, uint16_t(first));
         first += uint32_t(cycle.size());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/PngImage.h"
+#include "formats/v2/PagePacker.h"
 #include "formats/v2/PvrzWriter.h"
 
 namespace kadrograf {
@@ -45,11 +46,28 @@ struct TBAMV2Files {
     std::vector<TPage> Pages;
 };
 
-// The BAM V2 of Sprite and its pages. Raises EFormatError, before any page is
-// compressed, naming the first fault of a sprite the format cannot hold: a cycle naming a
-// frame the sprite lacks, a frame that is not RGBA or whose side passes 65535 or whose
-// hot spot passes 16 signed bits, more than 65535 frame entries or data blocks, more
-// cycles than MaxBAMV2Cycles, page numbers past MaxPageNumber.
-TBAMV2Files WriteBAMV2(const TColourSprite& Sprite, const TBAMV2Options& Options);
+// A sprite laid out as a BAM V2: its frame entries, and its pictures placed on pages not
+// yet numbered, so that a caller can choose the numbers once it knows how many.
+class TBAMV2Layout {
+public:
+    // Raises EFormatError, before anything is drawn, naming the first fault of a sprite
+    // the format cannot hold: a cycle naming a frame the sprite lacks, a frame that is
+    // not RGBA or whose side passes 65535 or whose hot spot passes 16 signed bits, more
+    // than 65535 frame entries or data blocks, more cycles than MaxBAMV2Cycles.
+    explicit TBAMV2Layout(const TColourSprite& Sprite);
 
+    uint32_t PageCount() const { return uint32_t(FPacking.Pages.size()); }
+
+    // The BAM and its pages, numbered from Options.FirstPage; the pages are compressed on
+    // all cores. Raises EFormatError for page numbers past MaxPageNumber, before any page
+    // is made.
+    TBAMV2Files Write(const TBAMV2Options& Options) const;
+
+private:
+    const TColourSprite& FSprite;
+    std::vector<uint32_t> FEntries;  // frame numbers in entry order
+    std::vector<uint32_t> FAlike;    // for each frame, the first frame of the same pixels
+    std::vector<uint32_t> FPlaced;   // the frames whose pictures are placed
+    TPacking FPacking;               // of the placed pictures
+};
 }  // namespace kadrograf
