@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "export/ExportSettings.h"
 #include "export/PngWriting.h"
 #include "export/SpriteSheet.h"
+#include "formats/FrameComposing.h"
 #include "formats/Resource.h"
 #include "formats/SpriteSource.h"
 #include "platform/Exceptions.h"
@@ -424,6 +426,72 @@ TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {
     rw::SaveFile(P(Dir.Path / "bad.pal"), rw::Bytes(500, 1));
     EXPECT_RAISES(EFormatError, HasSubstr("bad.pal"),
                   Built({Read(Dir.Path / "key.png")}, out, {.PaletteFile = P(Dir.Path / "bad.pal")}));
+}
+
+// ---- second generation ----
+
+// Picture as RGBA, an indexed one by its palette and transparent index.
+TPngImage AsRgba(const TPngImage& Picture) {
+    if (Picture.Layout == TPngLayout::Indexed) return RgbaOfIndexed(Picture);
+    return Picture;
+}
+
+TEST_F(Build, SecondGenerationKeepsEveryCanvasWithinDxtError) {
+    const fs::path out = Dir.Path / "HERO.BAM";
+    const TBuildReport report = Built({Read(Demo / "hero.bam")}, out, {.SecondGeneration = true});
+    ASSERT_EQ(report.Pages, std::vector<uint32_t>({FirstFreePageSearch}));
+    EXPECT_TRUE(fs::exists(Dir.Path / "MOS1000.PVRZ"));
+    TOpened x(Demo / "hero.bam"), y(out);
+    ASSERT_EQ(y.Sprite->Generation(), TGeneration::Second);
+    const TSpriteTables &a = x.Sprite->Tables(), &b = y.Sprite->Tables();
+    ASSERT_EQ(a.Cycles.size(), b.Cycles.size());
+    for (size_t c = 0; c < a.Cycles.size(); ++c) {
+        ASSERT_EQ(a.Cycles[c].Frames.size(), b.Cycles[c].Frames.size());
+        for (size_t p = 0; p < a.Cycles[c].Frames.size(); ++p) {
+            SCOPED_TRACE(std::to_string(c) + " " + std::to_string(p));
+            const TPngImage want = AsRgba(x.Sprite->CanvasPicture(int(c), int(p), Transparent));
+            const TPngImage got = y.Sprite->CanvasPicture(int(c), int(p), Transparent);
+            ASSERT_EQ(std::vector<uint32_t>({want.Width, want.Height}), std::vector<uint32_t>({got.Width, got.Height}));
+            // DXT1 keeps alpha exactly here (it is 0 or 255); a colour channel is on average
+            // within one 5-bit step (8) of its source: four colours a 4 x 4 block, from 5-6-5
+            // ends, for the hero's shaded blocks of up to sixteen.
+            double error = 0;
+            size_t opaque = 0;
+            for (size_t i = 0; i < want.Pixels.size(); i += 4) {
+                ASSERT_EQ(want.Pixels[i + 3], got.Pixels[i + 3]) << i / 4;
+                if (want.Pixels[i + 3] == 0) continue;
+                ++opaque;
+                for (size_t ch = 0; ch < 3; ++ch) error += std::abs(int(want.Pixels[i + ch]) - int(got.Pixels[i + ch]));
+            }
+            if (opaque) {
+                EXPECT_LT(error / double(opaque * 3), 8.0);
+            }
+        }
+    }
+}
+
+TEST_F(Build, PagesTakeFreeNumbersAndNeverReplaceAPageUnasked) {
+    for (const char* name : {"MOS1000.PVRZ", "mos1001.pvrz", "MOS1003.PVRZ"}) rw::SaveFile(P(Dir.Path / name), {'o'});
+    const TInputSprite glow = Read(Demo / "glow.bam");
+    EXPECT_EQ(Built({glow}, Dir.Path / "A.BAM", {.SecondGeneration = true}).Pages, std::vector<uint32_t>({1002}));
+
+    // Given numbers that a page file has: refused, nothing written or changed.
+    const std::set<std::string> before = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(Dir.Path)) names.insert(e.path().filename().string());
+        return names;
+    }();
+    EXPECT_RAISES(EFormatError, HasSubstr("mos1001.pvrz is there already"),
+                  Built({glow}, Dir.Path / "B.BAM", {.SecondGeneration = true, .FirstPage = 1001}));
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(Dir.Path)) after.insert(e.path().filename().string());
+    EXPECT_EQ(after, before);
+    std::ifstream kept(Dir.Path / "mos1001.pvrz");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "o");
+    // Forced, the page is written (in the engine's own spelling).
+    EXPECT_EQ(Built({glow}, Dir.Path / "B.BAM", {.SecondGeneration = true, .FirstPage = 1001, .Force = true}).Pages,
+              std::vector<uint32_t>({1001}));
+    EXPECT_TRUE(fs::exists(Dir.Path / "MOS1001.PVRZ"));
 }
 
 }  // namespace

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "build/PaletteFile.h"
+#include "formats/FrameComposing.h"
+#include "formats/v2/BamV2Writer.h"
+#include "formats/v2/PageCache.h"
 #include "colour/Quantize.h"
 #include "formats/BamWriter.h"
 #include "platform/Exceptions.h"
+#include "platform/Streams.h"
 
 namespace kadrograf {
 
@@ -54,6 +60,15 @@ TJoined Join(const std::vector<TInputSprite>& Inputs) {
         stillBefore = input.Still;
         if (!input.GamePalette && !input.Frames.empty()) joined.GamePalette = false;
     }
+    return joined;
+}
+
+// Join, with the inputs' notes and what the sprite holds told in Report.
+TJoined JoinTelling(const std::vector<TInputSprite>& Inputs, TBuildReport& Report) {
+    for (const TInputSprite& input : Inputs) Report.Notes.insert(Report.Notes.end(), input.Notes.begin(), input.Notes.end());
+    TJoined joined = Join(Inputs);
+    Report.Frames = joined.Frames.size();
+    Report.Cycles = joined.Cycles.size();
     return joined;
 }
 
@@ -199,6 +214,89 @@ TSprite MappedSprite(const TJoined& Joined, const TBuildOptions& Options, TBuild
     return sprite;
 }
 
+// Every frame of Joined as RGBA with straight alpha, and the cycles.
+TColourSprite ColourSprite(const TJoined& Joined) {
+    TColourSprite sprite;
+    sprite.Cycles = Joined.Cycles;
+    for (const TInputFrame* frame : Joined.Frames) {
+        TColourFrame& out = sprite.Frames.emplace_back();
+        out.CenterX = frame->CenterX;
+        out.CenterY = frame->CenterY;
+        const TPngImage& image = frame->Image;
+        if (!HasPixels(*frame)) {
+            out.Image.Width = image.Width;
+            out.Image.Height = image.Height;
+            out.Image.Layout = TPngLayout::RGBA;
+            continue;
+        }
+        if (image.Layout == TPngLayout::RGBA) {
+            out.Image = image;
+        } else if (image.Layout == TPngLayout::Indexed) {
+            out.Image = RgbaOfIndexed(image);
+        } else {
+            out.Image = MakePngImage(image.Width, image.Height, TPngLayout::RGBA);
+            for (size_t i = 0, o = 0; i < image.Pixels.size(); i += 3, o += 4) {
+                std::copy_n(image.Pixels.begin() + std::ptrdiff_t(i), 3, out.Image.Pixels.begin() + std::ptrdiff_t(o));
+                out.Image.Pixels[o + 3] = 255;
+            }
+        }
+    }
+    return sprite;
+}
+
+// The page files in Folder by number, their names matched without regard to case.
+std::map<uint32_t, std::string> PagesIn(const std::filesystem::path& Folder) {
+    std::map<uint32_t, std::string> pages;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+        if (upper.size() == 12 && upper.compare(0, 3, "MOS") == 0 && upper.compare(7, 5, ".PVRZ") == 0 &&
+            std::all_of(upper.begin() + 3, upper.begin() + 7, [](char c) { return c >= '0' && c <= '9'; }))
+            pages.emplace(uint32_t(std::stoul(upper.substr(3, 4))), name);
+    }
+    return pages;
+}
+
+// The first number of Count pages: Options' own, where no page file of them is in Folder
+// (unless Force), else the first free run from FirstFreePageSearch.
+uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const std::filesystem::path& Folder) {
+    const std::map<uint32_t, std::string> used = PagesIn(Folder);
+    if (Options.FirstPage) {
+        const auto clash = used.lower_bound(*Options.FirstPage);
+        if (!Options.Force && clash != used.end() && clash->first < uint64_t(*Options.FirstPage) + Count)
+            throw EFormatError("the page " + (Folder / clash->second).string() +
+                               " is there already; it is written over only when forced");
+        return *Options.FirstPage;
+    }
+    for (uint32_t first = FirstFreePageSearch; uint64_t(first) + Count - 1 <= MaxPageNumber; ++first) {
+        const auto clash = used.lower_bound(first);
+        if (clash == used.end() || clash->first >= first + Count) return first;
+        first = clash->first;
+    }
+    throw EFormatError("no run of " + Text(Count) + " free page numbers from " + Text(FirstFreePageSearch) +
+                       " to " + Text(MaxPageNumber) + " in " + Folder.string());
+}
+
+void SaveBAMV2(const TJoined& Joined, const TBuildOptions& Options, const std::string& FileName,
+               TBuildReport& Report) {
+    const TColourSprite sprite = ColourSprite(Joined);
+    const TBAMV2Layout layout(sprite);
+    std::filesystem::path folder = std::filesystem::path(FileName).parent_path();
+    if (folder.empty()) folder = ".";
+    const uint32_t first = layout.PageCount() ? FirstPageFor(layout.PageCount(), Options, folder) : 0;
+    const TBAMV2Files files = layout.Write({first, Options.Dxt, Options.Quality});
+    std::vector<TAtomicFile> set = {
+        {FileName, [&](TStream& Dest) { Dest.WriteBuffer(files.Bam.data(), files.Bam.size()); }}};
+    for (const TBAMV2Files::TPage& page : files.Pages) {
+        set.push_back({(folder / PageFileName(page.Number)).string(),
+                       [&page](TStream& Dest) { Dest.WriteBuffer(page.File.data(), page.File.size()); }});
+        Report.Pages.push_back(page.Number);
+    }
+    WriteFilesAtomic(set);
+}
+
 }  // namespace
 
 TBuildOptions ChooseOptions(const TDescribedOptions& Given, const std::vector<TInputSprite>& Inputs) {
@@ -226,21 +324,21 @@ TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions&
     if (Options.PaletteFile.empty() && Options.Colors <= (Options.Shadow ? 2u : 1u))
         throw EInvalidGraphicOperation(Text(Options.Colors) +
                                        " colours leave none for the pixels beside the key green and the shadow");
-    for (const TInputSprite& input : Inputs) Report.Notes.insert(Report.Notes.end(), input.Notes.begin(), input.Notes.end());
-
-    const TJoined joined = Join(Inputs);
+    const TJoined joined = JoinTelling(Inputs, Report);
     std::optional<TSprite> sprite = KeptPalette(joined, Options);
     Report.PaletteKept = sprite.has_value();
     if (!sprite) sprite = MappedSprite(joined, Options, Report);
     sprite->Cycles = joined.Cycles;
-    Report.Frames = sprite->Frames.size();
-    Report.Cycles = sprite->Cycles.size();
     return std::move(*sprite);
 }
 
 TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
                       const std::string& FileName) {
     TBuildReport report;
+    if (Options.SecondGeneration) {
+        SaveBAMV2(JoinTelling(Inputs, report), Options, FileName, report);
+        return report;
+    }
     SaveBAMFile(FileName, MakeSprite(Inputs, Options, report), Options.Compress);
     return report;
 }

@@ -11,6 +11,7 @@
 #include "build/Inputs.h"
 #include "colour/ColourError.h"
 #include "formats/Sprite.h"
+#include "formats/v2/PvrzWriter.h"
 
 namespace kadrograf {
 
@@ -28,7 +29,16 @@ struct TBuildOptions {
     bool Shadow = false;        // reserve ShadowIndex
     uint8_t AlphaThreshold = DefaultAlphaThreshold;
     bool Compress = false;      // BAMC
+    // A second-generation BAM on texture pages written beside it, instead of the above.
+    bool SecondGeneration = false;
+    std::optional<uint32_t> FirstPage;  // the pages' first number; else the first free run from 1000
+    std::optional<TDxt> Dxt;            // every page's format; else DXT1 for a page nothing translucent is on
+    TDxtQuality Quality = TDxtQuality::Best;
+    bool Force = false;                 // write over page files of the numbers given
 };
+
+// The first number of page numbers a BAM V2 begins at when none is given.
+constexpr uint32_t FirstFreePageSearch = 1000;
 
 // The options of a build: each that Given sets (the command line), else the one the
 // descriptions among Inputs set, else the default. Raises EFormatError when two
@@ -40,6 +50,7 @@ struct TBuildReport {
     size_t Frames = 0;                        // frame entries and cycles of the sprite made
     size_t Cycles = 0;
     bool PaletteKept = false;                // the inputs' palette and indexes kept as they were
+    std::vector<uint32_t> Pages;              // a second-generation BAM's pages, by number
     std::optional<TColourError> ColourError;  // of the mapped pixels, when colours were mapped
     std::vector<std::string> Notes;           // the inputs' notes and the build's own
 };
@@ -56,8 +67,14 @@ struct TBuildReport {
 // EInvalidGraphicOperation when no entry is left for colours.
 TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, TBuildReport& Report);
 
-// Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically.
-// Raises as MakeSprite and SaveBAMFile.
+// Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically;
+// with Options.SecondGeneration, a BAM V2 whose frames keep their colours and alpha, on
+// pages ("MOSnnnn.PVRZ") written in FileName's folder with it as one set: all or none,
+// no existing file changed after a failure. Its pages take the numbers from
+// Options.FirstPage up, refused (EFormatError naming the file) where a page file of one
+// is there already, unless Options.Force; without FirstPage, the first run of numbers
+// from FirstFreePageSearch up that no page file in the folder has. Raises as MakeSprite,
+// TBAMV2Layout and SaveBAMFile.
 TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
                       const std::string& FileName);
 

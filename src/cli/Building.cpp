@@ -8,6 +8,7 @@
 #include "cli/Convert.h"
 #include "cli/Resources.h"
 #include "formats/ResourceNames.h"
+#include "formats/v2/PageCache.h"
 
 namespace kadrograf::cli {
 
@@ -23,6 +24,12 @@ void BuildSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& O
     const TBuildReport report = BuildBAM(Inputs, Options, Output);
     for (const std::string& note : report.Notes) Warnings << "kadrograf-cli: " << note << '\n';
     Out << Output << ": " << Counted(report.Frames, "frame") << " in " << Counted(report.Cycles, "cycle") << ", ";
+    if (Options.SecondGeneration) {
+        if (report.Pages.empty()) Out << "no pages\n";
+        else if (report.Pages.size() == 1) Out << "on page " << PageFileName(report.Pages.front()) << '\n';
+        else Out << "on pages " << PageFileName(report.Pages.front()) << " to " << PageFileName(report.Pages.back()) << '\n';
+        return;
+    }
     if (report.PaletteKept) {
         Out << "the inputs' palette and indexes kept\n";
         return;

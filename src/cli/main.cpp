@@ -429,11 +429,17 @@ std::optional<TCenter> ParseCenter(const std::string& Text) {
     }
 }
 
+// --dxt and --quality of `build --v2`.
+const std::map<std::string, TDxt> DxtFormats = {{"dxt1", TDxt::Dxt1}, {"dxt5", TDxt::Dxt5}};
+const std::map<std::string, TDxtQuality> DxtQualities = {{"fast", TDxtQuality::Fast}, {"best", TDxtQuality::Best}};
+
 void DefineBuild(CLI::App& App, TCommand& Command) {
     struct TOptions {
         std::vector<std::string> Inputs;
-        std::string Output, Center = "0,0", Palette;
+        std::string Output, Center = "0,0", Palette, Dxt, Quality = "best";
         uint32_t Colors = 256, AlphaThreshold = DefaultAlphaThreshold;
+        bool SecondGeneration = false, Force = false;
+        std::optional<uint32_t> FirstPage;
         CLI::Option *ColorsOption = nullptr, *ThresholdOption = nullptr, *PaletteOption = nullptr,
                     *DitherOption = nullptr, *ShadowOption = nullptr, *CompressOption = nullptr;
     };
@@ -465,6 +471,25 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
                     "The hot spot X,Y of pictures and animations, from the top left (default 0,0)")
         ->check([](const std::string& Text) { return ParseCenter(Text) ? std::string() : "expects X,Y such as 12,40"; });
     o->CompressOption = sub->add_flag("--compress")->description("Write a compressed BAM (BAMC)");
+    CLI::Option* v2 = sub->add_flag("--v2", o->SecondGeneration,
+                                    "Write a second-generation BAM whose frames keep their colours and alpha, on "
+                                    "texture pages MOSnnnn.PVRZ written beside it");
+    sub->add_option("--pvrz-start", o->FirstPage,
+                    "--v2: the first page number (default: the first run of numbers from 1000 that no page "
+                    "file beside OUT has)")
+        ->check(CLI::Range(0u, 9999u))
+        ->needs(v2);
+    sub->add_option("--dxt", o->Dxt, "--v2: dxt1 or dxt5 for every page (default: dxt1 for a page nothing "
+                                      "translucent is on, else dxt5)")
+        ->check(CLI::IsMember(DxtFormats))
+        ->needs(v2);
+    sub->add_option("--quality", o->Quality, "--v2: fast or best (default): libsquish's range or cluster fit")
+        ->check(CLI::IsMember(DxtQualities))
+        ->needs(v2);
+    sub->add_flag("--force", o->Force, "--v2: write over page files of the numbers --pvrz-start gives")->needs(v2);
+    for (CLI::Option* first : {o->ColorsOption, o->DitherOption, o->PaletteOption, o->ShadowOption,
+                               o->ThresholdOption, o->CompressOption})
+        first->excludes(v2);
     sub->footer("A picture's own palette (at most 256 colours, shared by every frame) is kept with its indexes;\n"
                 "other pictures get one palette from the quantiser. Entry 0 is the transparent key, green\n"
                 "0,255,0; opaque key-green pixels take the nearest other colour.\n"
@@ -488,7 +513,13 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
                 if (read != ExitDone) return read;
             }
             return Run(o->Output, o->Output, [&] {
-                BuildSprite(inputs, ChooseOptions(given, inputs), o->Output, std::cout, std::cerr);
+                TBuildOptions options = ChooseOptions(given, inputs);
+                options.SecondGeneration = o->SecondGeneration;
+                options.FirstPage = o->FirstPage;
+                if (!o->Dxt.empty()) options.Dxt = DxtFormats.at(o->Dxt);
+                options.Quality = DxtQualities.at(o->Quality);
+                options.Force = o->Force;
+                BuildSprite(inputs, options, o->Output, std::cout, std::cerr);
                 return ExitDone;
             });
         };

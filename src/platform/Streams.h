@@ -130,15 +130,15 @@ struct TAtomicFile {
     std::function<void(TStream&)> WriteContent;
 };
 
-// The whole file Path. Raises EFOpenError for a file that cannot be opened, EReadError
-// for one that cannot be read through, and EOutOfMemory, before reading, for a file
-// past MaxBytes, naming What it was read as ("a picture file").
-std::vector<uint8_t> ReadFileBytes(const std::string& Path, uint64_t MaxBytes, const std::string& What);
-
 // Files made as a set (a sheet's atlas and its JSON), written as WriteFileAtomic writes
 // one, and put in place only once every one of them is complete: a failure before that
 // leaves every target as it was.
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
+
+// The whole file Path. Raises EFOpenError for a file that cannot be opened, EReadError
+// for one that cannot be read through, and EOutOfMemory, before reading, for a file
+// past MaxBytes, naming What it was read as ("a picture file").
+std::vector<uint8_t> ReadFileBytes(const std::string& Path, uint64_t MaxBytes, const std::string& What);
 
 // Removes from Folder the files named as WriteFileAtomic names its temporary files
 // (".NAME.kadrograf-PID-XXXXXX", the last six letters or digits) whose writing process
