@@ -39,6 +39,7 @@ TEST_F(Cli, BuildTellsTheColourErrorAndAFrameWithoutPixels) {
 
 TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
     const std::string out = P(Dir / "out.bam");
+    Save("MOS1000.PVRZ", {'o'});
     const struct {
         std::vector<std::string> Args;
         int Code;
@@ -53,6 +54,11 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         {{"build", P(Bam), "-o", out, "--center", "3"}, 2, "expects X,Y"},
         {{"build", P(Bam), "-o", out, "--alpha-threshold", "256"}, 2, "--alpha-threshold"},
         {{"build", "-o", out}, 2, "INPUT is required"},
+        {{"build", P(Bam), "-o", out, "--v2", "--colors", "16"}, 2, "excludes"},
+        {{"build", P(Bam), "-o", out, "--pvrz-start", "1000"}, 2, "requires --v2"},
+        {{"build", P(Bam), "-o", out, "--v2", "--dxt", "dxt3"}, 2, "--dxt"},
+        {{"build", P(Bam), "-o", out, "--v2", "--pvrz-start", "1000"}, 1,
+         P(Dir / "out.bam") + ": the page " + P(Dir / "MOS1000.PVRZ") + " is there already"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -62,6 +68,17 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+TEST_F(Cli, BuildOfTheSecondGenerationWritesItsPagesBeside) {
+    Save("MOS1000.PVRZ", {'o'});
+    const fs::path out = Dir / "WALK.BAM";
+    const TRun run = Run({"build", P(Bam), "--v2", "--quality", "fast", "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(out) + ": 3 frames in 3 cycles, on page MOS1001.PVRZ\n");
+    EXPECT_EQ(ReadText(Dir / "MOS1000.PVRZ"), "o");
+    const TRun info = Run({"info", P(out)});
+    EXPECT_NE(info.Out.find("BAM V2, 5 frames, 3 cycles"), std::string::npos) << info.Out;
 }
 
 }  // namespace
