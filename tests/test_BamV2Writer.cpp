@@ -83,7 +83,9 @@ TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
         const TBAMV2Frame& entry = back.Bam.Frames[e];
         EXPECT_EQ(std::vector<int>({entry.Width, entry.Height, entry.CenterX, entry.CenterY}),
                   std::vector<int>({int(frame.Image.Width), int(frame.Image.Height), frame.CenterX, frame.CenterY}));
-        if (!frame.Image.Empty()) EXPECT_EQ(back.Pixels(int(e)), PixelsOf(frame.Image));
+        if (!frame.Image.Empty()) {
+            EXPECT_EQ(back.Pixels(int(e)), PixelsOf(frame.Image));
+        }
     }
     // Frames 0 and 1 are one picture: one block; the wide frame is split in two.
     EXPECT_EQ(back.Bam.Frames[1].FirstBlock, back.Bam.Frames[0].FirstBlock);
