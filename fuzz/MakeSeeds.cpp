@@ -309,6 +309,23 @@ void SheetJsonSeeds(const std::filesystem::path& Dir) {
 // Descriptions as DescriptionJson writes them (the least one, one with every option, one
 // with rectangles and an empty cycle), a hand-written one with keys of its own, and
 // broken ones: a path that climbs out, an absolute one, a zero rectangle, too few colours.
+// Each form a fixed palette is read from, and sizes next to the raw ones.
+void PaletteSeeds(const std::filesystem::path& Dir) {
+    rw::Bytes raw(768);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(i * 7);
+    Seed(Dir, "pal", raw);
+    rw::Bytes act = raw;
+    act.insert(act.end(), {0, 16, 0, 0});  // 16 colours used
+    Seed(Dir, "act", act);
+    Seed(Dir, "pal-short", Truncated(raw, 767));
+    Seed(Dir, "bam", samples::Bam());
+    Seed(Dir, "bamc", rw::WriteBamc(samples::Bam()));
+    kadrograf::TPngImage indexed = kadrograf::MakePngImage(2, 2, kadrograf::TPngLayout::Indexed);
+    std::fill(indexed.Pixels.begin(), indexed.Pixels.end(), uint8_t(1));
+    indexed.Palette = {{0, 255, 0, 0}, {10, 20, 30, 0}};
+    Seed(Dir, "png-indexed", samples::PngOf(indexed));
+}
+
 void DescriptionSeeds(const std::filesystem::path& Dir) {
     using namespace kadrograf;
     auto save = [&](const char* Name, const std::string& Text) { Seed(Dir, Name, rw::Bytes(Text.begin(), Text.end())); };
@@ -350,5 +367,6 @@ int main(int argc, char** argv) {
     SheetJsonSeeds(out / "sheetjson");
     PictureSeeds(out / "picture");
     DescriptionSeeds(out / "description");
+    PaletteSeeds(out / "palette");
     return 0;
 }

@@ -30,6 +30,7 @@ void CheckImageV2(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void CheckCompressedArchive(const char (&Signature)[9], const uint8_t* Data, size_t Size);
 void FuzzPvrz(const uint8_t* Data, size_t Size);      // PVRZ texture page decoded, checked against libsquish
 void FuzzKey(const uint8_t* Data, size_t Size);       // chitin.key of a small game: listed, every resource opened
+void FuzzPalette(const uint8_t* Data, size_t Size);  // a fixed palette file read
 void FuzzSheetjson(const uint8_t* Data, size_t Size);  // a sprite sheet's JSON read, written back, read again
 void FuzzPicture(const uint8_t* Data, size_t Size);   // PNG, APNG, GIF or BMP read into frames
 void FuzzDescription(const uint8_t* Data, size_t Size);  // a BAM description read, written back, read again
