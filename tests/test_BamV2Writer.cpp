@@ -43,10 +43,10 @@ struct TReadBack {
     std::map<uint32_t, std::vector<uint8_t>> Pages;
     TPageCache Cache{[this](uint32_t Number) { return Pages.at(Number); }};
 
-    explicit TReadBack(const TBAMV2Files& Files) {
-        for (const TBAMV2Files::TPage& page : Files.Pages) Pages[page.Number] = page.File;
+    explicit TReadBack(const TWrittenFiles& Files) {
+        for (const TWrittenPage& page : Files.Pages) Pages[page.Number] = page.File;
         TMemoryStream stream;
-        stream.WriteBuffer(Files.Bam.data(), Files.Bam.size());
+        stream.WriteBuffer(Files.Resource.data(), Files.Resource.size());
         Bam = ReadBAMV2(stream, 0);
     }
     std::vector<uint8_t> Pixels(int Entry) {
@@ -65,7 +65,7 @@ TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
     sprite.Cycles = {{0, 1, 0}, {}, {2, 3}};
     const TBAMV2Layout layout(sprite);
     EXPECT_EQ(layout.PageCount(), 1u);  // the wide frame's two pieces and the others share a page
-    const TBAMV2Files files = layout.Write({.FirstPage = 4000});
+    const TWrittenFiles files = layout.Write({.FirstPage = 4000});
     ASSERT_FALSE(files.Pages.empty());
     EXPECT_EQ(files.Pages.front().Number, 4000u);
     TReadBack back(files);

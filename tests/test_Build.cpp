@@ -430,12 +430,6 @@ TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {
 
 // ---- second generation ----
 
-// Picture as RGBA, an indexed one by its palette and transparent index.
-TPngImage AsRgba(const TPngImage& Picture) {
-    if (Picture.Layout == TPngLayout::Indexed) return RgbaOfIndexed(Picture);
-    return Picture;
-}
-
 TEST_F(Build, SecondGenerationKeepsEveryCanvasWithinDxtError) {
     const fs::path out = Dir.Path / "HERO.BAM";
     const TBuildReport report = Built({Read(Demo / "hero.bam")}, out, {.SecondGeneration = true});
@@ -449,7 +443,7 @@ TEST_F(Build, SecondGenerationKeepsEveryCanvasWithinDxtError) {
         ASSERT_EQ(a.Cycles[c].Frames.size(), b.Cycles[c].Frames.size());
         for (size_t p = 0; p < a.Cycles[c].Frames.size(); ++p) {
             SCOPED_TRACE(std::to_string(c) + " " + std::to_string(p));
-            const TPngImage want = AsRgba(x.Sprite->CanvasPicture(int(c), int(p), Transparent));
+            const TPngImage want = RgbaOf(x.Sprite->CanvasPicture(int(c), int(p), Transparent));
             const TPngImage got = y.Sprite->CanvasPicture(int(c), int(p), Transparent);
             ASSERT_EQ(std::vector<uint32_t>({want.Width, want.Height}), std::vector<uint32_t>({got.Width, got.Height}));
             // DXT1 keeps alpha exactly here (it is 0 or 255); a colour channel is on average

@@ -1,21 +1,15 @@
 #include "build/Build.h"
 
 #include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <limits>
-#include <map>
-#include <set>
 #include <utility>
 
+#include "build/PageNumbers.h"
 #include "build/PaletteFile.h"
-#include "formats/FrameComposing.h"
-#include "formats/v2/BamV2Writer.h"
-#include "formats/v2/PageCache.h"
 #include "colour/Quantize.h"
 #include "formats/BamWriter.h"
+#include "formats/FrameComposing.h"
+#include "formats/v2/BamV2Writer.h"
 #include "platform/Exceptions.h"
-#include "platform/Streams.h"
 
 namespace kadrograf {
 
@@ -170,35 +164,12 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
     return mapping;
 }
 
-// Sums of the colour error over the frames mapped.
-struct TErrorSum {
-    double Distance = 0;
-    double SquaredError = 0;  // per channel
-    size_t Pixels = 0;
-
-    void Add(const TColourError& Error) {
-        Distance += Error.MeanDistance * double(Error.Pixels);
-        if (std::isfinite(Error.Psnr))
-            SquaredError += 255.0 * 255.0 / std::pow(10.0, Error.Psnr / 10) * double(Error.Pixels);
-        Pixels += Error.Pixels;
-    }
-    TColourError Mean() const {
-        TColourError mean;
-        mean.Pixels = Pixels;
-        if (Pixels == 0) return mean;
-        mean.MeanDistance = Distance / double(Pixels);
-        const double mse = SquaredError / double(Pixels);
-        mean.Psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : std::numeric_limits<double>::infinity();
-        return mean;
-    }
-};
-
 TSprite MappedSprite(const TJoined& Joined, const TBuildOptions& Options, TBuildReport& Report) {
     const TPaletteMapping mapping = Mapping(Joined, Options);
     TSprite sprite;
     std::copy(mapping.Palette.begin(), mapping.Palette.end(), sprite.Palette.begin());
     sprite.TransparentIndex = mapping.Transparent;
-    TErrorSum error;
+    TColourErrorSum error;
     for (const TInputFrame* frame : Joined.Frames) {
         TSpritePicture& out = sprite.Frames.emplace_back();
         out.Width = frame->Image.Width;
@@ -229,72 +200,17 @@ TColourSprite ColourSprite(const TJoined& Joined) {
             out.Image.Layout = TPngLayout::RGBA;
             continue;
         }
-        if (image.Layout == TPngLayout::RGBA) {
-            out.Image = image;
-        } else if (image.Layout == TPngLayout::Indexed) {
-            out.Image = RgbaOfIndexed(image);
-        } else {
-            out.Image = MakePngImage(image.Width, image.Height, TPngLayout::RGBA);
-            for (size_t i = 0, o = 0; i < image.Pixels.size(); i += 3, o += 4) {
-                std::copy_n(image.Pixels.begin() + std::ptrdiff_t(i), 3, out.Image.Pixels.begin() + std::ptrdiff_t(o));
-                out.Image.Pixels[o + 3] = 255;
-            }
-        }
+        out.Image = RgbaOf(image);
     }
     return sprite;
-}
-
-// The page files in Folder by number, their names matched without regard to case.
-std::map<uint32_t, std::string> PagesIn(const std::filesystem::path& Folder) {
-    std::map<uint32_t, std::string> pages;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder, error)) {
-        const std::string name = entry.path().filename().string();
-        std::string upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-        if (upper.size() == 12 && upper.compare(0, 3, "MOS") == 0 && upper.compare(7, 5, ".PVRZ") == 0 &&
-            std::all_of(upper.begin() + 3, upper.begin() + 7, [](char c) { return c >= '0' && c <= '9'; }))
-            pages.emplace(uint32_t(std::stoul(upper.substr(3, 4))), name);
-    }
-    return pages;
-}
-
-// The first number of Count pages: Options' own, where no page file of them is in Folder
-// (unless Force), else the first free run from FirstFreePageSearch.
-uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const std::filesystem::path& Folder) {
-    const std::map<uint32_t, std::string> used = PagesIn(Folder);
-    if (Options.FirstPage) {
-        const auto clash = used.lower_bound(*Options.FirstPage);
-        if (!Options.Force && clash != used.end() && clash->first < uint64_t(*Options.FirstPage) + Count)
-            throw EFormatError("the page " + (Folder / clash->second).string() +
-                               " is there already; it is written over only when forced");
-        return *Options.FirstPage;
-    }
-    for (uint32_t first = FirstFreePageSearch; uint64_t(first) + Count - 1 <= MaxPageNumber; ++first) {
-        const auto clash = used.lower_bound(first);
-        if (clash == used.end() || clash->first >= first + Count) return first;
-        first = clash->first;
-    }
-    throw EFormatError("no run of " + Text(Count) + " free page numbers from " + Text(FirstFreePageSearch) +
-                       " to " + Text(MaxPageNumber) + " in " + Folder.string());
 }
 
 void SaveBAMV2(const TJoined& Joined, const TBuildOptions& Options, const std::string& FileName,
                TBuildReport& Report) {
     const TColourSprite sprite = ColourSprite(Joined);
     const TBAMV2Layout layout(sprite);
-    std::filesystem::path folder = std::filesystem::path(FileName).parent_path();
-    if (folder.empty()) folder = ".";
-    const uint32_t first = layout.PageCount() ? FirstPageFor(layout.PageCount(), Options, folder) : 0;
-    const TBAMV2Files files = layout.Write({first, Options.Dxt, Options.Quality});
-    std::vector<TAtomicFile> set = {
-        {FileName, [&](TStream& Dest) { Dest.WriteBuffer(files.Bam.data(), files.Bam.size()); }}};
-    for (const TBAMV2Files::TPage& page : files.Pages) {
-        set.push_back({(folder / PageFileName(page.Number)).string(),
-                       [&page](TStream& Dest) { Dest.WriteBuffer(page.File.data(), page.File.size()); }});
-        Report.Pages.push_back(page.Number);
-    }
-    WriteFilesAtomic(set);
+    SaveOnPages(layout.PageCount(), [&](const TPageOptions& Pages) { return layout.Write(Pages); }, Options, FileName,
+                Report);
 }
 
 }  // namespace

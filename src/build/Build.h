@@ -35,6 +35,7 @@ struct TBuildOptions {
     std::optional<TDxt> Dxt;            // every page's format; else DXT1 for a page nothing translucent is on
     TDxtQuality Quality = TDxtQuality::Best;
     bool Force = false;                 // write over page files of the numbers given
+    std::string Game;                   // a game's chitin.key, whose pages keep their numbers
 };
 
 // The first number of page numbers a BAM V2 begins at when none is given.
@@ -70,12 +71,19 @@ TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions&
 // Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically;
 // with Options.SecondGeneration, a BAM V2 whose frames keep their colours and alpha, on
 // pages ("MOSnnnn.PVRZ") written in FileName's folder with it as one set: all or none,
-// no existing file changed after a failure. Its pages take the numbers from
-// Options.FirstPage up, refused (EFormatError naming the file) where a page file of one
-// is there already, unless Options.Force; without FirstPage, the first run of numbers
-// from FirstFreePageSearch up that no page file in the folder has. Raises as MakeSprite,
-// TBAMV2Layout and SaveBAMFile.
+// no existing file changed after a failure. Its pages are numbered as FirstPageFor
+// chooses. Raises as MakeSprite, TBAMV2Layout, FirstPageFor and SaveBAMFile.
 TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
                       const std::string& FileName);
+
+// Builds Picture (any layout) into the MOS FileName, written atomically: a MOS V1 (MOSC
+// with Options.Compress) of 64 x 64 tiles, each with a palette of its own of at most
+// Options.Colors entries (a tile of no more colours keeps them exactly; the quantiser
+// makes the palette of one of more, dithered with Options.Dither), pixels with alpha
+// below Options.AlphaThreshold drawn in key green; with Options.SecondGeneration, a MOS V2
+// whose pixels keep their colours and alpha, on pages written beside it as BuildBAM
+// writes a BAM V2's. Raises EFormatError for a fixed palette or a shadow entry (a BAM's
+// options), and as WriteMOS, TMOSV2Layout and FirstPageFor.
+TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, const std::string& FileName);
 
 }  // namespace kadrograf

@@ -224,4 +224,16 @@ TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t Alph
     return IsDescription(text) ? DescriptionInput(Path, text) : SheetInput(Path, text);
 }
 
+TPngImage ReadPictureFile(const std::string& Path) {
+    {
+        TOpenedResource resource = OpenResourceFile(Path);
+        if (resource.Kind == KindMOS) return OpenPicture(resource)->PngPicture();
+        if (resource.Kind == KindBAM) throw EFormatError("a BAM, not a picture to build a MOS from");
+    }
+    std::vector<TPictureFrame> frames = ReadPicture(Path);
+    if (frames.size() != 1)
+        throw EFormatError("an animation of " + Text(int64_t(frames.size())) + " frames, not a picture to build a MOS from");
+    return std::move(frames.front().Image);
+}
+
 }  // namespace kadrograf

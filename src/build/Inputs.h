@@ -59,4 +59,10 @@ TInputSprite SpriteInput(TSpriteSource& Source);
 // one that cannot be read, and what the readers raise.
 TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t AlphaThreshold);
 
+// The picture in the file Path, to build a MOS from: a MOS of either generation (plain or
+// compressed; a second-generation one draws its pages from the file's folder), or a still
+// PNG, BMP or GIF. Raises EFormatError for a BAM, an animation or a file that is none of
+// these, and what the readers raise.
+TPngImage ReadPictureFile(const std::string& Path);
+
 }  // namespace kadrograf

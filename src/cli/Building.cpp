@@ -19,27 +19,52 @@ TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaTh
     return SpriteInput(*OpenSprite(resource));
 }
 
+namespace {
+
+// "on page MOS1000.PVRZ" or "on pages MOS1000.PVRZ to MOS1002.PVRZ".
+void TellPages(const std::vector<uint32_t>& Pages, std::ostream& Out) {
+    if (Pages.empty()) Out << "no pages\n";
+    else if (Pages.size() == 1) Out << "on page " << PageFileName(Pages.front()) << '\n';
+    else Out << "on pages " << PageFileName(Pages.front()) << " to " << PageFileName(Pages.back()) << '\n';
+}
+
+// "colours mapped onto WHAT: mean colour error ..." or, when every colour was kept, so.
+void TellColours(const TColourError& Error, const std::string& Onto, std::ostream& Out) {
+    Out << "colours mapped onto " << Onto << ": mean colour error " << std::fixed << std::setprecision(2)
+        << Error.MeanDistance << " (PSNR ";
+    if (std::isfinite(Error.Psnr)) Out << Error.Psnr << " dB";
+    else Out << "infinite: exact";
+    Out << ") over " << Error.Pixels << " pixels\n";
+}
+
+}  // namespace
+
 void BuildSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, const std::string& Output,
                  std::ostream& Out, std::ostream& Warnings) {
     const TBuildReport report = BuildBAM(Inputs, Options, Output);
     for (const std::string& note : report.Notes) Warnings << "kadrograf-cli: " << note << '\n';
     Out << Output << ": " << Counted(report.Frames, "frame") << " in " << Counted(report.Cycles, "cycle") << ", ";
-    if (Options.SecondGeneration) {
-        if (report.Pages.empty()) Out << "no pages\n";
-        else if (report.Pages.size() == 1) Out << "on page " << PageFileName(report.Pages.front()) << '\n';
-        else Out << "on pages " << PageFileName(report.Pages.front()) << " to " << PageFileName(report.Pages.back()) << '\n';
-        return;
-    }
+    if (Options.SecondGeneration) return TellPages(report.Pages, Out);
     if (report.PaletteKept) {
         Out << "the inputs' palette and indexes kept\n";
         return;
     }
-    const TColourError& e = *report.ColourError;
-    Out << "colours mapped onto " << (Options.PaletteFile.empty() ? "a palette of their own" : Options.PaletteFile)
-        << ": mean colour error " << std::fixed << std::setprecision(2) << e.MeanDistance << " (PSNR ";
-    if (std::isfinite(e.Psnr)) Out << e.Psnr << " dB";
-    else Out << "infinite: exact";
-    Out << ") over " << e.Pixels << " pixels\n";
+    TellColours(*report.ColourError, Options.PaletteFile.empty() ? "a palette of their own" : Options.PaletteFile, Out);
+}
+
+TPngImage ReadPictureInput(const std::string& Input) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(Input, error)) return ReadPictureFile(Input);
+    TOpenedResource resource = OpenResourceOfKind(ParseSourceName(Input), KindMOS);
+    return OpenPicture(resource)->PngPicture();
+}
+
+void BuildPicture(const TPngImage& Picture, const TBuildOptions& Options, const std::string& Output,
+                  std::ostream& Out) {
+    const TBuildReport report = BuildMOS(Picture, Options, Output);
+    Out << Output << ": " << Picture.Width << " x " << Picture.Height << " pixels, ";
+    if (Options.SecondGeneration) return TellPages(report.Pages, Out);
+    TellColours(*report.ColourError, "a palette for each tile", Out);
 }
 
 }  // namespace kadrograf::cli

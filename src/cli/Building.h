@@ -1,5 +1,5 @@
-// `build`: a first-generation BAM made from pictures, animations, sprite sheets,
-// descriptions and BAMs, through the core's builder.
+// `build`: a BAM made from pictures, animations, sprite sheets, descriptions and BAMs, or
+// a MOS from a picture, through the core's builder.
 #pragma once
 
 #include <iosfwd>
@@ -19,5 +19,13 @@ TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaTh
 // cycles, colours kept or their mean error) and on Warnings the inputs' notes.
 void BuildSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, const std::string& Output,
                  std::ostream& Out, std::ostream& Warnings);
+
+// Input read as a picture to build a MOS from: a file that exists (ReadPictureFile), any
+// other text as a SOURCE naming a MOS in an archive or a game. Raises what reading raises.
+TPngImage ReadPictureInput(const std::string& Input);
+
+// Builds Picture into the MOS Output under Options, and tells on Out what was made.
+void BuildPicture(const TPngImage& Picture, const TBuildOptions& Options, const std::string& Output,
+                  std::ostream& Out);
 
 }  // namespace kadrograf::cli

@@ -433,51 +433,72 @@ std::optional<TCenter> ParseCenter(const std::string& Text) {
 const std::map<std::string, TDxt> DxtFormats = {{"dxt1", TDxt::Dxt1}, {"dxt5", TDxt::Dxt5}};
 const std::map<std::string, TDxtQuality> DxtQualities = {{"fast", TDxtQuality::Fast}, {"best", TDxtQuality::Best}};
 
+// Whether Output names a MOS (by its extension, any case) rather than a BAM.
+bool IsMosOutput(const std::string& Output) { return LowerExtension(Output) == ".mos"; }
+
+// --pvrz-start: a page number, or "auto" (the first free run), as nullopt.
+std::optional<uint32_t> ParsePageStart(const std::string& Text) {
+    if (Text == "auto") return std::nullopt;
+    return uint32_t(std::stoul(Text));
+}
+
 void DefineBuild(CLI::App& App, TCommand& Command) {
     struct TOptions {
         std::vector<std::string> Inputs;
-        std::string Output, Center = "0,0", Palette, Dxt, Quality = "best";
+        std::string Output, Center = "0,0", Palette, Dxt, Quality = "best", FirstPage = "auto", Game;
         uint32_t Colors = 256, AlphaThreshold = DefaultAlphaThreshold;
         bool SecondGeneration = false, Force = false;
-        std::optional<uint32_t> FirstPage;
         CLI::Option *ColorsOption = nullptr, *ThresholdOption = nullptr, *PaletteOption = nullptr,
-                    *DitherOption = nullptr, *ShadowOption = nullptr, *CompressOption = nullptr;
+                    *DitherOption = nullptr, *ShadowOption = nullptr, *CompressOption = nullptr,
+                    *CenterOption = nullptr;
     };
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand(
-        "build", "A first-generation BAM (or BAMC) built from pictures, animations, sprite sheets, descriptions "
-                 "and other BAMs, with one palette for every frame");
+        "build", "A BAM built from pictures, animations, sprite sheets, descriptions and other BAMs, with one "
+                 "palette for every frame; or a MOS built from a picture (the output's extension says which). "
+                 "With --v2, a second-generation BAM or MOS on texture pages written beside it");
     sub->add_option("INPUT", o->Inputs,
-                    "PNG, BMP or GIF pictures (one frame each; those given in a row make one cycle); an animated GIF or "
-                    "PNG (one cycle, each frame trimmed to its visible pixels); a sprite sheet's JSON as `sheet` "
-                    "writes it; a description JSON (see the README); a BAM of either generation, as a file, "
-                    "ARCHIVE.bif:INDEX or GAME/chitin.key:NAME.BAM. The cycles of the inputs follow one another")
+                    "For a BAM: PNG, BMP or GIF pictures (one frame each; those given in a row make one cycle); an "
+                    "animated GIF or PNG (one cycle, each frame trimmed to its visible pixels); a sprite sheet's JSON "
+                    "as `sheet` writes it; a description JSON (see the README); a BAM of either generation, as a "
+                    "file, ARCHIVE.bif:INDEX or GAME/chitin.key:NAME.BAM. The cycles of the inputs follow one "
+                    "another. For a MOS: one PNG, BMP or GIF picture, or a MOS of either generation, given as a BAM is")
         ->required();
-    sub->add_option("-o,--output", o->Output, "The BAM file to write")->required();
+    sub->add_option("-o,--output", o->Output, "The file to write: a .mos file makes a MOS, any other a BAM")->required();
     o->ColorsOption = sub->add_option("--colors", o->Colors,
-                                      "Palette entries in all, the transparent key (and shadow) included, 2 to "
-                                      "256 (default 256); true-colour inputs are quantised to them")
+                                      "Palette entries in all (of every MOS tile's palette), the transparent key "
+                                      "(and shadow) included, 2 to 256 (default 256); true-colour inputs are "
+                                      "quantised to them")
                           ->check(CLI::Range(2u, 256u));
     o->DitherOption = sub->add_flag("--dither")->description("Floyd-Steinberg dithering when colours are mapped (default off)");
     o->PaletteOption = sub->add_option("--palette", o->Palette,
-                                       "Map every frame onto this palette: a BAM, a palettised PNG or BMP, or a "
-                                       "768-byte .pal/.act")
+                                       "A BAM: map every frame onto this palette: a BAM, a palettised PNG or BMP, "
+                                       "or a 768-byte .pal/.act")
                            ->excludes(o->ColorsOption);
-    o->ShadowOption = sub->add_flag("--shadow")->description("Reserve entry 1 for the shadow creature animations draw");
+    o->ShadowOption = sub->add_flag("--shadow")->description("A BAM: reserve entry 1 for the shadow creature animations draw");
     o->ThresholdOption = sub->add_option("--alpha-threshold", o->AlphaThreshold,
-                                         "Pixels with less alpha are transparent, 0 to 255 (default 128)")
+                                         "Pixels with less alpha are transparent (in a MOS, key green), 0 to 255 "
+                                         "(default 128)")
                              ->check(CLI::Range(0u, 255u));
-    sub->add_option("--center", o->Center,
-                    "The hot spot X,Y of pictures and animations, from the top left (default 0,0)")
-        ->check([](const std::string& Text) { return ParseCenter(Text) ? std::string() : "expects X,Y such as 12,40"; });
-    o->CompressOption = sub->add_flag("--compress")->description("Write a compressed BAM (BAMC)");
+    o->CenterOption = sub->add_option("--center", o->Center,
+                                      "A BAM: the hot spot X,Y of pictures and animations, from the top left "
+                                      "(default 0,0)")
+                          ->check([](const std::string& Text) {
+                              return ParseCenter(Text) ? std::string() : "expects X,Y such as 12,40";
+                          });
+    o->CompressOption = sub->add_flag("--compress")->description("Write a compressed BAM or MOS (BAMC, MOSC)");
     CLI::Option* v2 = sub->add_flag("--v2", o->SecondGeneration,
-                                    "Write a second-generation BAM whose frames keep their colours and alpha, on "
-                                    "texture pages MOSnnnn.PVRZ written beside it");
+                                    "Write a second-generation BAM or MOS whose pixels keep their colours and "
+                                    "alpha, on texture pages MOSnnnn.PVRZ written beside it");
     sub->add_option("--pvrz-start", o->FirstPage,
-                    "--v2: the first page number (default: the first run of numbers from 1000 that no page "
-                    "file beside OUT has)")
-        ->check(CLI::Range(0u, 9999u))
+                    "--v2: the first page number, 0 to 9999, or auto (the default): the first run of numbers "
+                    "from 1000 that no page file beside OUT (nor the --game) has")
+        ->check(CLI::Range(0u, 9999u) | CLI::IsMember({"auto"}))
+        ->needs(v2);
+    sub->add_option("--game", o->Game,
+                    "--v2: a game's chitin.key; page numbers its key names are never used, nor those of page "
+                    "files in its override folder unless --force")
+        ->check(CLI::ExistingFile)
         ->needs(v2);
     sub->add_option("--dxt", o->Dxt, "--v2: dxt1 or dxt5 for every page (default: dxt1 for a page nothing "
                                       "translucent is on, else dxt5)")
@@ -492,9 +513,12 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
         first->excludes(v2);
     sub->footer("A picture's own palette (at most 256 colours, shared by every frame) is kept with its indexes;\n"
                 "other pictures get one palette from the quantiser. Entry 0 is the transparent key, green\n"
-                "0,255,0; opaque key-green pixels take the nearest other colour.\n"
+                "0,255,0; opaque key-green pixels take the nearest other colour. A MOS tile of at most 256\n"
+                "colours keeps them exactly.\n"
                 "Example: kadrograf-cli build walk1.png walk2.png walk3.png --center 24,70 -o WALK.BAM\n"
-                "Example: kadrograf-cli build hero.json -o HERO.BAM --compress   # a sheet or a description");
+                "Example: kadrograf-cli build hero.json -o HERO.BAM --compress   # a sheet or a description\n"
+                "Example: kadrograf-cli build map.png -o AR0100.MOS\n"
+                "Example: kadrograf-cli build map.png --v2 --game bg2ee/chitin.key --pvrz-start auto -o override/AR0100.MOS");
     sub->callback([o, &Command] {
         Command = [o] {
             TDescribedOptions given;
@@ -504,6 +528,29 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
             if (o->DitherOption->count()) given.Dither = true;
             if (o->ShadowOption->count()) given.Shadow = true;
             if (o->CompressOption->count()) given.Compress = true;
+            const auto secondGeneration = [&](TBuildOptions options) {
+                options.SecondGeneration = o->SecondGeneration;
+                options.FirstPage = ParsePageStart(o->FirstPage);
+                options.Game = o->Game;
+                if (!o->Dxt.empty()) options.Dxt = DxtFormats.at(o->Dxt);
+                options.Quality = DxtQualities.at(o->Quality);
+                options.Force = o->Force;
+                return options;
+            };
+            if (IsMosOutput(o->Output)) {
+                if (o->Inputs.size() != 1)
+                    return UsageFailure("a MOS is built from one picture; " + std::to_string(o->Inputs.size()) +
+                                        " inputs were given");
+                for (const CLI::Option* bamOnly : {o->PaletteOption, o->ShadowOption, o->CenterOption})
+                    if (bamOnly->count()) return UsageFailure(bamOnly->get_name() + " is for a BAM, not a MOS");
+                TPngImage picture;
+                const int read = Run(o->Inputs.front(), "", [&] { return picture = ReadPictureInput(o->Inputs.front()), ExitDone; });
+                if (read != ExitDone) return read;
+                return Run(o->Output, o->Output, [&] {
+                    BuildPicture(picture, secondGeneration(ChooseOptions(given, {})), o->Output, std::cout);
+                    return ExitDone;
+                });
+            }
             std::vector<TInputSprite> inputs;
             const uint8_t threshold = uint8_t(given.AlphaThreshold.value_or(DefaultAlphaThreshold));
             for (const std::string& input : o->Inputs) {
@@ -513,13 +560,7 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
                 if (read != ExitDone) return read;
             }
             return Run(o->Output, o->Output, [&] {
-                TBuildOptions options = ChooseOptions(given, inputs);
-                options.SecondGeneration = o->SecondGeneration;
-                options.FirstPage = o->FirstPage;
-                if (!o->Dxt.empty()) options.Dxt = DxtFormats.at(o->Dxt);
-                options.Quality = DxtQualities.at(o->Quality);
-                options.Force = o->Force;
-                BuildSprite(inputs, options, o->Output, std::cout, std::cerr);
+                BuildSprite(inputs, secondGeneration(ChooseOptions(given, inputs)), o->Output, std::cout, std::cerr);
                 return ExitDone;
             });
         };

@@ -32,4 +32,21 @@ TColourError MeasureColourError(const TPngImage& Source, const TPngImage& Result
     return error;
 }
 
+void TColourErrorSum::Add(const TColourError& Error) {
+    FDistance += Error.MeanDistance * double(Error.Pixels);
+    if (std::isfinite(Error.Psnr))
+        FSquaredError += 255.0 * 255.0 / std::pow(10.0, Error.Psnr / 10) * double(Error.Pixels);
+    FPixels += Error.Pixels;
+}
+
+TColourError TColourErrorSum::Mean() const {
+    TColourError mean;
+    mean.Pixels = FPixels;
+    if (FPixels == 0) return mean;
+    mean.MeanDistance = FDistance / double(FPixels);
+    const double mse = FSquaredError / double(FPixels);
+    mean.Psnr = mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : std::numeric_limits<double>::infinity();
+    return mean;
+}
+
 }  // namespace kadrograf

@@ -20,4 +20,17 @@ struct TColourError {
 TColourError MeasureColourError(const TPngImage& Source, const TPngImage& Result,
                                 uint8_t AlphaThreshold = DefaultAlphaThreshold);
 
+// The error of several pictures together, gathered from each one's.
+class TColourErrorSum {
+public:
+    void Add(const TColourError& Error);
+    // As MeasureColourError would give over every pixel added.
+    TColourError Mean() const;
+
+private:
+    double FDistance = 0;
+    double FSquaredError = 0;  // per channel
+    size_t FPixels = 0;
+};
+
 }  // namespace kadrograf

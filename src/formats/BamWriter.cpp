@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/BamLayout.h"
+#include "formats/Compressed.h"
 #include "formats/Inflate.h"
 #include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
@@ -19,8 +20,6 @@ namespace kadrograf {
 
 namespace {
 
-constexpr int StrongestDeflate = 12;  // libdeflate's slowest level, its smallest output
-constexpr size_t BamcHeaderSize = 12;  // "BAMC", "V1  ", the BAM's size
 
 std::string Text(int64_t Value) { return std::to_string(Value); }
 
@@ -234,11 +233,7 @@ std::vector<uint8_t> CompressedBAM(const TBamLayout& Layout) {
                Text(int64_t(MaxResourceInflatedSize)) + " a BAMC may hold");
     TMemoryStream bam;
     Layout.Write(bam);
-    uint8_t header[BamcHeaderSize];
-    std::memcpy(header, "BAMCV1  ", 8);
-    const auto inflated = uint32_t(bam.Size());
-    std::memcpy(header + 8, &inflated, sizeof inflated);
-    return HeaderAndZlib(header, std::span(bam.Memory(), size_t(bam.Size())), StrongestDeflate);
+    return CompressResource("BAMC", std::span(bam.Memory(), size_t(bam.Size())));
 }
 
 }  // namespace

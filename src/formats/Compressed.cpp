@@ -241,4 +241,17 @@ int64_t TInflatedArchiveStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     return FPosition;
 }
 
+std::vector<uint8_t> CompressResource(std::string_view Type, std::span<const uint8_t> Resource) {
+    if (Resource.size() > MaxResourceInflatedSize)
+        throw EFormatError("the " + std::string(Type.substr(0, 3)) + " is " + std::to_string(Resource.size()) +
+                           " bytes, more than the " + std::to_string(MaxResourceInflatedSize) + " a " +
+                           std::string(Type) + " may hold");
+    uint8_t header[12];
+    std::memcpy(header, Type.data(), 4);
+    std::memcpy(header + 4, "V1  ", 4);
+    const auto inflated = uint32_t(Resource.size());
+    std::memcpy(header + 8, &inflated, sizeof inflated);
+    return HeaderAndZlib(header, Resource, StrongestDeflate);
+}
+
 }  // namespace kadrograf

@@ -34,6 +34,12 @@ bool IsCompressedResource(const TSignature& Signature);
 // (told from the first bytes inflated, before the rest is).
 std::unique_ptr<TMemoryStream> InflateResource(TStream& Src, int64_t Offset, int64_t Size);
 
+// Resource (a whole BAM or MOS file) as its compressed container: Type ("BAMC" or
+// "MOSC"), "V1  ", the resource's size, then the resource as one zlib stream at
+// libdeflate's strongest level. Raises EFormatError for a resource past
+// MaxResourceInflatedSize, which InflateResource would refuse.
+std::vector<uint8_t> CompressResource(std::string_view Type, std::span<const uint8_t> Resource);
+
 // A compressed archive's content, inflated front to back as far as reads need it and
 // kept, so that reading an archive's entry table inflates only the blocks it lies in.
 // The content is kept in pieces allocated as they are inflated: memory grows with what

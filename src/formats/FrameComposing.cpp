@@ -113,4 +113,15 @@ TPngImage RgbaOfIndexed(const TPngImage& Picture) {
     return rgba;
 }
 
+TPngImage RgbaOf(const TPngImage& Picture) {
+    if (Picture.Layout == TPngLayout::RGBA) return Picture;
+    if (Picture.Layout == TPngLayout::Indexed) return RgbaOfIndexed(Picture);
+    TPngImage rgba = MakePngImage(Picture.Width, Picture.Height, TPngLayout::RGBA);
+    for (size_t i = 0, o = 0; i < Picture.Pixels.size(); i += 3, o += 4) {
+        std::memcpy(&rgba.Pixels[o], &Picture.Pixels[i], 3);
+        rgba.Pixels[o + 3] = 255;
+    }
+    return rgba;
+}
+
 }  // namespace kadrograf

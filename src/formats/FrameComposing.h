@@ -85,4 +85,7 @@ private:
 // Indexed pixels as RGBA: each entry's colour, its transparent index with alpha 0.
 TPngImage RgbaOfIndexed(const TPngImage& Picture);
 
+// Picture as RGBA whatever its layout: RGB pixels opaque, Indexed as RgbaOfIndexed.
+TPngImage RgbaOf(const TPngImage& Picture);
+
 }  // namespace kadrograf

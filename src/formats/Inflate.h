@@ -35,6 +35,9 @@ void CheckAnnouncedSize(uint64_t Announced, uint64_t CompressedSize, const std::
 // written beyond Out).
 void InflateExactly(std::span<const uint8_t> In, std::span<uint8_t> Out);
 
+// libdeflate's slowest level, its smallest output: for files made once and read often.
+constexpr int StrongestDeflate = 12;
+
 // Header, then Data deflated as one zlib stream by libdeflate at Level (0 to 12): a
 // compressed resource or texture page, whose header is its signature and inflated size.
 // Raises EOutOfMemory when no compressor can be had.

@@ -1,12 +1,11 @@
 #include "formats/v2/BamV2Writer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 
+#include "formats/ByteWriting.h"
 #include "formats/v2/ImagesV2.h"
-#include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -89,15 +88,6 @@ std::vector<uint32_t> FirstAlike(const TColourSprite& Sprite) {
     return alike;
 }
 
-void Put16(std::vector<uint8_t>& Out, uint16_t Value) {
-    Out.push_back(uint8_t(Value));
-    Out.push_back(uint8_t(Value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& Out, uint32_t Value) {
-    for (int shift = 0; shift < 32; shift += 8) Out.push_back(uint8_t(Value >> shift));
-}
-
 }  // namespace
 
 TBAMV2Layout::TBAMV2Layout(const TColourSprite& Sprite) : FSprite(Sprite) {
@@ -122,11 +112,7 @@ TBAMV2Layout::TBAMV2Layout(const TColourSprite& Sprite) : FSprite(Sprite) {
                " a BAM V2's frame entries can name");
 }
 
-TBAMV2Files TBAMV2Layout::Write(const TBAMV2Options& Options) const {
-    if (!FPacking.Pages.empty() && uint64_t(Options.FirstPage) + FPacking.Pages.size() - 1 > MaxPageNumber)
-        Refuse("pages " + Text(Options.FirstPage) + " to " + Text(int64_t(Options.FirstPage + FPacking.Pages.size() - 1)) +
-               " run past " + Text(MaxPageNumber) + ", the largest number a page's name holds");
-
+TWrittenFiles TBAMV2Layout::Write(const TPageOptions& Options) const {
     // The data blocks, each distinct picture's as a run.
     std::vector<TDataBlock> blocks;
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> runs;  // frame -> first block, count
@@ -136,29 +122,16 @@ TBAMV2Files TBAMV2Layout::Write(const TBAMV2Options& Options) const {
             blocks.push_back({Options.FirstPage + b.Page, b.PageX, b.PageY, b.Width, b.Height, b.PictureX, b.PictureY});
     }
 
-    // The pages, each block's pixels copied in; the rest stays transparent.
-    std::vector<TPngImage> pages;
-    for (const TPackedPage& page : FPacking.Pages) {
-        pages.push_back(MakePngImage(page.Width, page.Height, TPngLayout::RGBA));
-        std::fill(pages.back().Pixels.begin(), pages.back().Pixels.end(), uint8_t(0));
-    }
-    for (size_t p = 0; p < FPlaced.size(); ++p) {
-        const TPngImage& image = FSprite.Frames[FPlaced[p]].Image;
-        for (const TPackedBlock& b : FPacking.Blocks[p])
-            for (uint32_t y = 0; y < b.Height; ++y)
-                std::memcpy(pages[b.Page].Row(b.PageY + y) + size_t(b.PageX) * 4,
-                            image.Row(b.PictureY + y) + size_t(b.PictureX) * 4, size_t(b.Width) * 4);
-    }
+    TWrittenFiles files;
+    std::vector<const TPngImage*> pictures;
+    for (const uint32_t f : FPlaced) pictures.push_back(&FSprite.Frames[f].Image);
+    files.Pages = WritePackedPages(FPacking, pictures, Options);
 
-    TBAMV2Files files;
-    std::vector<std::vector<uint8_t>> written = WritePvrzPages(pages, Options.Format, Options.Quality);
-    for (size_t p = 0; p < written.size(); ++p) files.Pages.push_back({Options.FirstPage + uint32_t(p), std::move(written[p])});
-
-    std::vector<uint8_t>& bam = files.Bam;
+    std::vector<uint8_t>& bam = files.Resource;
     const auto frameOffset = HeaderSize;
     const auto cycleOffset = frameOffset + uint32_t(FEntries.size()) * FrameEntrySize;
     const auto blockOffset = cycleOffset + uint32_t(FSprite.Cycles.size()) * CycleEntrySize;
-    bam.insert(bam.end(), {'B', 'A', 'M', ' ', 'V', '2', ' ', ' '});
+    PutText(bam, "BAM V2  ");
     Put32(bam, uint32_t(FEntries.size()));
     Put32(bam, uint32_t(FSprite.Cycles.size()));
     Put32(bam, uint32_t(blocks.size()));

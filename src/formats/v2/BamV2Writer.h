@@ -30,22 +30,6 @@ struct TColourSprite {
     std::vector<std::vector<uint32_t>> Cycles;
 };
 
-struct TBAMV2Options {
-    uint32_t FirstPage = 1000;       // the pages are numbered from it up
-    std::optional<TDxt> Format;      // every page's; else each page's own (DxtFor)
-    TDxtQuality Quality = TDxtQuality::Best;
-};
-
-// A written BAM V2: its bytes and its pages, numbered.
-struct TBAMV2Files {
-    std::vector<uint8_t> Bam;
-    struct TPage {
-        uint32_t Number = 0;
-        std::vector<uint8_t> File;
-    };
-    std::vector<TPage> Pages;
-};
-
 // A sprite laid out as a BAM V2: its frame entries, and its pictures placed on pages not
 // yet numbered, so that a caller can choose the numbers once it knows how many.
 class TBAMV2Layout {
@@ -61,7 +45,7 @@ public:
     // The BAM and its pages, numbered from Options.FirstPage; the pages are compressed on
     // all cores. Raises EFormatError for page numbers past MaxPageNumber, before any page
     // is made.
-    TBAMV2Files Write(const TBAMV2Options& Options) const;
+    TWrittenFiles Write(const TPageOptions& Options) const;
 
 private:
     const TColourSprite& FSprite;

@@ -3,20 +3,18 @@
 #include <squish.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "formats/Inflate.h"
 #include "formats/v2/Dxt.h"
+#include "formats/v2/PageCache.h"
 #include "formats/v2/Pvrz.h"
 #include "platform/Exceptions.h"
+#include "platform/Parallel.h"
 
 namespace kadrograf {
 
@@ -182,27 +180,30 @@ std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& P
     for (size_t i = 0; i < Pages.size(); ++i) CheckPage(Pages[i], "page " + std::to_string(i));
 
     std::vector<std::vector<uint8_t>> files(Pages.size());
-    std::atomic<size_t> next = 0;
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    const auto work = [&] {
-        for (size_t i; (i = next++) < Pages.size();) {
-            try {
-                files[i] = WritePvrzPage(Pages[i], Format ? *Format : DxtFor(Pages[i]), Quality);
-            } catch (...) {
-                const std::lock_guard lock(failureLock);
-                if (!failure) failure = std::current_exception();
-                next = Pages.size();  // no further page is started
-            }
-        }
-    };
-    const size_t workers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), Pages.size());
-    std::vector<std::jthread> threads;
-    for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
-    work();
-    threads.clear();  // joins
-    if (failure) std::rethrow_exception(failure);
+    ParallelFor(Pages.size(), [&](size_t i) { files[i] = WritePvrzPage(Pages[i], Format ? *Format : DxtFor(Pages[i]), Quality); });
     return files;
+}
+
+std::vector<TWrittenPage> WritePackedPages(const TPacking& Packing, const std::vector<const TPngImage*>& Pictures,
+                                           const TPageOptions& Options) {
+    const uint64_t last = uint64_t(Options.FirstPage) + Packing.Pages.size() - 1;
+    if (!Packing.Pages.empty() && last > MaxPageNumber)
+        throw EFormatError("pages " + std::to_string(Options.FirstPage) + " to " + std::to_string(last) + " run past " +
+                           std::to_string(MaxPageNumber) + ", the largest number a page's name holds");
+    std::vector<TPngImage> pages;
+    for (const TPackedPage& page : Packing.Pages) {
+        pages.push_back(MakePngImage(page.Width, page.Height, TPngLayout::RGBA));
+        std::fill(pages.back().Pixels.begin(), pages.back().Pixels.end(), uint8_t(0));
+    }
+    for (size_t p = 0; p < Pictures.size(); ++p)
+        for (const TPackedBlock& b : Packing.Blocks[p])
+            for (uint32_t y = 0; y < b.Height; ++y)
+                std::memcpy(pages[b.Page].Row(b.PageY + y) + size_t(b.PageX) * 4,
+                            Pictures[p]->Row(b.PictureY + y) + size_t(b.PictureX) * 4, size_t(b.Width) * 4);
+    std::vector<std::vector<uint8_t>> files = WritePvrzPages(pages, Options.Format, Options.Quality);
+    std::vector<TWrittenPage> written;
+    for (size_t p = 0; p < files.size(); ++p) written.push_back({Options.FirstPage + uint32_t(p), std::move(files[p])});
+    return written;
 }
 
 }  // namespace kadrograf

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/PngImage.h"
+#include "formats/v2/PagePacker.h"
 
 namespace kadrograf {
 
@@ -53,5 +54,31 @@ std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuali
 // compressing stops the rest and is raised here.
 std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& Pages, std::optional<TDxt> Format,
                                                  TDxtQuality Quality);
+
+// How the pages of a second-generation BAM or MOS are numbered and compressed.
+struct TPageOptions {
+    uint32_t FirstPage = 1000;   // the pages are numbered from it up
+    std::optional<TDxt> Format;  // every page's; else each page's own (DxtFor)
+    TDxtQuality Quality = TDxtQuality::Best;
+};
+
+// A page file made, and the number it goes by.
+struct TWrittenPage {
+    uint32_t Number = 0;
+    std::vector<uint8_t> File;
+};
+
+// A second-generation resource made, and its pages.
+struct TWrittenFiles {
+    std::vector<uint8_t> Resource;
+    std::vector<TWrittenPage> Pages;
+};
+
+// The pages of Packing with the pixels of Pictures (RGBA, in the packing's order) copied
+// into their blocks and the rest transparent, written by WritePvrzPages and numbered from
+// Options.FirstPage up. Raises EFormatError, before any work, for numbers past
+// MaxPageNumber, and as WritePvrzPages.
+std::vector<TWrittenPage> WritePackedPages(const TPacking& Packing, const std::vector<const TPngImage*>& Pictures,
+                                           const TPageOptions& Options);
 
 }  // namespace kadrograf

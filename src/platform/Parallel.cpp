@@ -1,0 +1,36 @@
+#include "platform/Parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kadrograf {
+
+void ParallelFor(size_t Count, const std::function<void(size_t)>& Work) {
+    std::atomic<size_t> next = 0;
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (size_t i; (i = next++) < Count;) {
+            try {
+                Work(i);
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure) failure = std::current_exception();
+                next = Count;  // nothing further is begun
+            }
+        }
+    };
+    const size_t workers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), Count);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+        work();
+    }  // joins
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace kadrograf
