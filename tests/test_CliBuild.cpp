@@ -38,7 +38,7 @@ TEST_F(Cli, BuildTellsTheColourErrorAndAFrameWithoutPixels) {
 }
 
 TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
-    const std::string out = P(Dir / "out.bam");
+    const std::string out = P(Dir / "out.bam"), mos = P(Dir / "out.mos");
     Save("MOS1000.PVRZ", {'o'});
     const struct {
         std::vector<std::string> Args;
@@ -59,6 +59,12 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         {{"build", P(Bam), "-o", out, "--v2", "--dxt", "dxt3"}, 2, "--dxt"},
         {{"build", P(Bam), "-o", out, "--v2", "--pvrz-start", "1000"}, 1,
          P(Dir / "out.bam") + ": the page " + P(Dir / "MOS1000.PVRZ") + " is there already"},
+        {{"build", P(Bam), "-o", out, "--v2", "--pvrz-start", "next"}, 2, "--pvrz-start"},
+        {{"build", P(Bam), "-o", out, "--v2", "--game", P(Dir / "none.key")}, 2, "--game"},
+        {{"build", P(Bam), "-o", mos}, 1, P(Bam) + ": a BAM, not a picture to build a MOS from"},
+        {{"build", P(Mos), P(Mos), "-o", mos}, 2, "a MOS is built from one picture; 2 inputs were given"},
+        {{"build", P(Mos), "-o", mos, "--shadow"}, 2, "--shadow is for a BAM, not a MOS"},
+        {{"build", P(Mos), "-o", mos, "--v2", "--pvrz-start", "10000"}, 2, "--pvrz-start"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -67,6 +73,7 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         EXPECT_EQ(run.Err.rfind("kadrograf-cli: ", 0), 0u) << run.Err;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(mos));
     }
 }
 
@@ -79,6 +86,23 @@ TEST_F(Cli, BuildOfTheSecondGenerationWritesItsPagesBeside) {
     EXPECT_EQ(ReadText(Dir / "MOS1000.PVRZ"), "o");
     const TRun info = Run({"info", P(out)});
     EXPECT_NE(info.Out.find("BAM V2, 5 frames, 3 cycles"), std::string::npos) << info.Out;
+}
+
+TEST_F(Cli, BuildMakesAMosOfEitherGenerationFromAPictureOrAMos) {
+    // The fixture's tiles of 32 become tiles of 64, every colour kept.
+    const fs::path v1 = Dir / "LAND.MOS", v2 = Dir / "LAND2.MOS", back = Dir / "BACK.MOS";
+    TRun run = Run({"build", Entry(1), "-o", P(v1), "--compress"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(v1) + ": 70 x 37 pixels, colours mapped onto a palette for each tile: mean colour error "
+                               "0.00 (PSNR infinite: exact) over 2590 pixels\n");
+    EXPECT_NE(Run({"info", P(v1)}).Out.find("MOSC V1"), std::string::npos);
+    EXPECT_NE(Run({"info", P(v1)}).Out.find("2x1 tiles of 64x64"), std::string::npos);
+    run = Run({"build", P(v1), "--v2", "--pvrz-start", "auto", "-o", P(v2)});
+    EXPECT_EQ(run.Out, P(v2) + ": 70 x 37 pixels, on page MOS1000.PVRZ\n") << run.Err;
+    run = Run({"build", P(v2), "-o", P(back)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    for (const fs::path& mos : {Mos, v1, back}) Run({"mos", P(mos), "-o", P(mos.string() + ".bmp")});
+    EXPECT_EQ(ReadBytes(Mos.string() + ".bmp"), ReadBytes(v1.string() + ".bmp"));
 }
 
 }  // namespace
