@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -9,8 +10,11 @@
 
 #include "GifColourError.h"
 #include "TempDir.h"
+#include "build/Inputs.h"
+#include "colour/Pixels.h"
 #include "export/Exports.h"
 #include "formats/FileBIFF.h"
+#include "formats/FrameComposing.h"
 #include "formats/GameIndex.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
@@ -127,6 +131,37 @@ TEST_F(Demo, SecondGenerationFlameAndSkyOpenBesideTheirPages) {
     const TBitmap sky = AssembleMOSV2(ReadMOSV2(*mist.Stream, 0), *mist.Pages);
     EXPECT_EQ(sky.Width(), 320);
     EXPECT_EQ(sky.Height(), 200);
+}
+
+// The builder's hero and landscape on pages: every canvas and the picture as their
+// first-generation sources show them, within DXT's error.
+TEST_F(Demo, BuiltSecondGenerationFilesShowTheirSources) {
+    const auto meanError = [](const TPngImage& Want, const TPngImage& Got) {
+        EXPECT_EQ(Want.Width, Got.Width);
+        EXPECT_EQ(Want.Height, Got.Height);
+        double error = 0;
+        size_t shown = 0;
+        for (size_t i = 0; i < size_t(Want.Width) * Want.Height && i < size_t(Got.Width) * Got.Height; ++i) {
+            const TRgba a = PixelAt(Want, i), b = PixelAt(Got, i);
+            EXPECT_EQ(a.Alpha, b.Alpha) << i;
+            if (a.Alpha == 0) continue;
+            ++shown;
+            error += std::abs(a.Red - b.Red) + std::abs(a.Green - b.Green) + std::abs(a.Blue - b.Blue);
+        }
+        return shown ? error / double(3 * shown) : 0.0;
+    };
+    TOpenedResource heroFile = OpenResourceFile(Dir + "/hero.bam"), builtFile = OpenResourceFile(Dir + "/herov2.bam");
+    ASSERT_EQ(builtFile.Generation, TGeneration::Second);
+    const std::unique_ptr<TSpriteSource> hero = OpenSprite(heroFile), built = OpenSprite(builtFile);
+    ASSERT_EQ(built->Tables().Cycles.size(), hero->Tables().Cycles.size());
+    const TBackdrop transparent{true, std::nullopt};
+    for (size_t c = 0; c < hero->Tables().Cycles.size(); ++c)
+        for (size_t p = 0; p < hero->Tables().Cycles[c].Frames.size(); ++p)
+            EXPECT_LT(meanError(RgbaOf(hero->CanvasPicture(int(c), int(p), transparent)),
+                                built->CanvasPicture(int(c), int(p), transparent)),
+                      8.0)
+                << c << " " << p;
+    EXPECT_LT(meanError(ReadPictureFile(Dir + "/valley.mos"), ReadPictureFile(Dir + "/valleyv2.mos")), 8.0);
 }
 
 std::vector<uint8_t> BitmapBytes(const TBitmap& Picture) {

@@ -7,7 +7,9 @@
 // data/DEMO.BIF (plain) and data/PACKED.BIF (block-compressed), which hold the same
 // resources under their game names (HERO, TORCH, BIRD, VALLEY, GLOW, MIST and the pages
 // MOS0000 to MOS0002), and override/TORCH.BAM, a blue torch, takes the archived one's
-// place. Everything is drawn here, in code.
+// place. Everything is drawn here, in code. herov2.bam and valleyv2.mos are the hero and
+// the landscape made second-generation by the builder `kadrograf-cli build --v2` runs,
+// on pages MOS1000 and MOS1001 beside them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "DemoLandscape.h"
+#include "build/Build.h"
+#include "build/Inputs.h"
 #include "DemoV2.h"
 #include "KeyWriter.h"
 #include "PvrzWriter.h"
@@ -363,6 +367,11 @@ int main(int argc, char** argv) {
         rw::SaveFile(dir / "mist.mos", v2.Mist);
         for (uint32_t n = 0; n < v2.Pages.size(); ++n) rw::SaveFile(dir / rw::PvrzName(n), v2.Pages[n]);
         WriteDemoGame(dir, hero, torch, bird, valley, rw::Bytes(note.begin(), note.end()), v2);
+        const kadrograf::TBuildOptions secondGeneration{.SecondGeneration = true};
+        kadrograf::BuildBAM({kadrograf::ReadInputFile((dir / "hero.bam").string(), {}, kadrograf::DefaultAlphaThreshold)},
+                            secondGeneration, (dir / "herov2.bam").string());
+        kadrograf::BuildMOS(kadrograf::ReadPictureFile((dir / "valley.mos").string()), secondGeneration,
+                            (dir / "valleyv2.mos").string());
         std::printf("Demo resources written to %s\n", dir.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kadrograf-demo: %s\n", e.what());
