@@ -94,6 +94,19 @@ TEST(PagePacker, SmallPicturesShareOneSmallPage) {
     EXPECT_EQ(Area(packing.Pages[0].Width, packing.Pages[0].Height), 8192u);
 }
 
+// Twelve frames of 96 x 96 fit whole on no page smaller than 512 x 512; cut into strips,
+// the last two fill the room ten leave on 512 x 256.
+TEST(PagePacker, StripsOfAFrameFillASmallerPage) {
+    const std::vector<TPictureSize> sizes(12, TPictureSize{96, 96});
+    const TPacking packing = PackPages(sizes);
+    ExpectSound(sizes, packing);
+    ASSERT_EQ(packing.Pages.size(), 1u);
+    EXPECT_EQ(Area(packing.Pages[0].Width, packing.Pages[0].Height), 512u * 256);
+    size_t blocks = 0;
+    for (const std::vector<TPackedBlock>& picture : packing.Blocks) blocks += picture.size();
+    EXPECT_GT(blocks, sizes.size());
+}
+
 TEST(PagePacker, OddSizesKeepTheGridApart) {
     const std::vector<TPictureSize> sizes{{1, 1}, {5, 3}, {3, 5}, {4, 4}, {7, 9}, {1, 13}, {13, 1}};
     const TPacking packing = PackPages(sizes);
@@ -107,8 +120,9 @@ TEST(PagePacker, CutsPicturesLargerThanAPageAtMultiplesOfItsSide) {
         uint32_t MaxSide;
         size_t Blocks;
     };
+    // 2100 x 2100: nine pieces, two of which fill the last page's room as strips.
     for (const TCase& c : std::vector<TCase>{{{1500, 700}, 1024, 2},
-                                             {{2100, 2100}, 1024, 9},
+                                             {{2100, 2100}, 1024, 11},
                                              {{2048, 1024}, 1024, 2},
                                              {{1024, 1025}, 1024, 2},
                                              {{300, 100}, 128, 3},
@@ -118,9 +132,9 @@ TEST(PagePacker, CutsPicturesLargerThanAPageAtMultiplesOfItsSide) {
         const TPacking packing = PackPages(sizes, c.MaxSide);
         ExpectSound(sizes, packing, c.MaxSide);
         ASSERT_EQ(packing.Blocks[0].size(), c.Blocks);
-        for (const TPackedBlock& block : packing.Blocks[0]) {
-            EXPECT_EQ(block.PictureX % c.MaxSide, 0u);
-            EXPECT_EQ(block.PictureY % c.MaxSide, 0u);
+        for (const TPackedBlock& block : packing.Blocks[0]) {  // within one piece of the page's side
+            EXPECT_EQ(block.PictureX / c.MaxSide, (block.PictureX + block.Width - 1) / c.MaxSide);
+            EXPECT_EQ(block.PictureY / c.MaxSide, (block.PictureY + block.Height - 1) / c.MaxSide);
         }
     }
     // The pieces in order, row by row; each fills a page but the last.

@@ -42,6 +42,15 @@ struct TFit {
     }
 };
 
+// A block to place: the part of its picture, its size in cells, and the number of the
+// piece it was cut from (the order of a picture's blocks).
+struct TPiece {
+    size_t Picture;
+    TPackedBlock Block;
+    uint32_t W, H;
+    size_t Index;
+};
+
 // One page being filled, as its maximal free rectangles: each as large as it can be
 // without covering a placed piece, so they overlap one another.
 class TBin {
@@ -58,6 +67,10 @@ public:
         }
         return best;
     }
+
+    // The largest strip of Piece (whole columns or whole rows of it) a free rectangle takes,
+    // the first of equal ones; none when no free rectangle is as tall or as wide as it.
+    std::optional<TRect> LargestStrip(const TPiece& Piece) const;
 
     // Takes Used out of the free rectangles: each it overlaps gives way to what is left of
     // it on each side, then those inside another go.
@@ -87,13 +100,6 @@ private:
     std::vector<TRect> FFree;
 };
 
-// A block to place: the part of its picture, and its size in cells.
-struct TPiece {
-    size_t Picture;
-    TPackedBlock Block;
-    uint32_t W, H;
-};
-
 void CheckPageSide(uint32_t MaxSide) {
     if (MaxSide < Cell || MaxSide > MaxGamePageSide || !std::has_single_bit(MaxSide))
         throw EFormatError("page side " + std::to_string(MaxSide) + " is not a power of two from " +
@@ -110,7 +116,7 @@ std::vector<TPiece> CutPieces(std::span<const TPictureSize> Pictures, uint32_t M
                 const auto w = uint32_t(std::min<uint64_t>(MaxSide, Pictures[p].Width - x));
                 const auto h = uint32_t(std::min<uint64_t>(MaxSide, Pictures[p].Height - y));
                 const TPackedBlock block{.PictureX = uint32_t(x), .PictureY = uint32_t(y), .Width = w, .Height = h};
-                pieces.push_back({p, block, Cells(w), Cells(h)});
+                pieces.push_back({p, block, Cells(w), Cells(h), pieces.size()});
             }
     return pieces;
 }
@@ -164,11 +170,11 @@ std::vector<std::vector<size_t>> PlaceOnPages(std::vector<TPiece>& Pieces, const
 uint32_t PageSideFor(uint32_t Pixels) { return std::max(Cell, std::bit_ceil(Pixels)); }
 
 // The smallest page that holds the pieces where they are.
-TPackedPage PageHolding(const std::vector<TPiece>& Pieces, const std::vector<size_t>& OnPage) {
+TPackedPage PageHolding(const std::vector<TPiece>& Pieces) {
     uint32_t right = 0, bottom = 0;
-    for (const size_t i : OnPage) {
-        right = std::max(right, Pieces[i].Block.PageX + Pieces[i].W * Cell);
-        bottom = std::max(bottom, Pieces[i].Block.PageY + Pieces[i].H * Cell);
+    for (const TPiece& piece : Pieces) {
+        right = std::max(right, piece.Block.PageX + piece.W * Cell);
+        bottom = std::max(bottom, piece.Block.PageY + piece.H * Cell);
     }
     return {PageSideFor(right), PageSideFor(bottom)};
 }
@@ -176,14 +182,13 @@ TPackedPage PageHolding(const std::vector<TPiece>& Pieces, const std::vector<siz
 // The pages smaller than Current and within MaxSide the pieces might fit on (no smaller in
 // area than they are, no narrower or lower than the widest and tallest), the smallest and
 // squarest first.
-std::vector<TPackedPage> SmallerPages(const std::vector<TPiece>& Pieces, const std::vector<size_t>& OnPage,
-                                      TPackedPage Current, uint32_t MaxSide) {
+std::vector<TPackedPage> SmallerPages(const std::vector<TPiece>& Pieces, TPackedPage Current, uint32_t MaxSide) {
     uint64_t area = 0;
     uint32_t widest = 0, tallest = 0;
-    for (const size_t i : OnPage) {
-        area += uint64_t(Pieces[i].W) * Pieces[i].H * Cell * Cell;
-        widest = std::max(widest, Pieces[i].W * Cell);
-        tallest = std::max(tallest, Pieces[i].H * Cell);
+    for (const TPiece& piece : Pieces) {
+        area += uint64_t(piece.W) * piece.H * Cell * Cell;
+        widest = std::max(widest, piece.W * Cell);
+        tallest = std::max(tallest, piece.H * Cell);
     }
     const uint64_t currentArea = uint64_t(Current.Width) * Current.Height;
     std::vector<TPackedPage> smaller;
@@ -197,28 +202,78 @@ std::vector<TPackedPage> SmallerPages(const std::vector<TPiece>& Pieces, const s
     return smaller;
 }
 
-// The pieces of one page placed again, in the same order, on a Page-sized bin; false,
-// leaving them where they were, when they do not all fit.
-bool PlaceAgain(std::vector<TPiece>& Pieces, const std::vector<size_t>& OnPage, TPackedPage Page) {
-    TBin bin(Page.Width / Cell, Page.Height / Cell);
-    std::vector<TFit> fits;
-    for (const size_t i : OnPage) {
-        const std::optional<TFit> fit = bin.BestFit(Pieces[i].W, Pieces[i].H);
-        if (!fit) return false;
-        bin.Place({fit->X, fit->Y, Pieces[i].W, Pieces[i].H});
-        fits.push_back(*fit);
-    }
-    for (size_t k = 0; k < OnPage.size(); ++k) MoveTo(Pieces[OnPage[k]], fits[k]);
-    return true;
+// The strip of Piece that Free takes best: as many whole columns as fit where Free is as
+// tall as the piece, or whole rows where it is as wide; nullopt when Free is too small in
+// both directions for either.
+std::optional<TRect> StripIn(const TRect& Free, const TPiece& Piece) {
+    std::optional<TRect> strip;
+    if (Free.H >= Piece.H) strip = TRect{Free.X, Free.Y, std::min(Free.W, Piece.W), Piece.H};
+    if (Free.W >= Piece.W && (!strip || uint64_t(Piece.W) * std::min(Free.H, Piece.H) > uint64_t(strip->W) * strip->H))
+        strip = TRect{Free.X, Free.Y, Piece.W, std::min(Free.H, Piece.H)};
+    return strip;
 }
 
-// The page's size once made as small as it can be: the smallest that holds its pieces,
-// placed again on a smaller page where they all fit there.
-TPackedPage ShrinkPage(std::vector<TPiece>& Pieces, const std::vector<size_t>& OnPage, uint32_t MaxSide) {
-    const TPackedPage holding = PageHolding(Pieces, OnPage);
-    for (const TPackedPage page : SmallerPages(Pieces, OnPage, holding, MaxSide))
-        if (PlaceAgain(Pieces, OnPage, page)) return PageHolding(Pieces, OnPage);
-    return holding;
+std::optional<TRect> TBin::LargestStrip(const TPiece& Piece) const {
+    std::optional<TRect> largest;
+    for (const TRect& f : FFree)
+        if (const std::optional<TRect> strip = StripIn(f, Piece);
+            strip && (!largest || uint64_t(strip->W) * strip->H > uint64_t(largest->W) * largest->H))
+            largest = strip;
+    return largest;
+}
+
+// Piece cut in two where Strip (at its top left) ends: Strip's part is placed at Strip on
+// the page, and the rest is returned.
+TPiece CutAway(TPiece& Piece, const TRect& Strip) {
+    TPiece rest = Piece;
+    TPackedBlock& block = Piece.Block;
+    if (Strip.W < Piece.W) {
+        const uint32_t width = Strip.W * Cell;
+        rest.Block.PictureX += width, rest.Block.Width -= width, rest.W -= Strip.W;
+        block.Width = width, Piece.W = Strip.W;
+    } else {
+        const uint32_t height = Strip.H * Cell;
+        rest.Block.PictureY += height, rest.Block.Height -= height, rest.H -= Strip.H;
+        block.Height = height, Piece.H = Strip.H;
+    }
+    MoveTo(Piece, {0, 0, Strip.X, Strip.Y});
+    return rest;
+}
+
+// The pieces of one page placed again, in the same order, on a Page-sized bin, each where
+// it fits best; with Cut, a piece that fits nowhere whole is cut into strips that fill the
+// largest room left, one after another. Nullopt when they do not all fit.
+std::optional<std::vector<TPiece>> PlacedAgain(const std::vector<TPiece>& Pieces, TPackedPage Page, bool Cut) {
+    TBin bin(Page.Width / Cell, Page.Height / Cell);
+    std::vector<TPiece> placed;
+    for (TPiece piece : Pieces) {
+        for (;;) {
+            if (const std::optional<TFit> fit = bin.BestFit(piece.W, piece.H)) {
+                bin.Place({fit->X, fit->Y, piece.W, piece.H});
+                MoveTo(piece, *fit);
+                placed.push_back(piece);
+                break;
+            }
+            const std::optional<TRect> strip = Cut ? bin.LargestStrip(piece) : std::nullopt;
+            if (!strip) return std::nullopt;
+            bin.Place(*strip);
+            TPiece rest = CutAway(piece, *strip);
+            placed.push_back(piece);
+            piece = rest;
+        }
+    }
+    return placed;
+}
+
+// The page's pieces once the page is made as small as it can be: the smallest page that
+// holds them, placed again on a smaller page where they all fit there, whole where they
+// can be, else cut into strips.
+std::vector<TPiece> ShrunkPage(std::vector<TPiece> Pieces, uint32_t MaxSide) {
+    const std::vector<TPackedPage> smaller = SmallerPages(Pieces, PageHolding(Pieces), MaxSide);
+    for (const TPackedPage page : smaller)
+        for (const bool cut : {false, true})
+            if (std::optional<std::vector<TPiece>> placed = PlacedAgain(Pieces, page, cut)) return std::move(*placed);
+    return Pieces;
 }
 
 }  // namespace
@@ -226,11 +281,18 @@ TPackedPage ShrinkPage(std::vector<TPiece>& Pieces, const std::vector<size_t>& O
 TPacking PackPages(std::span<const TPictureSize> Pictures, uint32_t MaxSide) {
     CheckPageSide(MaxSide);
     std::vector<TPiece> pieces = CutPieces(Pictures, MaxSide);
-    const std::vector<std::vector<size_t>> pages = PlaceOnPages(pieces, PlacingOrder(pieces), MaxSide);
     TPacking packing;
-    for (const std::vector<size_t>& onPage : pages) packing.Pages.push_back(ShrinkPage(pieces, onPage, MaxSide));
+    std::vector<TPiece> placed;
+    for (const std::vector<size_t>& onPage : PlaceOnPages(pieces, PlacingOrder(pieces), MaxSide)) {
+        std::vector<TPiece> page;
+        for (const size_t i : onPage) page.push_back(pieces[i]);
+        page = ShrunkPage(std::move(page), MaxSide);
+        packing.Pages.push_back(PageHolding(page));
+        placed.insert(placed.end(), page.begin(), page.end());
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const TPiece& A, const TPiece& B) { return A.Index < B.Index; });
     packing.Blocks.resize(Pictures.size());
-    for (const TPiece& piece : pieces) packing.Blocks[piece.Picture].push_back(piece.Block);
+    for (const TPiece& piece : placed) packing.Blocks[piece.Picture].push_back(piece.Block);
     return packing;
 }
 

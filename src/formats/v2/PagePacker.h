@@ -41,8 +41,10 @@ struct TPackedBlock {
 struct TPacking {
     std::vector<TPackedPage> Pages;
     // For each picture, in the order given, its blocks: none for a picture of zero width or
-    // height, one for a picture that fits a page, and for a larger one its pieces of at
-    // most MaxSide x MaxSide cut at multiples of MaxSide from its top left, row by row.
+    // height, one for a picture placed whole, and for a larger one its pieces of at most
+    // MaxSide x MaxSide cut at multiples of MaxSide from its top left, row by row; a
+    // piece may be cut again, into strips of whole columns or rows of cells, to fill a
+    // smaller page (its strips follow one another, from its left or top).
     std::vector<std::vector<TPackedBlock>> Blocks;
     bool operator==(const TPacking&) const = default;
 };
@@ -52,9 +54,11 @@ struct TPacking {
 // far, or on a new page. Blocks start on multiples of 4 and are kept the 4 x 4 grid apart
 // (their sides rounded up to multiples of 4), so that no DXT block holds pixels of two
 // blocks. Each page is then made as small as it can be: the smallest power of two in each
-// direction (at least 4) that holds its blocks as placed, or a smaller page the same
-// blocks fit on when placed again. The same sizes always give the same packing. Raises
-// EFormatError for a MaxSide that is not a power of two from 4 to MaxGamePageSide.
+// direction (at least 4) that holds its blocks as placed, or a smaller page its blocks
+// fit on when placed again, whole or, where one fits nowhere whole, cut into strips that
+// fill the room left (the smallest such page first). The same sizes always give the same
+// packing. Raises EFormatError for a MaxSide that is not a power of two from 4 to
+// MaxGamePageSide.
 TPacking PackPages(std::span<const TPictureSize> Pictures, uint32_t MaxSide = MaxGamePageSide);
 
 }  // namespace kadrograf

@@ -130,16 +130,18 @@ void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
     std::memcpy(ColourBlock + 4, &indexes, 4);
 }
 
-// Compresses Page's blocks into Out, rows of blocks top-down. Block by block rather than
-// through squish::CompressImage: Debian's libsquish runs CompressImage on an OpenMP team,
-// which, inside WritePvrzPages' threads, would put a team on every core for every page.
-void CompressBlocks(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uint8_t* Out) {
+// Compresses the rows of blocks from FirstRow to EndRow (block rows, not pixel rows) of
+// Page into Out, where those rows' blocks go. Block by block rather than through
+// squish::CompressImage: Debian's libsquish runs CompressImage on an OpenMP team, which,
+// inside our own threads, would put a team on every core for every band.
+void CompressRows(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uint32_t FirstRow, uint32_t EndRow,
+                  uint8_t* Out) {
     const int flags = SquishFlags(Format, Quality);
     const int clusterFlags = SquishFlags(Format, TDxtQuality::Best);
     const bool dxt1 = Format == TDxt::Dxt1;
     const size_t blockBytes = dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
     uint8_t block[16 * 4];
-    for (uint32_t y = 0; y < Page.Height; y += 4)
+    for (uint32_t y = FirstRow * 4; y < EndRow * 4; y += 4)
         for (uint32_t x = 0; x < Page.Width; x += 4) {
             for (uint32_t row = 0; row < 4; ++row) std::memcpy(block + row * 16, Page.Row(y + row) + x * 4, 16);
             squish::Compress(block, Out, ChannelSumsAllEqual(block, dxt1) ? clusterFlags : flags);
@@ -156,6 +158,44 @@ std::vector<uint8_t> Deflated(const std::vector<uint8_t>& Texture) {
     return HeaderAndZlib(header, Texture, PageDeflateLevel);
 }
 
+// Rows of blocks compressed as one piece of work: a few, so that even one page keeps
+// every core busy, yet each long enough to outweigh handing it out.
+constexpr uint32_t BandRows = 16;
+
+// The files of Pages (checked), each in its format: the bands of rows of every page
+// compressed on all cores, then the pages deflated on all cores.
+std::vector<std::vector<uint8_t>> WrittenPages(const std::vector<std::pair<const TPngImage*, TDxt>>& Pages,
+                                               TDxtQuality Quality) {
+    struct TBand {
+        size_t Page;
+        uint32_t FirstRow, EndRow;
+        uint8_t* Out;
+    };
+    std::vector<std::vector<uint8_t>> textures(Pages.size());
+    std::vector<TBand> bands;
+    for (size_t i = 0; i < Pages.size(); ++i) {
+        const auto [page, format] = Pages[i];
+        const TPvrHeader header = HeaderOf(*page, format);
+        const size_t blockBytes = format == TDxt::Dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
+        const size_t rowBytes = size_t(page->Width / 4) * blockBytes;
+        textures[i].resize(sizeof header + rowBytes * (page->Height / 4));
+        std::memcpy(textures[i].data(), &header, sizeof header);
+        for (uint32_t row = 0; row < page->Height / 4; row += BandRows)
+            bands.push_back({i, row, std::min(row + BandRows, page->Height / 4),
+                             textures[i].data() + sizeof header + row * rowBytes});
+    }
+    ParallelFor(bands.size(), [&](size_t b) {
+        const TBand& band = bands[b];
+        CompressRows(*Pages[band.Page].first, Pages[band.Page].second, Quality, band.FirstRow, band.EndRow, band.Out);
+    });
+    std::vector<std::vector<uint8_t>> files(Pages.size());
+    ParallelFor(Pages.size(), [&](size_t i) {
+        files[i] = Deflated(textures[i]);
+        textures[i] = {};
+    });
+    return files;
+}
+
 }  // namespace
 
 TDxt DxtFor(const TPngImage& Page) {
@@ -167,21 +207,15 @@ TDxt DxtFor(const TPngImage& Page) {
 
 std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuality Quality) {
     CheckPage(Page, "page");
-    const TPvrHeader header = HeaderOf(Page, Format);
-    const size_t blockBytes = Format == TDxt::Dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes;
-    std::vector<uint8_t> texture(sizeof header + size_t(Page.Width / 4) * (Page.Height / 4) * blockBytes);
-    std::memcpy(texture.data(), &header, sizeof header);
-    CompressBlocks(Page, Format, Quality, texture.data() + sizeof header);
-    return Deflated(texture);
+    return WrittenPages({{&Page, Format}}, Quality).front();
 }
 
 std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& Pages, std::optional<TDxt> Format,
                                                  TDxtQuality Quality) {
     for (size_t i = 0; i < Pages.size(); ++i) CheckPage(Pages[i], "page " + std::to_string(i));
-
-    std::vector<std::vector<uint8_t>> files(Pages.size());
-    ParallelFor(Pages.size(), [&](size_t i) { files[i] = WritePvrzPage(Pages[i], Format ? *Format : DxtFor(Pages[i]), Quality); });
-    return files;
+    std::vector<std::pair<const TPngImage*, TDxt>> pages;
+    for (const TPngImage& page : Pages) pages.emplace_back(&page, Format ? *Format : DxtFor(page));
+    return WrittenPages(pages, Quality);
 }
 
 std::vector<TWrittenPage> WritePackedPages(const TPacking& Packing, const std::vector<const TPngImage*>& Pictures,

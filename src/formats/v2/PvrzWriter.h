@@ -6,8 +6,9 @@
 //     const TDxt format = DxtFor(page);                        // DXT1 if nothing is translucent
 //     std::vector<uint8_t> file = WritePvrzPage(page, format, TDxtQuality::Best);
 //
-// A set of pages (the pages of one BAM V2 or MOS V2) goes through WritePvrzPages, which
-// compresses them on all cores.
+// Either compresses on all cores, a page's bands of rows of blocks in parallel; a set of
+// pages (the pages of one BAM V2 or MOS V2) goes through WritePvrzPages, which shares the
+// cores among all of them.
 #pragma once
 
 #include <cstdint>
@@ -48,10 +49,8 @@ TDxt DxtFor(const TPngImage& Page);
 // whose sides are not powers of two from MinWrittenPageSide to MaxWrittenPageSide.
 std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuality Quality);
 
-// The files of Pages, in their order, each in Format or, without one, in DxtFor(page);
-// the pages are compressed in parallel on all cores. Every page is checked before any is
-// compressed (the message names the page's index); the first exception raised while
-// compressing stops the rest and is raised here.
+// The files of Pages, in their order, each in Format or, without one, in DxtFor(page).
+// Every page is checked before any is compressed (the message names the page's index).
 std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& Pages, std::optional<TDxt> Format,
                                                  TDxtQuality Quality);
 

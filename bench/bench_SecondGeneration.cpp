@@ -1,0 +1,163 @@
+// Making second-generation files, in one run:
+// - one 1024 x 1024 DXT5 page at best quality by our page writer on every core, against
+//   libsquish's own CompressImage of it on one thread (goal: at least 1.8 times the
+//   throughput); the counter "psnr" is each one's PSNR over the page's four channels;
+// - a 4096 x 4096 MOS V1 converted to a MOS V2 at best quality (goal: under 10 s on the
+//   2-core machine), with its PSNR against the V1 picture;
+// - the page area the packer gives the frames of the demo's second-generation flame,
+//   against the sum of the frames' areas (goal: at most 1.3), shown as "area ratio".
+#include <benchmark/benchmark.h>
+#include <squish.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <thread>
+#include <vector>
+
+#include "DemoLandscape.h"
+#include "DemoV2.h"
+#include "PaintedPicture.h"
+#include "RatioReporter.h"
+#include "ResourceWriter.h"
+#include "build/Build.h"
+#include "build/Inputs.h"
+#include "formats/FrameComposing.h"
+#include "formats/Resource.h"
+#include "formats/SpriteSource.h"
+#include "formats/v2/Dxt.h"
+#include "formats/v2/PagePacker.h"
+#include "formats/v2/Pvrz.h"
+#include "formats/v2/PvrzWriter.h"
+
+using namespace kadrograf;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t PageSide = 1024;
+constexpr uint32_t MosSide = 4096;
+
+// The PSNR of B against A, both RGBA bytes of the same size, over all four channels.
+double Psnr(const uint8_t* A, const uint8_t* B, size_t Bytes) {
+    double squares = 0;
+    for (size_t i = 0; i < Bytes; ++i) squares += double(int(A[i]) - int(B[i])) * (int(A[i]) - int(B[i]));
+    return squares == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(Bytes) / squares);
+}
+
+// The painted picture with soft-edged discs of alpha, as sprites on a page are.
+const TPngImage& Page() {
+    static const TPngImage page = [] {
+        const std::vector<uint8_t> rgba = PaintedRgba(int(PageSide), [](uint32_t x, uint32_t y) {
+            const int dx = int(x % 256) - 128, dy = int(y % 256) - 128;
+            return uint8_t(std::clamp((110 * 110 - (dx * dx + dy * dy)) / 40, 0, 255));
+        });
+        TPngImage picture = MakePngImage(PageSide, PageSide, TPngLayout::RGBA);
+        std::copy(rgba.begin(), rgba.end(), picture.Pixels.begin());
+        return picture;
+    }();
+    return page;
+}
+
+void BM_CompressPage_Ours(benchmark::State& State) {
+    std::vector<uint8_t> file;
+    for (auto _ : State) file = WritePvrzPage(Page(), TDxt::Dxt5, TDxtQuality::Best);
+    const TTexturePage decoded = ReadPvrz(file);
+    State.counters["psnr"] = Psnr(Page().Pixels.data(), decoded.Pixels.data(), decoded.Bytes());
+}
+
+void BM_CompressPage_SquishCompressImage(benchmark::State& State) {
+    const int flags = squish::kDxt5 | squish::kColourClusterFit | squish::kWeightColourByAlpha;
+    std::vector<uint8_t> blocks(size_t(squish::GetStorageRequirements(int(PageSide), int(PageSide), flags)));
+    for (auto _ : State) squish::CompressImage(Page().Pixels.data(), int(PageSide), int(PageSide), blocks.data(), flags);
+    std::vector<uint8_t> decoded(size_t(PageSide) * PageSide * 4);
+    DecodeDxt5(blocks.data(), PageSide, PageSide, decoded.data());
+    State.counters["psnr"] = Psnr(Page().Pixels.data(), decoded.data(), decoded.size());
+}
+
+// A folder of the benchmark's files, removed at the end.
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("kadrograf-bench-v2-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// The demo's landscape repeated over 4096 x 4096, built as a MOS V1 (each tile's colours
+// quantised to a palette of its own).
+const fs::path& MosV1() {
+    static const fs::path file = [] {
+        const std::vector<uint8_t> rgb = LandscapeRgb();
+        TPngImage picture = MakePngImage(MosSide, MosSide, TPngLayout::RGB);
+        for (uint32_t y = 0; y < MosSide; ++y)
+            for (uint32_t x = 0; x < MosSide; ++x)
+                std::memcpy(picture.Row(y) + 3 * x,
+                            &rgb[(size_t(y % LandscapeHeight) * LandscapeWidth + x % LandscapeWidth) * 3], 3);
+        const fs::path mos = Folder() / "BIG.MOS";
+        BuildMOS(picture, {}, mos.string());
+        return mos;
+    }();
+    return file;
+}
+
+void BM_MosV1ToV2(benchmark::State& State) {
+    MosV1();
+    const fs::path out = Folder() / "BIGV2.MOS";
+    for (auto _ : State) {
+        for (const auto& entry : fs::directory_iterator(Folder()))
+            if (entry.path().extension() == ".PVRZ") fs::remove(entry.path());
+        BuildMOS(ReadPictureFile(MosV1().string()), {.SecondGeneration = true}, out.string());
+    }
+    const TPngImage v1 = RgbaOf(ReadPictureFile(MosV1().string())), v2 = ReadPictureFile(out.string());
+    State.counters["psnr"] = Psnr(v1.Pixels.data(), v2.Pixels.data(), v1.Pixels.size());
+}
+
+// The frame sizes of the demo's second-generation flame.
+std::vector<TPictureSize> DemoFrames() {
+    rw::SaveFile(Folder() / "glow.bam", MakeDemoV2().Glow);
+    TOpenedResource resource = OpenResourceFile((Folder() / "glow.bam").string());
+    const std::unique_ptr<TSpriteSource> glow = OpenSprite(resource);
+    std::vector<TPictureSize> sizes;
+    for (const TSpriteFrame& frame : glow->Tables().Frames)
+        if (frame.Width && frame.Height) sizes.push_back({frame.Width, frame.Height});
+    return sizes;
+}
+
+void BM_PackDemoCycles(benchmark::State& State) {
+    const std::vector<TPictureSize> frames = DemoFrames();
+    TPacking packing;
+    for (auto _ : State) packing = PackPages(frames);
+    double frameArea = 0, pageArea = 0;
+    for (const TPictureSize& f : frames) frameArea += double(f.Width) * f.Height;
+    for (const TPackedPage& p : packing.Pages) pageArea += double(p.Width) * p.Height;
+    State.counters["area ratio"] = pageArea / frameArea;
+    State.counters["pages"] = double(packing.Pages.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_CompressPage_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompressPage_SquishCompressImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MosV1ToV2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PackDemoCycles)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    // libsquish's CompressImage runs on an OpenMP team: one thread, for the peer.
+    ::setenv("OMP_NUM_THREADS", "1", 1);
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ours = reporter.Times["BM_CompressPage_Ours/real_time"],
+                 squish = reporter.Times["BM_CompressPage_SquishCompressImage/real_time"];
+    if (ours > 0 && squish > 0)
+        std::printf("page throughput on %u cores / CompressImage on one = %.2f (goal: at least 1.8)\n",
+                    std::thread::hardware_concurrency(), squish / ours);
+    fs::remove_all(Folder());
+}
