@@ -17,6 +17,7 @@
 #include "PictureSamples.h"
 #include "Raises.h"
 #include "ResourceWriter.h"
+#include "DemoFolder.h"
 #include "TempDir.h"
 #include "build/Build.h"
 #include "build/Inputs.h"
@@ -100,16 +101,9 @@ rw::Bam Fixture() {
 
 class Build : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const testing::TTempDir temp;
-        Demo = temp.Path;
-        const std::string command = std::string(KADROGRAF_DEMO) + " '" + P(Demo) + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    static fs::path Demo;
+    const fs::path& Demo = testing::DemoFolder();
     testing::TTempDir Dir;
 };
-fs::path Build::Demo;
 
 TEST_F(Build, RoundTripsKeepEveryCanvasIndexForIndex) {
     rw::SaveFile(P(Dir.Path / "fixture.bam"), rw::WriteBam(Fixture()));

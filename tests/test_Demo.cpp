@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "GifColourError.h"
-#include "TempDir.h"
+#include "DemoFolder.h"
 #include "build/Inputs.h"
 #include "colour/Pixels.h"
 #include "export/Exports.h"
@@ -28,15 +28,8 @@ namespace {
 
 class Demo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const testing::TTempDir temp;
-        Dir = temp.Path.string();
-        const std::string command = std::string(KADROGRAF_DEMO) + " '" + Dir + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    static std::string Dir;
+    const std::string Dir = testing::DemoFolder().string();
 };
-std::string Demo::Dir;
 
 // Every frame of every cycle, rendered; the canvases as BMP bytes.
 std::vector<std::vector<uint8_t>> RenderAll(const TBAMImage& Bam, TStream& Src, int32_t Offset) {

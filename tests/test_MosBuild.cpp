@@ -18,6 +18,7 @@
 #include "PaintedPicture.h"
 #include "Raises.h"
 #include "ResourceWriter.h"
+#include "DemoFolder.h"
 #include "TempDir.h"
 #include "build/Build.h"
 #include "build/Inputs.h"
@@ -87,16 +88,9 @@ uint64_t PageFormat(const fs::path& Page) {
 
 class MosBuild : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static const testing::TTempDir temp;
-        Demo = temp.Path;
-        const std::string command = std::string(KADROGRAF_DEMO) + " '" + P(Demo) + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    static fs::path Demo;
+    const fs::path& Demo = testing::DemoFolder();
     testing::TTempDir Dir;
 };
-fs::path MosBuild::Demo;
 
 // 150 x 70: three columns of tiles, the last 22 wide, over two rows, the last 6 high.
 // Tile (1, 0) holds 4096 colours; every other tile a few. The top left corner is
