@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstring>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -27,6 +28,7 @@
 #include "app/Animation.h"
 #include "app/MainUnit.h"
 #include "app/Program.h"
+#include "build/Build.h"
 #include "export/ExportSettings.h"
 #include "export/GifSaving.h"
 #include "formats/FileBIFF.h"
@@ -466,6 +468,23 @@ TEST_F(Browser, SecondGenerationResourcesShowOverACheckerboard) {
     EXPECT_EQ(Form1->StaticText6->text(), "1 блоков");
     EXPECT_EQ(Form1->Image1->Picture().pixel(3, 11), qRgb(0x99, 0x99, 0x99));
     EXPECT_EQ(Form1->Image1->Picture().pixel(3, 3), qRgb(255, 0, 0));
+}
+
+// A MOS V2 the builder made shows as any other: its picture from the page beside it, here
+// exactly (each 4 x 4 block holds one colour 5-6-5 keeps).
+TEST_F(Browser, BuiltSecondGenerationMosShowsAsAnyOther) {
+    TPngImage picture = MakePngImage(40, 12, TPngLayout::RGBA);
+    for (uint32_t y = 0; y < 12; ++y)
+        for (uint32_t x = 0; x < 40; ++x) {
+            const uint8_t pixel[] = {uint8_t(x < 20 ? 255 : 0), 0, uint8_t(x < 20 ? 0 : 255), 255};
+            std::memcpy(picture.Row(y) + 4 * x, pixel, 4);
+        }
+    BuildMOS(picture, {.SecondGeneration = true}, (Dir / "built.bam").string());  // the list shows *.bam
+    ClickFile(QStringLiteral("built.bam"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->StaticText8->text(), "40x12");
+    EXPECT_EQ(Form1->Image1->Picture().pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(Form1->Image1->Picture().pixel(39, 11), qRgb(0, 0, 255));
 }
 
 // A game: HERO.BAM and VALLEY.MOS in a plain archive, CLOUD.BAM in a compressed one
