@@ -36,16 +36,9 @@ TPngImage OpaqueTile(const TPngImage& Picture, uint32_t Column, uint32_t Row, ui
     return tile;
 }
 
-// Tile's colours as indexes into a palette of its own: its colours exactly where there
-// are no more than Options.Colors, else the quantiser's.
+// Tile as indexes into a palette of its own, and their colour error.
 TMosTile PalettedTile(const TPngImage& Tile, const TBuildOptions& Options, TColourError& Error) {
-    TColourSet colours(0);
-    colours.Add(Tile);
-    TPaletteMapping mapping;
-    mapping.Palette = colours.Palette(int(Options.Colors));
-    mapping.AlphaThreshold = 0;
-    mapping.Dither = Options.Dither;
-    const TPngImage mapped = MapToPalette(Tile, mapping);
+    const TPngImage mapped = OwnPalettePicture(Tile, int(Options.Colors), Options.Dither);
     Error = MeasureColourError(Tile, mapped, 0);
     TMosTile tile;
     std::copy(mapped.Palette.begin(), mapped.Palette.end(), tile.Palette.begin());

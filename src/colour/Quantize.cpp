@@ -434,4 +434,14 @@ TPngImage MapToPalette(const TPngImage& Picture, const TPaletteMapping& Mapping)
     return out;
 }
 
+TPngImage OwnPalettePicture(const TPngImage& Picture, int Colors, bool Dither) {
+    TColourSet colours(0);
+    colours.Add(Picture);
+    TPaletteMapping mapping;
+    mapping.Palette = colours.Palette(Colors);
+    mapping.AlphaThreshold = 0;
+    mapping.Dither = Dither;
+    return MapToPalette(Picture, mapping);
+}
+
 }  // namespace kadrograf

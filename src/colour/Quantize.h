@@ -69,4 +69,10 @@ struct TPaletteMapping {
 // EInvalidGraphicOperation when the palette is empty or every entry is reserved.
 TPngImage MapToPalette(const TPngImage& Picture, const TPaletteMapping& Mapping);
 
+// Picture (any layout, every pixel taken as opaque) as indexes into a palette of its own
+// of at most Colors entries (1 to 256): its colours exactly where it has no more, else
+// the quantiser's, the pixels mapped onto them (dithered with Dither). For the tiles of
+// a picture or a tileset, each with a palette of its own.
+TPngImage OwnPalettePicture(const TPngImage& Picture, int Colors, bool Dither);
+
 }  // namespace kadrograf
