@@ -1,17 +1,18 @@
 // Making second-generation files, in one run:
 // - one 1024 x 1024 DXT5 page at best quality by our page writer on every core, against
 //   libsquish's own CompressImage of it on one thread (goal: at least 1.8 times the
-//   throughput); the counter "psnr" is each one's PSNR over the page's four channels;
+//   throughput); the counter "psnr" is each one's PSNR over what the page shows (colour
+//   weighted by alpha, and alpha);
 // - a 4096 x 4096 MOS V1 converted to a MOS V2 at best quality (goal: under 10 s on the
-//   2-core machine), with its PSNR against the V1 picture;
+//   2-core machine), with its PSNR against the V1 picture (opaque: plain RGB);
 // - the page area the packer gives the frames of the demo's second-generation flame,
 //   against the sum of the frames' areas (goal: at most 1.3), shown as "area ratio".
 #include <benchmark/benchmark.h>
+#include <omp.h>
 #include <squish.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -43,10 +44,17 @@ namespace {
 constexpr uint32_t PageSide = 1024;
 constexpr uint32_t MosSide = 4096;
 
-// The PSNR of B against A, both RGBA bytes of the same size, over all four channels.
+// The PSNR of B against A, both RGBA bytes (straight alpha) of the same size, over what
+// they show: each colour channel weighted by its alpha, and the alpha.
 double Psnr(const uint8_t* A, const uint8_t* B, size_t Bytes) {
     double squares = 0;
-    for (size_t i = 0; i < Bytes; ++i) squares += double(int(A[i]) - int(B[i])) * (int(A[i]) - int(B[i]));
+    for (size_t i = 0; i < Bytes; i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            const double d = (double(A[i + c]) * A[i + 3] - double(B[i + c]) * B[i + 3]) / 255;
+            squares += d * d;
+        }
+        squares += double(int(A[i + 3]) - int(B[i + 3])) * (int(A[i + 3]) - int(B[i + 3]));
+    }
     return squares == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(Bytes) / squares);
 }
 
@@ -150,7 +158,7 @@ BENCHMARK(BM_PackDemoCycles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // libsquish's CompressImage runs on an OpenMP team: one thread, for the peer.
-    ::setenv("OMP_NUM_THREADS", "1", 1);
+    omp_set_num_threads(1);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -17,4 +17,6 @@ target_link_libraries(bench_pvrzwriter PRIVATE kadrograf_writer)
 # MOS V1 made a MOS V2, the demo's frames packed.
 kadrograf_bench(bench_v2build bench_SecondGeneration.cpp ${PROJECT_SOURCE_DIR}/tools/DemoV2.cpp
                 ${PROJECT_SOURCE_DIR}/tools/DemoLandscape.cpp)
-target_link_libraries(bench_v2build PRIVATE kadrograf_writer)
+# libsquish's CompressImage is held to one thread of its OpenMP team.
+find_package(OpenMP REQUIRED)
+target_link_libraries(bench_v2build PRIVATE kadrograf_writer OpenMP::OpenMP_CXX)

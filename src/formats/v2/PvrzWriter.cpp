@@ -130,6 +130,21 @@ void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
     std::memcpy(ColourBlock + 4, &indexes, 4);
 }
 
+// Whether no pixel of a block shows: every alpha 0 (in DXT1, below 128, as libsquish takes
+// it).
+bool Invisible(const uint8_t* Pixels, bool Dxt1) {
+    for (unsigned i = 3; i < 64; i += 4)
+        if (Pixels[i] >= (Dxt1 ? 128 : 1)) return false;
+    return true;
+}
+
+// The block of nothing shown, transparent black: in DXT1 both ends black in the
+// three-colour mode, every pixel the transparent index 3; in DXT5 alpha 0 and black.
+void WriteInvisible(bool Dxt1, uint8_t* Out) {
+    std::memset(Out, 0, Dxt1 ? Dxt1BlockBytes : Dxt5BlockBytes);
+    if (Dxt1) std::memset(Out + 4, 0xFF, 4);
+}
+
 // Compresses the rows of blocks from FirstRow to EndRow (block rows, not pixel rows) of
 // Page into Out, where those rows' blocks go. Block by block rather than through
 // squish::CompressImage: Debian's libsquish runs CompressImage on an OpenMP team, which,
@@ -144,8 +159,12 @@ void CompressRows(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uint3
     for (uint32_t y = FirstRow * 4; y < EndRow * 4; y += 4)
         for (uint32_t x = 0; x < Page.Width; x += 4) {
             for (uint32_t row = 0; row < 4; ++row) std::memcpy(block + row * 16, Page.Row(y + row) + x * 4, 16);
-            squish::Compress(block, Out, ChannelSumsAllEqual(block, dxt1) ? clusterFlags : flags);
-            KeepExactColours(block, dxt1, Out + blockBytes - 8);  // DXT5: alpha, then colour
+            if (Invisible(block, dxt1)) {
+                WriteInvisible(dxt1, Out);  // what libsquish would fit is never seen
+            } else {
+                squish::Compress(block, Out, ChannelSumsAllEqual(block, dxt1) ? clusterFlags : flags);
+                KeepExactColours(block, dxt1, Out + blockBytes - 8);  // DXT5: alpha, then colour
+            }
             Out += blockBytes;
         }
 }
