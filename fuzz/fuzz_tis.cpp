@@ -48,6 +48,6 @@ void kadrograf::fuzz::FuzzTis(const uint8_t* Data, size_t Size) {
     });
     TAreaPicture area;
     if (!Guarded([&] { area = RenderArea(wed, {.Tileset = tileset.get(), .Pages = &cache}); })) return;
-    Check(area.Picture.Width == count * TileSide && area.Picture.Height == (count ? TileSide : 0),
+    Check(area.Picture.Width == count * TileSide && area.Picture.Height == TileSide,
           "an area of another size than its map");
 }
