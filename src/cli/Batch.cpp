@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "cli/Convert.h"
 #include "cli/Failures.h"
 #include "cli/Resources.h"
 #include "export/Exports.h"
@@ -20,7 +21,6 @@
 #include "formats/GameIndex.h"
 #include "formats/SpriteSource.h"
 #include "formats/area/Area.h"
-#include "cli/Convert.h"
 
 namespace kadrograf::cli {
 
