@@ -250,6 +250,16 @@ TEST(AreaRender, ALookupIndexPastTheTilesetIsTold) {
         << "a closed door's secondary tile is checked too";
 }
 
+TEST(AreaRender, ATilesetAloneShowsItsTilesInRows) {
+    TTileset tileset(PatternTis(5));
+    const TAreaPicture rows = RenderTileset({.Tileset = &tileset}, 2);
+    ASSERT_EQ(rows.Picture.Width, 128u);
+    ASSERT_EQ(rows.Picture.Height, 192u);
+    for (uint32_t tile = 0; tile < 5; ++tile) EXPECT_TRUE(ShowsTile(rows.Picture, tile % 2, tile / 2, tile));
+    EXPECT_TRUE(ShowsColour(rows.Picture, 1, 2, TRgb{0, 0, 0}));
+    EXPECT_EQ(RenderTileset({.Tileset = &tileset}).Picture.Width, 5u * 64) << "a short tileset in one row";
+}
+
 TEST(AreaRender, AnAreaTooLargeFailsBeforeAllocating) {
     TWed wed;
     wed.Overlays.push_back({.Width = 300, .Height = 300});

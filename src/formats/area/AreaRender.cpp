@@ -1,5 +1,6 @@
 #include "formats/area/AreaRender.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -37,7 +38,7 @@ class TTileDrawer {
 public:
     TTileDrawer(const TAreaTiles& Tiles, TAreaPicture& Out) : FTiles(Tiles), FOut(Out) {}
 
-    void Draw(uint16_t Tile, uint32_t Left, uint32_t Top) {
+    void Draw(uint32_t Tile, uint32_t Left, uint32_t Top) {
         if (!FTiles.Tileset)
             Fill(Left, Top, MissingTileColour);
         else if (FTiles.Tileset->Kind() == TTileKind::Palette)
@@ -46,9 +47,6 @@ public:
             DrawPageTile(Tile, Left, Top);
     }
 
-private:
-    uint8_t* At(uint32_t X, uint32_t Y) { return FOut.Picture.Row(Y) + size_t(X) * 3; }
-
     void Fill(uint32_t Left, uint32_t Top, const uint8_t (&Rgb)[3]) {
         for (uint32_t y = 0; y < TileSide; ++y) {
             uint8_t* out = At(Left, Top + y);
@@ -56,7 +54,12 @@ private:
         }
     }
 
-    void DrawPaletteTile(uint16_t Tile, uint32_t Left, uint32_t Top) {
+    static constexpr uint8_t Black[3] = {0, 0, 0};
+
+private:
+    uint8_t* At(uint32_t X, uint32_t Y) { return FOut.Picture.Row(Y) + size_t(X) * 3; }
+
+    void DrawPaletteTile(uint32_t Tile, uint32_t Left, uint32_t Top) {
         FTiles.Tileset->ReadPaletteTile(Tile, FTile);
         uint8_t colours[256][3];
         for (size_t i = 0; i < 256; ++i) {
@@ -71,7 +74,7 @@ private:
         }
     }
 
-    void DrawPageTile(uint16_t Tile, uint32_t Left, uint32_t Top) {
+    void DrawPageTile(uint32_t Tile, uint32_t Left, uint32_t Top) {
         const TPageTile& tile = FTiles.Tileset->PageTile(Tile);
         if (tile.Page == SolidBlackPage) return Fill(Left, Top, Black);
         const std::shared_ptr<const TTexturePage> page = Page(tile.Page);
@@ -109,7 +112,6 @@ private:
         FOut.Notes.push_back(Why);
     }
 
-    static constexpr uint8_t Black[3] = {0, 0, 0};
     const TAreaTiles& FTiles;
     TAreaPicture& FOut;
     TPaletteTile FTile;
@@ -117,6 +119,23 @@ private:
 };
 
 }  // namespace
+
+TAreaPicture RenderTileset(const TAreaTiles& Tiles, uint32_t Columns) {
+    const uint32_t count = Tiles.Tileset->Count();
+    const uint32_t columns = std::min(std::max(Columns, 1u), count), rows = columns ? (count + columns - 1) / columns : 0;
+    RequirePicture("a tileset", uint64_t(columns) * TileSide, uint64_t(rows) * TileSide, MaxBitmapPixels);
+    TAreaPicture out;
+    out.Picture = MakePngImage(columns * TileSide, rows * TileSide, TPngLayout::RGB);
+    TTileDrawer drawer(Tiles, out);
+    for (uint32_t i = 0; i < columns * rows; ++i) {
+        const uint32_t left = i % columns * TileSide, top = i / columns * TileSide;
+        if (i < count)
+            drawer.Draw(i, left, top);
+        else
+            drawer.Fill(left, top, TTileDrawer::Black);
+    }
+    return out;
+}
 
 TAreaPicture RenderArea(const TWed& Wed, const TAreaTiles& Tiles, const TAreaOptions& Options) {
     const TWedOverlay& base = Wed.Overlays.front();

@@ -51,4 +51,8 @@ struct TAreaPicture {
 // stream raises.
 TAreaPicture RenderArea(const TWed& Wed, const TAreaTiles& Tiles, const TAreaOptions& Options = {});
 
+// A tileset alone (Tiles.Tileset, not null): its tiles in order, in rows of Columns
+// (fewer for a smaller tileset), the rest of the last row black. Raises as RenderArea.
+TAreaPicture RenderTileset(const TAreaTiles& Tiles, uint32_t Columns = 16);
+
 }  // namespace kadrograf
