@@ -38,7 +38,8 @@ TArea OpenAreaFile(const std::string& WedPath);
 // table, and as OpenAreaFile does.
 TArea OpenArchiveArea(const TFileBIFF& Archive, uint32_t Index);
 
-// The game's map Name (without extension); its tileset and pages through the game.
+// The game's map Name (without extension); its tileset and pages through the game,
+// which must outlive the area (its pages are read through it as they are drawn).
 // Raises EStreamError when the game has no such map, and as OpenAreaFile does.
 TArea OpenGameArea(const TGame& Game, const std::string& Name);
 
