@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameSample.h"
+#include "AreaWriter.h"
 #include "PictureSamples.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
@@ -344,6 +345,17 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
 }
 
+// Tilesets of both kinds, and maps with animated cells, doors and a second overlay.
+void AreaSeeds(const std::filesystem::path& TisDir, const std::filesystem::path& WedDir) {
+    Seed(TisDir, "palette", rw::WriteTis({rw::PlainTile(9, 8, 7), rw::TisTile{}}));
+    Seed(TisDir, "pages", rw::WritePageTis({{0, 0, 0}, {1, 64, 0}, {0xFFFFFFFF, 0, 0}, {2, 0, 0}}));
+    rw::Wed wed{.Overlays = {rw::GridOverlay(2, 2, "AR0100"), rw::GridOverlay(1, 1, "AR0100")}};
+    wed.Overlays[0].Cells[3] = {.Start = 1, .Count = 3, .Secondary = 2};
+    wed.Doors.push_back({.Name = "DOOR01", .Closed = true, .Cells = {3, 0}});
+    Seed(WedDir, "door", rw::WriteWed(wed));
+    Seed(WedDir, "plain", rw::WriteWed({.Overlays = {rw::GridOverlay(3, 1, "AR0200")}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,5 +380,6 @@ int main(int argc, char** argv) {
     PictureSeeds(out / "picture");
     DescriptionSeeds(out / "description");
     PaletteSeeds(out / "palette");
+    AreaSeeds(out / "tis", out / "wed");
     return 0;
 }

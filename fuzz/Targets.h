@@ -34,5 +34,7 @@ void FuzzPalette(const uint8_t* Data, size_t Size);  // a fixed palette file rea
 void FuzzSheetjson(const uint8_t* Data, size_t Size);  // a sprite sheet's JSON read, written back, read again
 void FuzzPicture(const uint8_t* Data, size_t Size);   // PNG, APNG, GIF or BMP read into frames
 void FuzzDescription(const uint8_t* Data, size_t Size);  // a BAM description read, written back, read again
+void FuzzTis(const uint8_t* Data, size_t Size);       // TIS tileset read, its first tiles drawn as an area
+void FuzzWed(const uint8_t* Data, size_t Size);       // WED map read, its base layer drawn over sample tiles
 
 }  // namespace kadrograf::fuzz

@@ -13,3 +13,5 @@ target_sources(test_formats PRIVATE test_PagePacker.cpp)
 # The texture page writer, read back by our reader.
 target_sources(test_formats PRIVATE test_PvrzWriter.cpp)
 target_sources(test_formats PRIVATE test_BamV2Writer.cpp)
+# Areas: tilesets, maps and their pictures.
+target_sources(test_formats PRIVATE test_Area.cpp)

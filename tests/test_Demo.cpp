@@ -20,6 +20,7 @@
 #include "formats/RenderBAM.h"
 #include "formats/Resource.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Area.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Bitmap.h"
 
@@ -202,7 +203,7 @@ TEST_F(Demo, GameOpensAndEveryResourceOfItOpens) {
         EXPECT_EQ(opened.Kind, r.Type == ResTypeBAM ? KindBAM : KindMOS);
         EXPECT_FALSE(Shown(opened).empty());
     }
-    EXPECT_EQ(names, (std::set<std::string>{"BIRD.BAM", "GLOW.BAM", "HERO.BAM", "MIST.MOS", "MOS0000.PVRZ",
+    EXPECT_EQ(names, (std::set<std::string>{"AR0100.TIS", "AR0100.WED", "BIRD.BAM", "GLOW.BAM", "HERO.BAM", "MIST.MOS", "MOS0000.PVRZ",
                                             "MOS0001.PVRZ", "MOS0002.PVRZ", "NOTE (type 0x03F4)", "TORCH.BAM",
                                             "VALLEY.MOS"}));
     EXPECT_EQ(game.Find("TORCH", ResTypeBAM)->Place, TResourcePlace::Override);
@@ -220,6 +221,38 @@ TEST_F(Demo, GameOpensAndEveryResourceOfItOpens) {
     TOpenedResource torch = game.Open("torch", ResTypeBAM), archivedTorch = OpenResourceFile(Dir + "/torch.bam");
     EXPECT_NE(Shown(torch), Shown(archivedTorch));
     EXPECT_EQ(Shown(torch).size(), Shown(archivedTorch).size());
+}
+
+// The area is the valley's full tiles: open, it shows the landscape as the MOS does; a
+// closed door changes its two cells only; loose and archived, it is the same.
+TEST_F(Demo, AreaRendersAsTheValleyWithItsDoor) {
+    const TGame game(Dir + "/chitin.key");
+    const TArea area = OpenGameArea(game, "AR0100");
+    ASSERT_EQ(area.Wed.Doors.size(), 1u);
+    const TAreaPicture open = RenderArea(area.Wed, area.Tiles());
+    const TAreaPicture closed = RenderArea(area.Wed, area.Tiles(), {.DoorsClosed = true});
+    EXPECT_TRUE(open.Notes.empty());
+    ASSERT_EQ(open.Picture.Width, 640u);
+    ASSERT_EQ(open.Picture.Height, 448u);
+
+    TOpenedResource valley = game.Open("VALLEY", ResTypeMOS);
+    const TBitmap landscape = OpenPicture(valley)->Picture();
+    const auto rgb = [](const TPngImage& P, uint32_t X, uint32_t Y) {
+        const uint8_t* p = P.Row(Y) + size_t(X) * 3;
+        return RGB(p[0], p[1], p[2]);
+    };
+    size_t changed = 0;
+    for (uint32_t y = 0; y < 448; ++y)
+        for (uint32_t x = 0; x < 640; ++x) {
+            ASSERT_EQ(rgb(open.Picture, x, y), landscape.Pixel(int(x), int(y))) << x << ", " << y;
+            const bool door = y / 64 == 4 && (x / 64 == 4 || x / 64 == 5);
+            if (!door) ASSERT_EQ(rgb(closed.Picture, x, y), rgb(open.Picture, x, y)) << x << ", " << y;
+            changed += rgb(closed.Picture, x, y) != rgb(open.Picture, x, y);
+        }
+    EXPECT_GT(changed, 2000u) << "the closed gate's bars";
+
+    const TArea loose = OpenAreaFile(Dir + "/ar0100.wed");
+    EXPECT_TRUE(RenderArea(loose.Wed, loose.Tiles()).Picture.Pixels == open.Picture.Pixels);
 }
 
 TEST_F(Demo, HeroShowsWhatTheViewerHandles) {

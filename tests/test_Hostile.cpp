@@ -18,6 +18,7 @@
 
 #include "BmpLayout.h"
 #include "FullDisk.h"
+#include "AreaWriter.h"
 #include "FuzzSupport.h"
 #include "Raises.h"
 #include "ResourceWriter.h"
@@ -29,6 +30,7 @@
 #include "formats/FileBIFF.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
+#include "formats/area/Wed.h"
 #include "formats/Resource.h"
 #include "gif/GifImage.h"
 
@@ -87,6 +89,25 @@ TEST(Truncation, EveryCutOfAnArchiveOpens) {
     }
 }
 
+// A cut map or tileset reads what it holds or fails clearly, at every length: only a
+// whole map's tables are read, and a tileset never claims tiles past its end.
+TEST(Truncation, EveryCutOfAMapOrTilesetReadsOrFailsClearly) {
+    rw::Wed wed{.Overlays = {rw::GridOverlay(2, 2, "AR0100")}};
+    wed.Doors.push_back({.Name = "DOOR01", .Cells = {1, 3}});
+    const rw::Bytes map = rw::WriteWed(wed), pages = rw::WritePageTis({{0, 0, 0}, {1, 64, 0}});
+    const rw::Bytes tiles = rw::WriteTis({rw::PlainTile(1, 2, 3), rw::PlainTile(4, 5, 6)});
+    for (size_t size = 0; size <= map.size(); ++size) {
+        SCOPED_TRACE(size);
+        EXPECT_NO_THROW(fuzz::FuzzWed(map.data(), size));
+        EXPECT_EQ(fuzz::Guarded([&] { ReadWed(std::span(map.data(), size)); }), size == map.size());
+    }
+    for (const rw::Bytes* tileset : {&pages, &tiles})
+        for (size_t size = 0; size <= tileset->size(); ++size) {
+            SCOPED_TRACE(size);
+            EXPECT_NO_THROW(fuzz::FuzzTis(tileset->data(), size));
+        }
+}
+
 // ---- other versions of the formats ----
 
 // A BAM of another version keeps the signature "BAM ", so it is offered as a BAM; its
@@ -128,7 +149,8 @@ TEST(RandomBytes, EveryReaderLoadsOrFailsClearly) {
         void (*Target)(const uint8_t*, size_t);
     } readers[] = {{"BAM V1  ", fuzz::FuzzBam}, {"MOS V1  ", fuzz::FuzzMos}, {"BIFFV1  ", fuzz::FuzzBif},
                    {"BM", fuzz::FuzzBmp},       {"", fuzz::FuzzSettings},    {"", fuzz::FuzzGif},
-                   {"\x89PNG\r\n\x1A\n", fuzz::FuzzPicture}, {"GIF89a", fuzz::FuzzPicture}};
+                   {"\x89PNG\r\n\x1A\n", fuzz::FuzzPicture}, {"GIF89a", fuzz::FuzzPicture},
+                   {"TIS V1  ", fuzz::FuzzTis}, {"WED V1.3", fuzz::FuzzWed}};
     for (const auto& reader : readers)
         for (int round = 0; round < 60; ++round) {
             rw::Bytes bytes;

@@ -7,9 +7,10 @@
 // data/DEMO.BIF (plain) and data/PACKED.BIF (block-compressed), which hold the same
 // resources under their game names (HERO, TORCH, BIRD, VALLEY, GLOW, MIST and the pages
 // MOS0000 to MOS0002), and override/TORCH.BAM, a blue torch, takes the archived one's
-// place. Everything is drawn here, in code. herov2.bam and valleyv2.mos are the hero and
-// the landscape made second-generation by the builder `kadrograf-cli build --v2` runs,
-// on pages MOS1000 and MOS1001 beside them.
+// place. The game has an area too, AR0100 (a WED map with a door, and its TIS tileset),
+// also written loose as ar0100.wed and ar0100.tis. Everything is drawn here, in code.
+// herov2.bam and valleyv2.mos are the hero and the landscape made second-generation by
+// the builder `kadrograf-cli build --v2` runs, on pages MOS1000 and MOS1001 beside them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,13 +20,15 @@
 #include <utility>
 #include <vector>
 
+#include "AreaWriter.h"
+#include "DemoArea.h"
 #include "DemoLandscape.h"
-#include "build/Build.h"
-#include "build/Inputs.h"
 #include "DemoV2.h"
 #include "KeyWriter.h"
 #include "PvrzWriter.h"
 #include "ResourceWriter.h"
+#include "build/Build.h"
+#include "build/Inputs.h"
 
 namespace {
 
@@ -303,7 +306,8 @@ rw::Bam BlueTorchBam() {
 // The game: the key, its two archives and the override folder, holding the same bytes as
 // the loose files.
 void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, const rw::Bytes& Torch,
-                   const rw::Bytes& Bird, const rw::Bytes& Valley, const rw::Bytes& Note, const DemoV2& V2) {
+                   const rw::Bytes& Bird, const rw::Bytes& Valley, const rw::Bytes& Note, const DemoV2& V2,
+                   const DemoArea& Area) {
     std::filesystem::create_directories(Dir / "data");
     std::filesystem::create_directories(Dir / "override");
     std::vector<rw::BifEntry> plain = {{rw::ResTypeBam, Hero}, {rw::ResTypeMos, Valley},
@@ -319,6 +323,11 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
         key.Resources.push_back({page.substr(0, page.find('.')), uint16_t(rw::ResTypePvrz), rw::Locator(0, 4 + n)});
         plain.push_back({rw::ResTypePvrz, V2.Pages[n]});
     }
+    const uint32_t area = uint32_t(plain.size());
+    key.Resources.push_back({"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, area)});
+    key.Resources.push_back({"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, area + 1)});
+    plain.push_back({rw::ResTypeWed, Area.Wed});
+    plain.push_back({rw::ResTypeTis, Area.Tis});
     // The compressed archive: a compressed bird, and the second-generation flame and sky,
     // whose pages are in the other archive.
     key.Resources.push_back({"BIRD", rw::ResTypeBam, rw::Locator(1, 0)});
@@ -366,7 +375,10 @@ int main(int argc, char** argv) {
         rw::SaveFile(dir / "glow.bam", v2.Glow);
         rw::SaveFile(dir / "mist.mos", v2.Mist);
         for (uint32_t n = 0; n < v2.Pages.size(); ++n) rw::SaveFile(dir / rw::PvrzName(n), v2.Pages[n]);
-        WriteDemoGame(dir, hero, torch, bird, valley, rw::Bytes(note.begin(), note.end()), v2);
+        const DemoArea area = MakeDemoArea();
+        rw::SaveFile(dir / "ar0100.wed", area.Wed);
+        rw::SaveFile(dir / "ar0100.tis", area.Tis);
+        WriteDemoGame(dir, hero, torch, bird, valley, rw::Bytes(note.begin(), note.end()), v2, area);
         const kadrograf::TBuildOptions secondGeneration{.SecondGeneration = true};
         kadrograf::BuildBAM({kadrograf::ReadInputFile((dir / "hero.bam").string(), {}, kadrograf::DefaultAlphaThreshold)},
                             secondGeneration, (dir / "herov2.bam").string());

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "cli/Convert.h"
 #include "cli/Failures.h"
 #include "cli/Resources.h"
 #include "export/Exports.h"
@@ -19,6 +20,7 @@
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Area.h"
 
 namespace kadrograf::cli {
 
@@ -94,10 +96,14 @@ std::string OutputStem(const TInput& Input, std::optional<uint32_t> Entry) {
     return Entry ? Numbered(Input.Stem, "-%04u", *Entry) : Input.Stem;
 }
 
+// The picture of an area follows its map's name.
+constexpr const char* AreaSuffix = "-area.png";
+
 // What a resource writes, for the clash check. A resource whose kind shows only once it
 // is opened (a loose file of another extension, an archive entry of another type named
 // alone) claims the names of both.
-enum class TClaimKind { BAM, MOS, Either };
+// An area (a game's map) claims its one picture, STEM-area.png.
+enum class TClaimKind { BAM, MOS, Either, Area };
 
 // The output names of every resource of the batch, claimed before any job starts. A MOS
 // claims its one picture; a BAM every name its stem and the format's suffixes make
@@ -113,8 +119,9 @@ public:
     // Claims Stem's names for Owner; when any is claimed already, claims none and returns
     // that claim's owner.
     std::optional<std::string> Claim(const std::string& Stem, TClaimKind Kind, const std::string& Owner) {
-        const bool bam = Kind != TClaimKind::MOS, mos = Kind != TClaimKind::BAM;
-        const std::string picture = Stem + (FFormat == TBatchFormat::GIF ? ".bmp" : ".png");
+        const bool bam = Kind == TClaimKind::BAM || Kind == TClaimKind::Either, mos = Kind != TClaimKind::BAM;
+        const std::string picture =
+            Stem + (Kind == TClaimKind::Area ? AreaSuffix : FFormat == TBatchFormat::GIF ? ".bmp" : ".png");
         const std::optional<std::string> under = mos ? BamStemOf(picture) : std::nullopt;
         for (const auto& [claims, key] : {std::pair{&FBams, bam ? &Stem : nullptr},
                                           std::pair{&FPicturesOfBams, bam ? &Stem : nullptr},
@@ -250,7 +257,8 @@ private:
             const std::vector<TGameResource>& resources = game->Resources();
             std::vector<uint32_t> chosen;
             for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i)
-                if (resources[i].Type == ResTypeBAM || resources[i].Type == ResTypeMOS) chosen.push_back(i);
+                if (resources[i].Type == ResTypeBAM || resources[i].Type == ResTypeMOS || resources[i].Type == ResTypeWED)
+                    chosen.push_back(i);
             // Archive by archive, entries in order, the loose and missing ones first: each
             // archive is done with before the next is opened.
             const auto archiveOrder = [&](uint32_t I) {
@@ -266,7 +274,10 @@ private:
                     Inputs.push_back({Name.Path, "", nullptr, 0, game, game->PageCache(), archive});
                 const uint32_t input = uint32_t(Inputs.size() - 1);
                 const size_t before = Jobs.size();
-                AddJob(input, i, resources[i].Type == ResTypeMOS ? TClaimKind::MOS : TClaimKind::BAM,
+                AddJob(input, i,
+                       resources[i].Type == ResTypeMOS   ? TClaimKind::MOS
+                       : resources[i].Type == ResTypeWED ? TClaimKind::Area
+                                                         : TClaimKind::BAM,
                        canonical + ':' + std::to_string(i),
                        TSourceName{Name.Path, std::nullopt, ResourceFileName(resources[i])}.Text());
                 Inputs[input].Jobs += Jobs.size() - before;
@@ -378,6 +389,16 @@ void ExportBAM(const TSourceName& Name, TSpriteSource& Bam, TBatchFormat Format,
     }
 }
 
+// A game's area as a PNG, its doors open; what was missing is a failure of its own,
+// told after the picture is written.
+void ExportArea(const TSourceName& Name, const TGame& Game, const TGameResource& Map, const std::string& Output,
+                TBatchProgress& Progress) {
+    const TArea area = OpenGameArea(Game, std::string(NameBytes(Map.Name)));
+    const TAreaPicture picture = RenderArea(area.Wed, area.Tiles());
+    SaveAreaPicture(picture.Picture, TPictureFormat::PNG, Output);
+    for (const std::string& note : picture.Notes) Progress.Failed(Name.Text() + ": " + note);
+}
+
 // Reads through its own stream, so that jobs on different threads share no position. A
 // game's resource is the game's to open: a missing one fails with the game's reason.
 void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchFormat Format,
@@ -388,6 +409,13 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
     const fs::path stem = OutDir / OutputStem(Input, Job.Entry);
     std::string output;
     try {
+        if (named && named->Type == ResTypeWED) {
+            output = stem.string() + AreaSuffix;
+            ExportArea(name, *Input.Game, *named, output, Progress);
+            TellWritten(output, Held, Progress);
+            Progress.ResourceDone();
+            return;
+        }
         TOpenedResource resource =
             OpenResource(named       ? TResourceRef(TGameResourceRef{*Input.Game, *named})
                          : Job.Entry ? TResourceRef(TArchiveEntryRef{*Input.Archive, *Job.Entry})

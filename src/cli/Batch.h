@@ -30,7 +30,8 @@ struct TBatchRequest {
 // archive entry 3, hero-cycle01.gif for a loose BAM, valley.bmp for a loose MOS; in
 // the other forms hero-cycle01.png (APNG), hero-cycle01-004.png (frame 4 of cycle 1),
 // hero-sheet.png and hero-sheet.json, valley.png. A game's resources take their own
-// names: CDMB1G11-cycle01.gif, AR0100.bmp.
+// names: CDMB1G11-cycle01.gif, AR0100.bmp; a game's areas (each WED, as the `area`
+// command draws it with its doors open) AR0100-area.png, whatever the format.
 // Returns true when nothing failed. Raises only for an output folder it cannot make.
 bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress);
 

@@ -6,7 +6,10 @@
 #include "cli/Failures.h"
 #include "export/PngExports.h"
 #include "export/SpriteSheet.h"
+#include "export/PngWriting.h"
+#include "formats/GameIndex.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Area.h"
 
 namespace kadrograf::cli {
 
@@ -94,6 +97,34 @@ void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TEx
     if (std::all_of(tables.Cycles.begin(), tables.Cycles.end(), [](const auto& c) { return c.Frames.empty(); }))
         throw EResourceError("no cycle has frames: nothing to write");
     ExportSpriteSheet(*bam, std::nullopt, Settings, Output);
+}
+
+std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptions& Options, TPictureFormat Format,
+                                     const std::string& Output) {
+    const auto save = [&](const TArea& Area) {
+        TAreaPicture area = RenderArea(Area.Wed, Area.Tiles(), Options);
+        SaveAreaPicture(area.Picture, Format, Output);
+        return std::move(area.Notes);
+    };
+    if (!Source.Resource.empty()) {
+        std::string name;
+        uint16_t type = 0;
+        SplitResourceName(Source.Resource, name, type);
+        if (type != ResTypeWED) throw EResourceError("an area is named NAME.WED, its map");
+        const TGame game(Source.Path);
+        return save(OpenGameArea(game, name));
+    }
+    if (!Source.Entry) return save(OpenAreaFile(Source.Path));
+    const TFileBIFF archive(Source.Path);
+    CheckEntry(archive, *Source.Entry);
+    return save(OpenArchiveArea(archive, *Source.Entry));
+}
+
+void SaveAreaPicture(const TPngImage& Picture, TPictureFormat Format, const std::string& Output) {
+    if (Format == TPictureFormat::PNG)
+        SavePng(Picture, Output);
+    else
+        ExportBitmap(BitmapOf(Picture), std::nullopt, Output);
 }
 
 std::string Counted(size_t Count, const char* Noun) {

@@ -1,14 +1,17 @@
-// `frame`, `mos`, `gif`, `apng` and `sheet`: one resource to one file (a sheet: its atlas
+// `frame`, `mos`, `gif`, `apng`, `sheet` and `area`: one resource to one file (a sheet: its atlas
 // and the JSON beside it), through the same export functions as the viewer's commands.
 // Cycles and frames are counted from 1, as the viewer shows them.
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/Resources.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
+#include "formats/area/AreaRender.h"
 #include "platform/Bitmap.h"
 
 namespace kadrograf::cli {
@@ -43,5 +46,16 @@ void ConvertCycleAPNG(const TSourceName& Source, int Cycle, const TExportSetting
 // JSON beside it.
 void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TExportSettings& Settings,
                   const std::string& Output);
+
+// The picture of the area whose map Source names (a loose .wed, ARCHIVE.bif:INDEX with
+// its tileset beside the archive, or GAME/chitin.key:NAME.WED), with every door open or
+// closed: a PNG, or a 24-bit BMP. What was missing (drawn in MissingTileColour) is
+// returned, one line each; the picture is written all the same. Raises EResourceError
+// for a game's resource of another type.
+std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptions& Options, TPictureFormat Format,
+                                     const std::string& Output);
+
+// Writes an area's picture as ConvertArea does, atomically.
+void SaveAreaPicture(const TPngImage& Picture, TPictureFormat Format, const std::string& Output);
 
 }  // namespace kadrograf::cli

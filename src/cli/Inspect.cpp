@@ -1,5 +1,6 @@
 #include "cli/Inspect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -9,6 +10,8 @@
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Tis.h"
+#include "formats/area/Wed.h"
 #include "platform/Json.h"
 
 namespace kadrograf::cli {
@@ -206,6 +209,79 @@ TJson MOSJson(const std::string& Name, const TOpenedResource& Resource, const TP
     return json;
 }
 
+// ---- areas ----
+
+// The first 8 bytes of the resource: "TIS V1  " or "WED V1.3" for the area files.
+std::string Signature(TOpenedResource& Resource) {
+    char head[8] = {};
+    Resource.Stream->SetPosition(Resource.Offset);
+    return std::string(head, Resource.Stream->Read(head, sizeof head));
+}
+
+// The bytes from the resource's start to the end of its stream, at most MaxWedBytes (an
+// archive entry's own size is not known here: its map ends where its tables do).
+std::vector<uint8_t> WedBytes(TOpenedResource& Resource) {
+    const uint64_t left = uint64_t(std::max<int64_t>(Resource.Stream->Size() - Resource.Offset, 0));
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(left, MaxWedBytes)));
+    Resource.Stream->SetPosition(Resource.Offset);
+    Resource.Stream->ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
+}
+
+TJson TisJson(TTileset& Tileset) {
+    TJson json = {{"kind", "TIS"},
+                  {"tiles", Tileset.Count()},
+                  {"tileKind", Tileset.Kind() == TTileKind::Palette ? "palette" : "page"}};
+    if (Tileset.Kind() == TTileKind::Page) {
+        std::set<uint32_t> pages;
+        for (uint32_t i = 0; i < Tileset.Count(); ++i)
+            if (Tileset.PageTile(i).Page != SolidBlackPage) pages.insert(Tileset.PageTile(i).Page);
+        json["pages"] = pages;
+    }
+    return json;
+}
+
+TJson WedJson(const TWed& Wed) {
+    const TWedOverlay& base = Wed.Overlays.front();
+    TJson doors = TJson::array();
+    for (const TWedDoor& door : Wed.Doors)
+        doors.push_back({{"name", EscapedName(door.Name)}, {"closed", door.Closed}, {"cells", door.Cells.size()}});
+    return {{"kind", "WED"},         {"overlays", Wed.Overlays.size()}, {"tileset", EscapedName(base.Tileset)},
+            {"columns", base.Width}, {"rows", base.Height},             {"doors", std::move(doors)}};
+}
+
+// A tileset's or a map's facts; false for a resource of neither kind.
+bool DescribeArea(const TSourceName& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
+    const std::string signature = Signature(Resource);
+    TJson json;
+    if (signature == "TIS V1  ") {
+        const uint64_t size = uint64_t(Resource.Stream->Size() - Resource.Offset);
+        TTileset tileset(std::move(Resource.Stream), Resource.Offset, size);
+        json = TisJson(tileset);
+        if (!Json)
+            Out << Name.Text() << ": TIS, " << tileset.Count() << " tiles of 64x64 pixels, "
+                << (tileset.Kind() == TTileKind::Palette ? "each with its palette"
+                                                         : "on " + std::to_string(json["pages"].size()) + " pages")
+                << '\n';
+    } else if (signature == "WED V1.3") {
+        const TWed wed = ReadWed(WedBytes(Resource));
+        json = WedJson(wed);
+        const TWedOverlay& base = wed.Overlays.front();
+        if (!Json)
+            Out << Name.Text() << ": WED V1.3, " << base.Width << 'x' << base.Height << " tiles ("
+                << base.Width * 64 << 'x' << base.Height * 64 << " pixels) of tileset "
+                << EscapedName(base.Tileset) << ", " << wed.Overlays.size() << " overlays, " << wed.Doors.size()
+                << " doors\n";
+    } else {
+        return false;
+    }
+    if (Json) {
+        json["source"] = Name.Text();
+        Out << JsonText(json);
+    }
+    return true;
+}
+
 TJson ArchiveJson(const std::string& Path, const TFileBIFF& Archive) {
     TJson json = {{"archive", Path}};
     if (const std::string container = Archive.Container(); !container.empty()) json["container"] = container;
@@ -246,7 +322,8 @@ namespace {
 // The name as listed: "HERO.BAM" for the types told apart, the bare name (escaped) for
 // the others, whose type has a column of its own.
 std::string ListedName(const TGameResource& Resource) {
-    if (Resource.Type == ResTypeBAM || Resource.Type == ResTypeMOS || Resource.Type == ResTypePVRZ)
+    if (Resource.Type == ResTypeBAM || Resource.Type == ResTypeMOS || Resource.Type == ResTypePVRZ ||
+        Resource.Type == ResTypeTIS || Resource.Type == ResTypeWED)
         return ResourceFileName(Resource);
     return EscapedName(NameBytes(Resource.Name));
 }
@@ -308,6 +385,7 @@ void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, s
 
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out) {
     TOpenedResource resource = OpenResource(Name);
+    if (resource.Kind == KindNone && DescribeArea(Name, resource, Json, Out)) return;
     TJson json;
     TResourceFacts facts;
     if (resource.Kind == KindMOS) {

@@ -20,7 +20,8 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out);
 // `list` of the archive counts it), "override override/CDMB1G11.BAM" or "missing: why".
 void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, std::ostream& Out);
 
-// A BAM's frames and cycles, or a MOS's size, grid and tile size.
+// A BAM's frames and cycles, a MOS's size, grid and tile size, a TIS's tiles and their
+// kind, or a WED's base layer, tileset and doors.
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out);
 
 }  // namespace kadrograf::cli

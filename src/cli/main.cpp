@@ -166,7 +166,8 @@ int RunWithSettings(const TSettingsOptions& O, const std::string& Source, const 
 
 // --type of `list` for a game.
 const std::map<std::string, std::optional<uint16_t>> ListTypes = {
-    {"bam", ResTypeBAM}, {"mos", ResTypeMOS}, {"pvrz", ResTypePVRZ}, {"all", std::nullopt}};
+    {"bam", ResTypeBAM}, {"mos", ResTypeMOS}, {"pvrz", ResTypePVRZ}, {"tis", ResTypeTIS}, {"wed", ResTypeWED},
+    {"all", std::nullopt}};
 
 void DefineList(CLI::App& App, TCommand& Command) {
     struct TOptions {
@@ -180,7 +181,7 @@ void DefineList(CLI::App& App, TCommand& Command) {
     sub->add_option("ARCHIVE", o->Archive, "The .bif archive, or a game's chitin.key")->required();
     CLI::Option* type =
         sub->add_option("--type", o->Type,
-                        "A game's resources of this type only: bam, mos, pvrz, or all (the default: every "
+                        "A game's resources of this type only: bam, mos, pvrz, tis, wed, or all (the default: every "
                         "type the key names, the others shown by their number)")
             ->check(CLI::IsMember(ListTypes));
     sub->add_flag("--json", o->Json, "One JSON document instead of lines");
@@ -208,7 +209,10 @@ void DefineInfo(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("info", "A BAM's frames (size, centre, compression) and cycles (frame list, "
                                                "canvas size, hot spot), or a MOS's size, grid and tile size");
-    sub->add_option("SOURCE", o->Source, "A .bam or .mos file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM (or NAME.MOS)")->required();
+    sub->add_option("SOURCE", o->Source,
+                    "A .bam, .mos, .tis or .wed file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM (or NAME.MOS, "
+                    "NAME.TIS, NAME.WED)")
+        ->required();
     sub->add_flag("--json", o->Json, "One JSON document instead of text");
     sub->footer("Example: kadrograf-cli info demo.bif:0 --json");
     sub->callback([o, &Command] {
@@ -285,6 +289,43 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
                 return UsageFailure("--background and --settings apply to a BMP only");
             return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
                 ConvertMOS(ParseSourceName(o->Source), chosen, converted, Settings, o->Output);
+            });
+        };
+    });
+}
+
+// --doors of `area`.
+const std::map<std::string, bool> DoorStates = {{"open", false}, {"closed", true}};
+
+void DefineArea(CLI::App& App, TCommand& Command) {
+    struct TOptions {
+        std::string Source, Output, Format, Doors = "open";
+    };
+    const auto o = std::make_shared<TOptions>();
+    CLI::App* sub = App.add_subcommand("area", "An area's picture: the base layer of its WED map drawn from its TIS "
+                                               "tileset (palette tiles or texture pages), 64 pixels a tile, each "
+                                               "animated tile at its first frame, as a PNG or a 24-bit BMP");
+    sub->add_option("SOURCE", o->Source,
+                    "A .wed file (its tileset and pages beside it), ARCHIVE.bif:INDEX (its tileset and pages "
+                    "beside the archive), or GAME/chitin.key:NAME.WED (its tileset and pages from the game)")
+        ->required();
+    sub->add_option("-o,--output", o->Output, "The PNG or BMP file to write")->required();
+    CLI::Option* format = AddPictureFormat(*sub, o->Format);
+    sub->add_option("--doors", o->Doors,
+                    "open (the default): doors as the tileset draws them; closed: each door's cells show their "
+                    "closed tiles")
+        ->check(CLI::IsMember(DoorStates));
+    sub->footer("Tiles whose tileset or texture page is missing are drawn in magenta, and a line says what is\n"
+                "missing; the picture is written all the same.\n"
+                "Example: kadrograf-cli area demo/chitin.key:AR0100.WED -o ar0100.png --doors closed");
+    sub->callback([o, format, &Command] {
+        Command = [o, format] {
+            const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
+            return Run(o->Source, o->Output, [&] {
+                const std::vector<std::string> notes = ConvertArea(
+                    ParseSourceName(o->Source), {.DoorsClosed = DoorStates.at(o->Doors)}, chosen, o->Output);
+                for (const std::string& note : notes) std::cerr << "kadrograf-cli: " << o->Source << ": " << note << '\n';
+                return ExitDone;
             });
         };
     });
@@ -400,7 +441,8 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
                 "Names say where each file came from: demo.bif-0003-cycle02.gif, hero-cycle01.gif, valley.bmp;\n"
                 "hero-cycle01.png (apng), hero-cycle01-004.png (png: frame 4 of cycle 1), hero-sheet.png and\n"
                 "hero-sheet.json (sheet), valley.png. A game's resources are named after themselves:\n"
-                "CDMB1G11-cycle01.gif, AR0100.bmp.\n"
+                "CDMB1G11-cycle01.gif, AR0100.bmp, and a game's areas (each WED, drawn from its tileset with\n"
+                "its doors open) AR0100-area.png.\n"
                 "Example: kadrograf-cli export-all demo/chitin.key -o out");
     sub->callback([o, format, &Command] {
         o->Format = BatchFormats.at(*format);
@@ -570,7 +612,8 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app("Inspects and converts BAM animations and MOS pictures, loose or inside BIF archives. "
+    CLI::App app("Inspects and converts BAM animations, MOS pictures and areas (WED maps drawn from their TIS "
+                 "tilesets), loose or inside BIF archives. "
                  "A SOURCE is a .bam or .mos file, ARCHIVE.bif:INDEX with the entry index `list` shows, "
                  "or GAME/chitin.key:NAME.BAM (or NAME.MOS), a resource of a game by its name.",
                  "kadrograf-cli");
@@ -581,6 +624,7 @@ int main(int argc, char** argv) {
     DefineInfo(app, command);
     DefineFrame(app, command);
     DefineMOS(app, command);
+    DefineArea(app, command);
     DefineGif(app, command);
     DefineApng(app, command);
     DefineSheet(app, command);

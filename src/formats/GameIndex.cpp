@@ -201,7 +201,9 @@ std::string ResourceFileName(const TResourceName& Name, uint16_t Type) {
     switch (Type) {
         case ResTypeBAM:
         case ResTypeMOS:
-        case ResTypePVRZ: return name + "." + ResTypeName(Type);
+        case ResTypePVRZ:
+        case ResTypeTIS:
+        case ResTypeWED: return name + "." + ResTypeName(Type);
         default: return name + " (type " + ResTypeName(Type) + ")";
     }
 }

@@ -94,8 +94,8 @@ public:
     // name with "..", a leading slash or backslash, a drive ("C:") or bytes outside
     // printable ASCII is refused.
     //
-    // Loose .bam, .mos and .pvrz files (any case) in the key folder's override folder (any
-    // case) whose name is at most 8 bytes belong to the game: they take the place of the
+    // Loose .bam, .mos, .pvrz, .tis and .wed files (any case) in the key folder's override
+    // folder (any case) whose name is at most 8 bytes belong to the game: they take the place of the
     // key's resource of that name and type, as they do in the engine, and those the key
     // does not name are added. Of two such files differing only in case, the first in
     // byte order wins.

@@ -16,6 +16,8 @@ std::string ResTypeName(uint16_t Type) {
         case ResTypeBAM: return "BAM";
         case ResTypeMOS: return "MOS";
         case ResTypePVRZ: return "PVRZ";
+        case ResTypeTIS: return "TIS";
+        case ResTypeWED: return "WED";
         default: {
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%04X", unsigned(Type));
@@ -25,7 +27,7 @@ std::string ResTypeName(uint16_t Type) {
 }
 
 uint16_t ResTypeOfExtension(std::string_view Extension) {
-    for (const uint16_t type : {ResTypeBAM, ResTypeMOS, ResTypePVRZ})
+    for (const uint16_t type : {ResTypeBAM, ResTypeMOS, ResTypePVRZ, ResTypeTIS, ResTypeWED})
         if (SameNameAnyCase(Extension, ResTypeName(type))) return type;
     return 0;
 }

@@ -16,10 +16,12 @@ constexpr uint16_t KindMOS = 2;
 
 // Resource types; every other type is "other".
 constexpr uint16_t ResTypeBAM = 0x3E8;
+constexpr uint16_t ResTypeWED = 0x3E9;  // an area's map
+constexpr uint16_t ResTypeTIS = 0x3EB;  // an area's tileset
 constexpr uint16_t ResTypeMOS = 0x3EC;
 constexpr uint16_t ResTypePVRZ = 0x404;
 
-// "BAM", "MOS", "PVRZ", or the number as "0x03F4".
+// "BAM", "MOS", "PVRZ", "TIS", "WED", or the number as "0x03F4".
 std::string ResTypeName(uint16_t Type);
 
 // The type a file name's extension ("bam", "MOS", without the dot) stands for; 0 for

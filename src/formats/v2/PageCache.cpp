@@ -13,7 +13,8 @@ namespace kadrograf {
 
 // ---- the cache ----
 
-TPageCache::TPageCache(TPageLoader Loader, uint64_t MaxBytes) : FLoader(std::move(Loader)), FMaxBytes(MaxBytes) {}
+TPageCache::TPageCache(TPageLoader Loader, uint64_t MaxBytes, TPageNamer Namer)
+    : FLoader(std::move(Loader)), FNamer(Namer ? std::move(Namer) : TPageNamer(PageFileName)), FMaxBytes(MaxBytes) {}
 
 std::shared_ptr<const TTexturePage> TPageCache::Page(uint32_t Number) {
     std::unique_lock lock(FLock);
@@ -56,7 +57,7 @@ std::shared_ptr<const TTexturePage> TPageCache::Decode(uint32_t Number) {
     try {
         return std::make_shared<const TTexturePage>(ReadPvrz(bytes));
     } catch (const EFormatError& e) {
-        throw EFormatError(PageFileName(Number) + ": " + e.Message());
+        throw EFormatError(FNamer(Number) + ": " + e.Message());
     }
 }
 
@@ -103,38 +104,46 @@ std::string PageFileName(uint32_t Number) {
     return name;
 }
 
-std::string FindPageFile(const std::string& Folder, uint32_t Number) {
+std::string FindFileAnyCase(const std::string& Folder, const std::string& Name) {
     namespace fs = std::filesystem;
-    const std::string name = PageFileName(Number);
     const fs::path folder = Folder.empty() ? fs::path(".") : fs::path(Folder);
     std::error_code error;
     // The names the game's own folders use first: one look-up each instead of a listing
     // of a folder that may hold tens of thousands of files.
-    for (const std::string& tried : {name, Lowered(name)})
+    for (const std::string& tried : {Name, Lowered(Name)})
         if (fs::is_regular_file(folder / tried, error)) return (folder / tried).string();
 
     std::vector<std::string> matches;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
-        if (SameNameAnyCase(candidate, name) && it->is_regular_file(error)) matches.push_back(candidate);
+        if (SameNameAnyCase(candidate, Name) && it->is_regular_file(error)) matches.push_back(candidate);
     }
-    if (matches.empty())
-        throw EStreamError("texture page " + name + " is missing: no file of that name, in any case, in \"" +
-                           folder.string() + "\"");
+    if (matches.empty()) return {};
     return (folder / *std::min_element(matches.begin(), matches.end())).string();
+}
+
+std::string FindPageFile(const std::string& Folder, uint32_t Number) {
+    const std::string name = PageFileName(Number);
+    const std::string path = FindFileAnyCase(Folder, name);
+    if (path.empty())
+        throw EStreamError("texture page " + name + " is missing: no file of that name, in any case, in \"" +
+                           (Folder.empty() ? std::string(".") : Folder) + "\"");
+    return path;
+}
+
+std::vector<uint8_t> ReadPageFile(const std::string& Path, const std::string& Name) {
+    TFileStream file(Path, TFileMode::fmOpenRead);
+    const int64_t size = file.Size();
+    if (uint64_t(size) > MaxPageFileBytes)
+        throw EFormatError(Name + ": the file is " + std::to_string(size) + " bytes, more than a page can need");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    file.ReadBuffer(bytes.data(), bytes.size());
+    return bytes;
 }
 
 TPageLoader PagesInFolder(std::string Folder) {
     return [Folder = std::move(Folder)](uint32_t Number) {
-        const std::string path = FindPageFile(Folder, Number);
-        TFileStream file(path, TFileMode::fmOpenRead);
-        const int64_t size = file.Size();
-        if (uint64_t(size) > MaxPageFileBytes)
-            throw EFormatError(PageFileName(Number) + ": the file is " + std::to_string(size) +
-                               " bytes, more than a page can need");
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        file.ReadBuffer(bytes.data(), bytes.size());
-        return bytes;
+        return ReadPageFile(FindPageFile(Folder, Number), PageFileName(Number));
     };
 }
 

@@ -20,6 +20,8 @@ namespace kadrograf {
 
 // The bytes of page Number, a whole PVRZ file; raises when there is no such page.
 using TPageLoader = std::function<std::vector<uint8_t>(uint32_t Number)>;
+// The file name of page Number, for messages ("MOS0042.PVRZ").
+using TPageNamer = std::function<std::string(uint32_t Number)>;
 
 // The cache's default bound, in bytes of decoded pixels: 256 MiB, 64 pages of 1024 x 1024.
 // The pages one resource draws from (a few, rarely a few dozen for a large area map) stay
@@ -34,7 +36,8 @@ constexpr uint64_t DefaultPageCacheBytes = uint64_t(256) << 20;
 // the lock. A page handed out stays valid after it leaves the cache.
 class TPageCache {
 public:
-    explicit TPageCache(TPageLoader Loader, uint64_t MaxBytes = DefaultPageCacheBytes);
+    // Namer names the pages in messages: PageFileName unless given.
+    explicit TPageCache(TPageLoader Loader, uint64_t MaxBytes = DefaultPageCacheBytes, TPageNamer Namer = {});
 
     // The page, loaded and decoded unless the cache holds it. Raises what the loader
     // raises, and EFormatError prefixed with the page's file name for a bad page; a page
@@ -62,6 +65,7 @@ private:
     void Evict(uint32_t Keep);
 
     const TPageLoader FLoader;
+    const TPageNamer FNamer;
     const uint64_t FMaxBytes;
     mutable std::mutex FLock;
     std::unordered_map<uint32_t, TEntry> FEntries;
@@ -82,11 +86,20 @@ constexpr uint64_t MaxPageFileBytes = MaxPageInflated + MaxPageInflated / 1024 +
 // "MOS0042.PVRZ"; raises EFormatError for a number past MaxPageNumber.
 std::string PageFileName(uint32_t Number);
 
+// The path of the file Name in Folder ("" is the current folder), its name matched
+// without regard to case: Name as it is wins, then in lower case, then the first match in
+// name order; empty when there is none.
+std::string FindFileAnyCase(const std::string& Folder, const std::string& Name);
+
 // The path of page Number in Folder ("" is the current folder), its name matched without
 // regard to case (game folders come in every case); an exact "MOSnnnn.PVRZ" wins, then
 // "mosnnnn.pvrz", then the first match in name order. Raises EStreamError naming the page
 // and the folder when none is there.
 std::string FindPageFile(const std::string& Folder, uint32_t Number);
+
+// The whole page file at Path, Name being its page's file name for messages
+// (EFormatError for one larger than a page can be).
+std::vector<uint8_t> ReadPageFile(const std::string& Path, const std::string& Name);
 
 // The loader of the pages in Folder, for a TPageCache: FindPageFile, then the whole file
 // (EFormatError for one larger than a page can be).

@@ -1,0 +1,53 @@
+// TIS tilesets: the input read as a tileset, then its first tiles drawn as a small area,
+// page tiles from two sample pages (0 and 1; the others are missing). A tileset read
+// must hold what its header says; the area must come out at its map's size.
+#include <algorithm>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "PvrzWriter.h"
+#include "Targets.h"
+#include "formats/area/AreaRender.h"
+#include "formats/area/Tis.h"
+
+using namespace kadrograf;
+using namespace kadrograf::fuzz;
+
+namespace {
+
+// Tiles past these take the same paths as the first ones and would only slow the run down.
+constexpr uint32_t FuzzTiles = 16;
+
+// Page Number: 128 x 64 of a gradient, DXT1 (0) or DXT5 (1).
+std::vector<uint8_t> SamplePage(uint32_t Number) {
+    rw::Pvr pvr{.Width = 128, .Height = 64, .Format = Number == 0 ? rw::Dxt::Dxt1 : rw::Dxt::Dxt5};
+    for (uint32_t i = 0; i < 128 * 64; ++i) pvr.Rgba.insert(pvr.Rgba.end(), {uint8_t(i), uint8_t(i >> 7), 90, 255});
+    return rw::WritePvrz(pvr);
+}
+
+}  // namespace
+
+void kadrograf::fuzz::FuzzTis(const uint8_t* Data, size_t Size) {
+    std::unique_ptr<TTileset> tileset;
+    if (!Guarded([&] { tileset = std::make_unique<TTileset>(std::span(Data, Size)); })) return;
+    const uint64_t entry = tileset->Kind() == TTileKind::Palette ? PaletteTileBytes : PageTileBytes;
+    Check(tileset->Count() <= MaxTisTiles && TisHeaderBytes + tileset->Count() * entry <= Size,
+          "a tileset larger than its file");
+
+    const uint16_t count = uint16_t(std::min(tileset->Count(), FuzzTiles));
+    TWed wed;
+    wed.Overlays.push_back({.Width = count, .Height = 1});
+    for (uint16_t i = 0; i < count; ++i) {
+        wed.Overlays[0].Cells.push_back({.Start = i, .Count = 1});
+        wed.Overlays[0].Lookup.push_back(i);
+    }
+    static const std::vector<uint8_t> pages[2] = {SamplePage(0), SamplePage(1)};
+    TPageCache cache([](uint32_t Number) {
+        if (Number > 1) throw EStreamError("page " + std::to_string(Number) + " is missing");
+        return pages[Number];
+    });
+    TAreaPicture area;
+    if (!Guarded([&] { area = RenderArea(wed, {.Tileset = tileset.get(), .Pages = &cache}); })) return;
+    Check(area.Picture.Width == count * TileSide && area.Picture.Height == TileSide,
+          "an area of another size than its map");
+}

@@ -1,0 +1,108 @@
+#include "formats/area/Area.h"
+
+#include <filesystem>
+#include <functional>
+
+#include "formats/FileBIFF.h"
+#include "formats/GameIndex.h"
+#include "formats/ResourceNames.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+// The tileset of that file name ("AR0100.TIS"); raises EStreamError when it is missing.
+using TTilesetOpener = std::function<std::unique_ptr<TTileset>(const std::string& FileName)>;
+// The bytes of the page file of that name ("A010000.PVRZ"); raises EStreamError when it
+// is missing.
+using TPageFileLoader = std::function<std::vector<uint8_t>(const std::string& FileName)>;
+
+TArea MakeArea(std::span<const uint8_t> WedBytes, const TTilesetOpener& OpenTileset, TPageFileLoader LoadPage) {
+    TArea area;
+    area.Wed = ReadWed(WedBytes);
+    const std::string tileset = area.Wed.Overlays.front().Tileset;
+    try {
+        area.Tileset = OpenTileset(tileset + ".TIS");
+    } catch (const EStreamError& e) {
+        area.TilesetMissing = e.Message();
+    }
+    if (area.Tileset && area.Tileset->Kind() == TTileKind::Page) {
+        const auto name = [tileset](uint32_t Page) { return TilesetPageName(tileset, Page); };
+        area.Pages = std::make_shared<TPageCache>(
+            [name, LoadPage = std::move(LoadPage)](uint32_t Page) { return LoadPage(name(Page)); },
+            DefaultPageCacheBytes, name);
+    }
+    return area;
+}
+
+// Files found in Folder by name, in any case.
+std::string RequireFile(const std::string& Folder, const std::string& Name, const char* What) {
+    const std::string path = FindFileAnyCase(Folder, Name);
+    if (path.empty())
+        throw EStreamError(std::string(What) + " " + Name + " is missing: no file of that name, in any case, in \"" +
+                           (Folder.empty() ? std::string(".") : Folder) + "\"");
+    return path;
+}
+
+TArea AreaInFolder(std::span<const uint8_t> WedBytes, const std::string& Folder) {
+    return MakeArea(
+        WedBytes,
+        [&](const std::string& Name) {
+            const std::string path = RequireFile(Folder, Name, "tileset");
+            auto file = std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
+            const int64_t size = file->Size();
+            return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
+        },
+        [Folder](const std::string& Name) { return ReadPageFile(RequireFile(Folder, Name, "texture page"), Name); });
+}
+
+std::string FolderOf(const std::string& Path) { return std::filesystem::path(Path).parent_path().string(); }
+
+}  // namespace
+
+TArea OpenAreaFile(const std::string& WedPath) {
+    return AreaInFolder(ReadFileBytes(WedPath, MaxWedBytes, "an area map"), FolderOf(WedPath));
+}
+
+TArea OpenArchiveArea(const TFileBIFF& Archive, uint32_t Index) {
+    const TBIFFEntry entry = Archive.Entry(Index);
+    if (entry.Size > MaxWedBytes)
+        throw EFormatError("the map is " + std::to_string(entry.Size) + " bytes, more than the " +
+                           std::to_string(MaxWedBytes) + " one may have");
+    std::vector<uint8_t> bytes(entry.Size);
+    const std::unique_ptr<TStream> reader = Archive.NewReader();
+    reader->SetPosition(entry.Offset);
+    reader->ReadBuffer(bytes.data(), bytes.size());
+    return AreaInFolder(bytes, FolderOf(Archive.FileName()));
+}
+
+TArea OpenGameArea(const TGame& Game, const std::string& Name) {
+    const std::vector<uint8_t> bytes = Game.ReadBytes(Game.Require(Name, ResTypeWED), MaxWedBytes);
+    return MakeArea(
+        bytes,
+        [&Game](const std::string& FileName) -> std::unique_ptr<TTileset> {
+            const TGameLocation place = Game.Locate(FileName.substr(0, FileName.size() - 4), ResTypeTIS);
+            switch (place.Place) {
+                case TResourcePlace::Missing: throw EStreamError(place.Reason);
+                case TResourcePlace::Override: {
+                    auto file = std::make_unique<TFileStream>(place.File, TFileMode::fmOpenRead);
+                    const int64_t size = file->Size();
+                    return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
+                }
+                case TResourcePlace::Archive: break;
+            }
+            const std::shared_ptr<const TFileBIFF> archive = Game.OpenArchive(place.Archive);
+            const TBIFFEntry entry = archive->Entry(place.Entry);
+            std::unique_ptr<TStream> reader = archive->NewReader();
+            if (uint64_t(entry.Offset) + entry.Size > uint64_t(reader->Size()))
+                throw EFormatError(FileName + ": its entry runs past the end of its archive");
+            return std::make_unique<TTileset>(std::move(reader), entry.Offset, entry.Size);
+        },
+        [&Game](const std::string& FileName) {
+            const std::string name = FileName.substr(0, FileName.find('.'));
+            return Game.ReadBytes(Game.Require(name, ResTypePVRZ), MaxPageFileBytes);
+        });
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,46 @@
+// Opening an area: its map, and the tileset and texture pages the map names, found
+// beside a loose map (or the archive holding it) or through a game. What is missing is
+// told, not raised: the area still renders, with the missing tiles in a plain colour.
+//
+//     TArea area = OpenAreaFile("AR0100.WED");
+//     TAreaPicture picture = RenderArea(area.Wed, area.Tiles());
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "formats/area/AreaRender.h"
+#include "formats/area/Tis.h"
+#include "formats/area/Wed.h"
+#include "formats/v2/PageCache.h"
+
+namespace kadrograf {
+
+class TFileBIFF;
+class TGame;
+
+struct TArea {
+    TWed Wed;
+    std::unique_ptr<TTileset> Tileset;  // of overlay 0; null when missing
+    std::string TilesetMissing;         // then: why, naming it
+    std::shared_ptr<TPageCache> Pages;  // a tileset of page tiles draws from these
+
+    TAreaTiles Tiles() const { return {Tileset.get(), TilesetMissing, Pages.get()}; }
+};
+
+// A loose map file; its tileset ("NAME.TIS", any case) and pages beside it. Raises
+// EFOpenError when the map cannot be opened, and what ReadWed and TTileset raise.
+TArea OpenAreaFile(const std::string& WedPath);
+
+// Entry Index of Archive as a map; its tileset and pages as loose files beside the
+// archive (an archive's entries have no names). Raises EListError for an index past the
+// table, and as OpenAreaFile does.
+TArea OpenArchiveArea(const TFileBIFF& Archive, uint32_t Index);
+
+// The game's map Name (without extension); its tileset and pages through the game,
+// which must outlive the area (its pages are read through it as they are drawn).
+// Raises EStreamError when the game has no such map, and as OpenAreaFile does.
+TArea OpenGameArea(const TGame& Game, const std::string& Name);
+
+}  // namespace kadrograf

@@ -1,0 +1,111 @@
+#include "formats/area/Tis.h"
+
+#include <cstring>
+
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+
+namespace {
+
+// Laid out as in the file.
+struct TTisHeader {
+    char Signature[4];
+    char Version[4];
+    uint32_t Count;
+    uint32_t EntryBytes;
+    uint32_t TilesOffset;
+    uint32_t Side;
+};
+static_assert(sizeof(TTisHeader) == TisHeaderBytes);
+
+std::unique_ptr<TStream> MemoryCopy(std::span<const uint8_t> File) {
+    auto stream = std::make_unique<TMemoryStream>();
+    stream->WriteBuffer(File.data(), File.size());
+    return stream;
+}
+
+void WriteHeader(TStream& Dest, size_t Count, uint32_t EntryBytes) {
+    if (Count > MaxTisTiles)
+        throw EFormatError("a tileset of " + std::to_string(Count) + " tiles is more than the " +
+                           std::to_string(MaxTisTiles) + " one may hold");
+    TTisHeader header{};
+    std::memcpy(header.Signature, "TIS ", 4);
+    std::memcpy(header.Version, "V1  ", 4);
+    header.Count = uint32_t(Count);
+    header.EntryBytes = EntryBytes;
+    header.TilesOffset = TisHeaderBytes;
+    header.Side = TileSide;
+    Dest.WriteValue(header);
+}
+
+}  // namespace
+
+TTileset::TTileset(std::unique_ptr<TStream> Stream, int64_t Offset, uint64_t Size) : FStream(std::move(Stream)) {
+    TTisHeader header{};
+    FStream->SetPosition(Offset);
+    if (Size < TisHeaderBytes || FStream->Read(&header, sizeof header) != sizeof header)
+        throw EFormatError("not a tileset: " + std::to_string(Size) + " bytes are too few for its header");
+    if (std::memcmp(header.Signature, "TIS ", 4) != 0 || std::memcmp(header.Version, "V1  ", 4) != 0)
+        throw EFormatError("not a tileset: it does not begin with \"TIS V1  \"");
+    if (header.Side != TileSide)
+        throw EFormatError("the tileset's tiles are " + std::to_string(header.Side) + " pixels a side, not " +
+                           std::to_string(TileSide));
+    if (header.EntryBytes == PaletteTileBytes)
+        FKind = TTileKind::Palette;
+    else if (header.EntryBytes == PageTileBytes)
+        FKind = TTileKind::Page;
+    else
+        throw EFormatError("the tileset's tiles are " + std::to_string(header.EntryBytes) + " bytes each, neither " +
+                           std::to_string(PaletteTileBytes) + " (palette tiles) nor " +
+                           std::to_string(PageTileBytes) + " (page tiles)");
+    if (header.Count > MaxTisTiles)
+        throw EFormatError("the tileset has " + std::to_string(header.Count) + " tiles, more than the " +
+                           std::to_string(MaxTisTiles) + " one may hold");
+    const uint64_t bytes = uint64_t(header.Count) * header.EntryBytes;  // below 2^33
+    if (header.TilesOffset < TisHeaderBytes || header.TilesOffset > Size || bytes > Size - header.TilesOffset)
+        throw EFormatError("the tileset's " + std::to_string(header.Count) + " tiles of " +
+                           std::to_string(header.EntryBytes) + " bytes at offset " +
+                           std::to_string(header.TilesOffset) + " run past its " + std::to_string(Size) + " bytes");
+    FCount = header.Count;
+    FTiles = Offset + header.TilesOffset;
+    if (FKind == TTileKind::Page) {
+        FPageTiles.resize(FCount);
+        FStream->SetPosition(FTiles);
+        FStream->ReadBuffer(FPageTiles.data(), size_t(bytes));
+    }
+}
+
+TTileset::TTileset(std::span<const uint8_t> File) : TTileset(MemoryCopy(File), 0, File.size()) {}
+
+void TTileset::ReadPaletteTile(uint32_t Index, TPaletteTile& Tile) {
+    FStream->SetPosition(FTiles + int64_t(Index) * PaletteTileBytes);
+    FStream->ReadBuffer(&Tile, sizeof Tile);
+}
+
+std::string TilesetPageName(std::string_view Tileset, uint32_t Page) {
+    const bool night = Tileset.size() == 7 && (Tileset[6] == 'N' || Tileset[6] == 'n');
+    if (Tileset.size() != 6 && !night)
+        throw EFormatError("tileset \"" + std::string(Tileset) +
+                           "\" has no page names: they are made from names of six characters, or seven ending in N");
+    if (Page > MaxTilesetPage)
+        throw EFormatError("tileset " + std::string(Tileset) + " names page " + std::to_string(Page) +
+                           ", past the " + std::to_string(MaxTilesetPage) + " page names can hold");
+    const char digits[3] = {char('0' + Page / 10), char('0' + Page % 10), 0};
+    std::string name = std::string(1, Tileset[0]) + std::string(Tileset.substr(2, 4)) + (night ? "N" : "") + digits;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return name + ".PVRZ";
+}
+
+void WritePaletteTileset(TStream& Dest, std::span<const TPaletteTile> Tiles) {
+    WriteHeader(Dest, Tiles.size(), PaletteTileBytes);
+    Dest.WriteBuffer(Tiles.data(), Tiles.size_bytes());
+}
+
+void WritePageTileset(TStream& Dest, std::span<const TPageTile> Tiles) {
+    WriteHeader(Dest, Tiles.size(), PageTileBytes);
+    Dest.WriteBuffer(Tiles.data(), Tiles.size_bytes());
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,378 @@
+// Areas: TIS tilesets, WED maps and the area's picture, on writer-made files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "AreaWriter.h"
+#include "FormatsTesting.h"
+#include "KeyWriter.h"
+#include "PvrzWriter.h"
+#include "Raises.h"
+#include "TempDir.h"
+#include "formats/GameIndex.h"
+#include "formats/area/Area.h"
+#include "formats/area/AreaRender.h"
+#include "formats/area/Tis.h"
+#include "formats/area/Wed.h"
+#include "platform/Exceptions.h"
+
+namespace kadrograf {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::Exact565;
+using testing::TTempDir;
+using TRgb = std::array<uint8_t, 3>;
+
+// Tile i is two colours of its own, DXT-exact, in a pattern that differs from row to
+// row and column to column, so that a tile drawn in the wrong place, flipped or
+// shifted is seen.
+TRgb ColourA(uint32_t Tile) { return Exact565(4 + 3 * Tile, 60 - 5 * Tile, 7 * Tile); }
+TRgb ColourB(uint32_t Tile) { return Exact565(30 - 2 * Tile, 3 * Tile, 25); }
+bool IsA(uint32_t X, uint32_t Y) { return (X + 2 * Y) % 3 == 0 || X == 0; }
+TRgb Expected(uint32_t Tile, uint32_t X, uint32_t Y) { return IsA(X, Y) ? ColourA(Tile) : ColourB(Tile); }
+
+rw::TisTile PatternTile(uint32_t Tile) {
+    rw::TisTile tile;
+    const TRgb a = ColourA(Tile), b = ColourB(Tile);
+    rw::SetColor(tile.Pal, 0, a[0], a[1], a[2]);  // index 0 is a colour like any other
+    rw::SetColor(tile.Pal, 200, b[0], b[1], b[2]);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) tile.Pixels[y * 64 + x] = IsA(x, y) ? 0 : 200;
+    return tile;
+}
+
+rw::Bytes PatternTis(uint32_t Count) {
+    std::vector<rw::TisTile> tiles;
+    for (uint32_t i = 0; i < Count; ++i) tiles.push_back(PatternTile(i));
+    return rw::WriteTis(tiles);
+}
+
+TRgb PixelAt(const TPngImage& Picture, uint32_t X, uint32_t Y) {
+    const uint8_t* p = Picture.Row(Y) + size_t(X) * 3;
+    return {p[0], p[1], p[2]};
+}
+
+// Whether the 64 x 64 square of cell (Column, Row) shows tile Tile.
+::testing::AssertionResult ShowsTile(const TPngImage& Picture, uint32_t Column, uint32_t Row, uint32_t Tile) {
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            if (PixelAt(Picture, Column * 64 + x, Row * 64 + y) != Expected(Tile, x, y))
+                return ::testing::AssertionFailure() << "cell (" << Column << ", " << Row << ") pixel (" << x << ", "
+                                                     << y << ") is not tile " << Tile << "'s";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ShowsColour(const TPngImage& Picture, uint32_t Column, uint32_t Row, TRgb Colour) {
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            if (PixelAt(Picture, Column * 64 + x, Row * 64 + y) != Colour)
+                return ::testing::AssertionFailure() << "cell (" << Column << ", " << Row << ") is not plain";
+    return ::testing::AssertionSuccess();
+}
+
+const TRgb Magenta = {255, 0, 255};
+
+// A 3 x 2 map: cells 0 to 5 show tiles 0 to 5 but cell 4, animated over lookup entries
+// 6 to 8 (tiles 8, 6, 0); a door over cells 1 (secondary tile 7) and 5 (none).
+rw::Wed SampleWed(const std::string& Tileset = "AR0100") {
+    rw::Wed wed{.Overlays = {rw::GridOverlay(3, 2, Tileset)}};
+    rw::WedOverlay& base = wed.Overlays[0];
+    base.Lookup.insert(base.Lookup.end(), {8, 6, 0});
+    base.Cells[4] = {.Start = 6, .Count = 3};
+    base.Cells[1].Secondary = 7;
+    wed.Doors.push_back({.Name = "DOOR01", .Cells = {1, 5}});
+    return wed;
+}
+
+TAreaPicture Render(const rw::Bytes& Wed, const rw::Bytes& Tis, bool Closed = false) {
+    TTileset tileset(Tis);
+    return RenderArea(ReadWed(Wed), {.Tileset = &tileset}, {.DoorsClosed = Closed});
+}
+
+// ---- tilesets ----
+
+TEST(Tis, ReadsWhatTheWriterWritesOfBothKinds) {
+    std::vector<TPaletteTile> tiles(2);
+    for (size_t i = 0; i < 256; ++i) tiles[1].Palette[i] = {uint8_t(i), 1, 2, 0};
+    tiles[1].Pixels[4095] = 9;
+    TMemoryStream file;
+    WritePaletteTileset(file, tiles);
+    TTileset read(std::span(file.Memory(), size_t(file.Size())));
+    ASSERT_EQ(read.Count(), 2u);
+    EXPECT_EQ(read.Kind(), TTileKind::Palette);
+    TPaletteTile tile;
+    read.ReadPaletteTile(1, tile);
+    EXPECT_EQ(tile.Palette, tiles[1].Palette);
+    EXPECT_EQ(tile.Pixels, tiles[1].Pixels);
+    rw::TisTile second{.Pal = {}};
+    for (size_t i = 0; i < 256; ++i) second.Pal[4 * i] = uint8_t(i), second.Pal[4 * i + 1] = 1, second.Pal[4 * i + 2] = 2;
+    second.Pixels[4095] = 9;
+    EXPECT_EQ(file.Bytes(), rw::WriteTis({rw::TisTile{.Pal = {}}, second}));
+
+    TMemoryStream pages;
+    const std::vector<TPageTile> pageTiles = {{3, 64, 128}, {SolidBlackPage, 0, 0}};
+    WritePageTileset(pages, pageTiles);
+    EXPECT_EQ(pages.Bytes(), rw::WritePageTis({{3, 64, 128}, {0xFFFFFFFF, 0, 0}}));
+    TTileset readPages(std::span(pages.Memory(), size_t(pages.Size())));
+    ASSERT_EQ(readPages.Kind(), TTileKind::Page);
+    EXPECT_EQ(readPages.PageTile(0).Y, 128u);
+    EXPECT_EQ(readPages.PageTile(1).Page, SolidBlackPage);
+}
+
+TEST(Tis, BadHeadersAreTold) {
+    const rw::Bytes good = PatternTis(2);
+    struct TCase {
+        const char* What;
+        size_t Offset;
+        uint32_t Value;
+        const char* Message;
+    };
+    for (const TCase& c : {
+             TCase{"signature", 0, 0x20534954 + 1, "does not begin with \"TIS V1  \""},
+             TCase{"side", rw::TisSideOffset, 32, "tiles are 32 pixels a side, not 64"},
+             TCase{"entry length", rw::TisEntryBytesOffset, 4096, "4096 bytes each, neither 5120"},
+             TCase{"count past the file", rw::TisCountOffset, 3, "3 tiles of 5120 bytes at offset 24 run past"},
+             TCase{"count past the limit", rw::TisCountOffset, MaxTisTiles + 1, "more than the 1048576"},
+             TCase{"tiles past the file", rw::TisTilesAtOffset, 100, "at offset 100 run past"},
+         }) {
+        rw::Bytes bad = good;
+        rw::PutU32(bad, c.Offset, c.Value);
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), TTileset{bad}) << c.What;
+    }
+    EXPECT_RAISES(EFormatError, HasSubstr("too few for its header"), TTileset(std::span(good.data(), 23)));
+    EXPECT_RAISES(EFormatError, HasSubstr("tiles are 32 pixels a side"),
+                  TTileset(rw::WriteTis({rw::TisTile{.Pixels = rw::Bytes(32 * 32)}}, 32)));
+}
+
+TEST(Tis, PagesAreNamedAfterTheTileset) {
+    EXPECT_EQ(TilesetPageName("AR0100", 0), "A010000.PVRZ");
+    EXPECT_EQ(TilesetPageName("ar2600n", 12), "A2600N12.PVRZ");
+    EXPECT_EQ(TilesetPageName("OH1000", 99), "O100099.PVRZ");
+    EXPECT_RAISES(EFormatError, HasSubstr("names of six characters"), TilesetPageName("AR01", 0));
+    EXPECT_RAISES(EFormatError, HasSubstr("names of six characters"), TilesetPageName("AR0100X", 0));
+    EXPECT_RAISES(EFormatError, HasSubstr("page 100"), TilesetPageName("AR0100", 100));
+}
+
+// ---- maps ----
+
+TEST(Wed, ReadsOverlaysCellsAndDoors) {
+    const TWed wed = ReadWed(rw::WriteWed(SampleWed()));
+    ASSERT_EQ(wed.Overlays.size(), 1u);
+    const TWedOverlay& base = wed.Overlays[0];
+    EXPECT_EQ(base.Width, 3);
+    EXPECT_EQ(base.Height, 2);
+    EXPECT_EQ(base.Tileset, "AR0100");
+    ASSERT_EQ(base.Cells.size(), 6u);
+    EXPECT_EQ(base.Cells[4].Count, 3);
+    EXPECT_EQ(base.FirstTile(base.Cells[4]), 8);
+    EXPECT_EQ(base.Cells[1].Secondary, 7);
+    ASSERT_EQ(wed.Doors.size(), 1u);
+    EXPECT_EQ(wed.Doors[0].Name, "DOOR01");
+    EXPECT_FALSE(wed.Doors[0].Closed);
+    EXPECT_THAT(wed.Doors[0].Cells, ElementsAre(1, 5));
+}
+
+TEST(Wed, BadMapsAreTold) {
+    const rw::Bytes good = rw::WriteWed(SampleWed());
+    const size_t overlay = rw::WedOverlaysOffset;
+    struct TCase {
+        const char* What;
+        std::function<void(rw::Bytes&)> Edit;
+        const char* Message;
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {"version", [](rw::Bytes& b) { b[7] = '4'; }, "does not begin with \"WED V1.3\""},
+             {"no overlay", [](rw::Bytes& b) { rw::PutU32(b, rw::WedOverlayCountOffset, 0); }, "0 overlays"},
+             {"overlays past the limit", [](rw::Bytes& b) { rw::PutU32(b, rw::WedOverlayCountOffset, 65); }, "65 overlays"},
+             {"overlay table past the end", [](rw::Bytes& b) { rw::PutU32(b, rw::WedOverlayCountOffset, 20); },
+              "the overlay table (20 of 24 bytes"},
+             {"doors past the limit", [](rw::Bytes& b) { rw::PutU32(b, rw::WedDoorCountOffset, 5000); }, "5000 doors"},
+             {"width x height past the tilemap",
+              [&](rw::Bytes& b) {
+                  rw::PutU16(b, overlay + rw::WedOverlayWidth, 65535);
+                  rw::PutU16(b, overlay + rw::WedOverlayHeight, 65535);
+              },
+              "overlay 0's tilemap (4294836225 of 10 bytes"},
+             {"tilemap past the end", [&](rw::Bytes& b) { rw::PutU32(b, overlay + rw::WedOverlayTilemap, 0xFFFFFFF0); },
+              "overlay 0's tilemap"},
+             {"lookup entries past the table",
+              [&](rw::Bytes& b) { rw::PutU32(b, overlay + rw::WedOverlayLookup, uint32_t(b.size()) - 4); },
+              "overlay 0's tile lookup table (9 of 2 bytes"},
+             {"a cell starting past the table", [](rw::Bytes& b) { rw::PutU16(b, b.size() - 18 - 60, 60000); },
+              "overlay 0's tile lookup table (60001"},
+             {"door cells past the end", [](rw::Bytes& b) { rw::PutU32(b, rw::WedDoorCellsAtOffset, 0x7FFFFFFF); },
+              "door DOOR01's cell list"},
+         }) {
+        rw::Bytes bad = good;
+        c.Edit(bad);
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), ReadWed(bad)) << c.What;
+    }
+    rw::Wed outside = SampleWed();
+    outside.Doors[0].Cells.push_back(6);
+    EXPECT_RAISES(EFormatError, "door DOOR01 names cell 6, outside overlay 0 of 6 cells",
+                  ReadWed(rw::WriteWed(outside)));
+    EXPECT_RAISES(EFormatError, HasSubstr("more than the 67108864"), ReadWed(rw::Bytes(MaxWedBytes + 1)));
+}
+
+// ---- the picture ----
+
+TEST(AreaRender, EveryCellShowsItsFirstTileInPlace) {
+    const TAreaPicture area = Render(rw::WriteWed(SampleWed()), PatternTis(9));
+    ASSERT_EQ(area.Picture.Width, 192u);
+    ASSERT_EQ(area.Picture.Height, 128u);
+    EXPECT_EQ(area.Picture.Layout, TPngLayout::RGB);
+    EXPECT_TRUE(area.Notes.empty());
+    for (uint32_t cell : {0, 1, 2, 3, 5}) EXPECT_TRUE(ShowsTile(area.Picture, cell % 3, cell / 3, cell));
+    EXPECT_TRUE(ShowsTile(area.Picture, 1, 1, 8)) << "an animated cell shows its first frame";
+}
+
+TEST(AreaRender, ClosedDoorsShowTheirSecondaryTiles) {
+    const rw::Bytes wed = rw::WriteWed(SampleWed()), tis = PatternTis(9);
+    const TAreaPicture open = Render(wed, tis, false), closed = Render(wed, tis, true);
+    EXPECT_TRUE(ShowsTile(open.Picture, 1, 0, 1));
+    EXPECT_TRUE(ShowsTile(closed.Picture, 1, 0, 7));
+    EXPECT_TRUE(ShowsTile(closed.Picture, 2, 1, 5)) << "a door's cell of no secondary tile keeps its own";
+    EXPECT_TRUE(ShowsTile(closed.Picture, 0, 0, 0)) << "cells outside the door stay";
+}
+
+TEST(AreaRender, ALookupIndexPastTheTilesetIsTold) {
+    rw::Wed wed = SampleWed();
+    wed.Overlays[0].Lookup[2] = 9;
+    EXPECT_RAISES(EFormatError, "cell (2, 0) of overlay 0 shows tile 9, past the tileset's 9 tiles",
+                  Render(rw::WriteWed(wed), PatternTis(9)));
+    EXPECT_RAISES(EFormatError, HasSubstr("cell (1, 0) of overlay 0 shows tile 7, past the tileset's 7"),
+                  Render(rw::WriteWed(SampleWed()), PatternTis(7), true))
+        << "a closed door's secondary tile is checked too";
+}
+
+TEST(AreaRender, ATilesetAloneShowsItsTilesInRows) {
+    TTileset tileset(PatternTis(5));
+    const TAreaPicture rows = RenderTileset({.Tileset = &tileset}, 2);
+    ASSERT_EQ(rows.Picture.Width, 128u);
+    ASSERT_EQ(rows.Picture.Height, 192u);
+    for (uint32_t tile = 0; tile < 5; ++tile) EXPECT_TRUE(ShowsTile(rows.Picture, tile % 2, tile / 2, tile));
+    EXPECT_TRUE(ShowsColour(rows.Picture, 1, 2, TRgb{0, 0, 0}));
+    EXPECT_EQ(RenderTileset({.Tileset = &tileset}).Picture.Width, 5u * 64) << "a short tileset in one row";
+}
+
+TEST(AreaRender, AnAreaTooLargeFailsBeforeAllocating) {
+    TWed wed;
+    wed.Overlays.push_back({.Width = 300, .Height = 300});
+    EXPECT_RAISES(EOutOfMemory, "an area of 19200 x 19200 pixels is too large", RenderArea(wed, {}));
+}
+
+// A second-generation twin of PatternTis: tiles 0 to 8 on pages 0 (four across, two
+// down) and 1, at places the tiles' order does not give.
+struct TPagedArea {
+    TTempDir Dir;
+    std::string Wed;
+};
+
+rw::Bytes PatternPage(const std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>>& Tiles, uint32_t Width,
+                      uint32_t Height) {
+    rw::Pvr pvr{.Width = Width, .Height = Height, .Rgba = rw::Bytes(size_t(Width) * Height * 4, 0xFF),
+                .Format = rw::Dxt::Dxt1};
+    for (const auto& [tile, at] : Tiles)
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x) {
+                const TRgb c = Expected(tile, x, y);
+                uint8_t* p = pvr.Rgba.data() + ((size_t(at.second) + y) * Width + at.first + x) * 4;
+                p[0] = c[0], p[1] = c[1], p[2] = c[2];
+            }
+    return rw::WritePvrz(pvr);
+}
+
+void MakePagedArea(const std::filesystem::path& Folder) {
+    std::vector<rw::TisPageTile> tiles;
+    for (uint32_t i = 0; i < 8; ++i) tiles.push_back({0, (7 - i) % 4 * 64, (7 - i) / 4 * 64});
+    tiles.push_back({1, 0, 0});
+    std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> onPage0;
+    for (uint32_t i = 0; i < 8; ++i) onPage0.push_back({i, {tiles[i].X, tiles[i].Y}});
+    rw::SaveFile((Folder / "ar0100.wed").string(), rw::WriteWed(SampleWed()));
+    rw::SaveFile((Folder / "AR0100.tis").string(), rw::WritePageTis(tiles));
+    rw::SaveFile((Folder / "A010000.PVRZ").string(), PatternPage(onPage0, 256, 128));
+    rw::SaveFile((Folder / "a010001.pvrz").string(), PatternPage({{8, {0, 0}}}, 64, 64));
+}
+
+TEST(AreaRender, ASecondGenerationTilesetRendersAsItsFirstGenerationTwin) {
+    TTempDir dir;
+    MakePagedArea(dir.Path);
+    for (const bool closed : {false, true}) {
+        const TArea area = OpenAreaFile((dir.Path / "ar0100.wed").string());
+        ASSERT_TRUE(area.Tileset);
+        EXPECT_EQ(area.Tileset->Kind(), TTileKind::Page);
+        const TAreaPicture paged = RenderArea(area.Wed, area.Tiles(), {.DoorsClosed = closed});
+        const TAreaPicture twin = Render(rw::WriteWed(SampleWed()), PatternTis(9), closed);
+        EXPECT_TRUE(paged.Notes.empty());
+        // Every colour is one DXT1 holds exactly, two to a block: the pages give them back as they are.
+        EXPECT_TRUE(paged.Picture.Pixels == twin.Picture.Pixels);
+    }
+}
+
+TEST(AreaRender, MissingPagesAndTilesetsArePlainAndNamed) {
+    TTempDir dir;
+    MakePagedArea(dir.Path);
+    std::filesystem::remove(dir.Path / "a010001.pvrz");
+    const TArea paged = OpenAreaFile((dir.Path / "ar0100.wed").string());
+    const TAreaPicture picture = RenderArea(paged.Wed, paged.Tiles());
+    EXPECT_THAT(picture.Notes, ElementsAre(HasSubstr("texture page A010001.PVRZ is missing")));
+    EXPECT_TRUE(ShowsColour(picture.Picture, 1, 1, Magenta));  // tile 8, on page 1
+    EXPECT_TRUE(ShowsTile(picture.Picture, 0, 1, 3));
+
+    std::filesystem::remove(dir.Path / "AR0100.tis");
+    const TArea bare = OpenAreaFile((dir.Path / "ar0100.wed").string());
+    EXPECT_FALSE(bare.Tileset);
+    const TAreaPicture plain = RenderArea(bare.Wed, bare.Tiles());
+    EXPECT_THAT(plain.Notes, ElementsAre(HasSubstr("tileset AR0100.TIS is missing")));
+    for (uint32_t cell = 0; cell < 6; ++cell) EXPECT_TRUE(ShowsColour(plain.Picture, cell % 3, cell / 3, Magenta));
+}
+
+TEST(AreaRender, PageTilesOutsideTheirPageAreToldAndSolidBlackIsBlack) {
+    TTempDir dir;
+    MakePagedArea(dir.Path);
+    std::vector<rw::TisPageTile> tiles(9, {0xFFFFFFFF, 0, 0});
+    tiles[3] = {1, 1, 0};  // one pixel past the 64 x 64 page
+    rw::SaveFile((dir.Path / "AR0100.tis").string(), rw::WritePageTis(tiles));
+    const TArea area = OpenAreaFile((dir.Path / "ar0100.wed").string());
+    EXPECT_RAISES(EFormatError, "tile 3 at (1, 0) lies outside its page 1 of 64 x 64 pixels",
+                  RenderArea(area.Wed, area.Tiles()));
+    tiles[3] = {0xFFFFFFFF, 0, 0};
+    rw::SaveFile((dir.Path / "AR0100.tis").string(), rw::WritePageTis(tiles));
+    const TArea black = OpenAreaFile((dir.Path / "ar0100.wed").string());
+    EXPECT_TRUE(ShowsColour(RenderArea(black.Wed, black.Tiles()).Picture, 2, 1, TRgb{0, 0, 0}));
+}
+
+TEST(AreaRender, AGameFindsTheTilesetAndPagesByName) {
+    TTempDir dir;
+    MakePagedArea(dir.Path);
+    const auto read = [&](const char* Name) { return ReadFileBytes((dir.Path / Name).string(), 1 << 24, "a file"); };
+    std::filesystem::create_directory(dir.Path / "data");
+    rw::SaveFile((dir.Path / "data" / "area.bif").string(),
+                 rw::WriteBif({{rw::ResTypeWed, read("ar0100.wed")}, {rw::ResTypeTis, read("AR0100.tis")},
+                               {rw::ResTypePvrz, read("A010000.PVRZ")}, {rw::ResTypePvrz, read("a010001.pvrz")}}));
+    rw::Key key{.Archives = {{.Name = "data\\area.bif"}}};
+    key.Resources = {{"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, 0)},
+                     {"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 1)},
+                     {"A010000", uint16_t(rw::ResTypePvrz), rw::Locator(0, 2)},
+                     {"A010001", uint16_t(rw::ResTypePvrz), rw::Locator(0, 3)}};
+    std::filesystem::create_directory(dir.Path / "game");
+    for (const char* name : {"ar0100.wed", "AR0100.tis", "A010000.PVRZ", "a010001.pvrz"})
+        std::filesystem::remove(dir.Path / name);
+    std::filesystem::rename(dir.Path / "data", dir.Path / "game" / "data");
+    rw::SaveFile((dir.Path / "game" / "chitin.key").string(), rw::WriteKey(key));
+
+    const TGame game((dir.Path / "game" / "chitin.key").string());
+    const TArea area = OpenGameArea(game, "ar0100");
+    const TAreaPicture picture = RenderArea(area.Wed, area.Tiles());
+    EXPECT_TRUE(picture.Notes.empty());
+    EXPECT_TRUE(picture.Picture.Pixels == Render(rw::WriteWed(SampleWed()), PatternTis(9)).Picture.Pixels);
+    EXPECT_RAISES(EStreamError, HasSubstr("AR0200.WED is not in the game"), OpenGameArea(game, "AR0200"));
+}
+
+}  // namespace
+}  // namespace kadrograf

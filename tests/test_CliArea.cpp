@@ -1,0 +1,133 @@
+// kadrograf-cli's areas: `area` on a loose map, an archive entry and a game's map,
+// `info` and `list` of tilesets and maps, and export-all drawing a game's areas.
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "AreaWriter.h"
+#include "CliTesting.h"
+#include "KeyWriter.h"
+#include "PngTesting.h"
+
+namespace kadrograf {
+namespace {
+
+using namespace clitest;
+using pngtest::ReadPng;
+
+// Tile i is plain (20i, 200 - 10i, 7): every tile differs from the others.
+QRgb TileColour(int Tile) { return qRgb(20 * Tile, 200 - 10 * Tile, 7); }
+
+rw::Bytes Tiles() {
+    std::vector<rw::TisTile> tiles;
+    for (int i = 0; i < 8; ++i) tiles.push_back(rw::PlainTile(uint8_t(20 * i), uint8_t(200 - 10 * i), 7));
+    return rw::WriteTis(tiles);
+}
+
+// 3 x 2 cells showing tiles 0 to 5; a door over cell 4, tile 6 when closed.
+rw::Bytes Map() {
+    rw::Wed wed{.Overlays = {rw::GridOverlay(3, 2, "AR0100")}};
+    wed.Overlays[0].Cells[4].Secondary = 6;
+    wed.Doors.push_back({.Name = "DOOR01", .Cells = {4}});
+    return rw::WriteWed(wed);
+}
+
+class CliArea : public Cli {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        fs::create_directories(Dir / "area");
+        fs::create_directories(Dir / "game" / "data");
+        Wed = Save("area/ar0100.wed", Map());
+        Save("area/AR0100.TIS", Tiles());
+        Save("game/data/areas.bif", rw::WriteBif({{rw::ResTypeWed, Map()}, {rw::ResTypeTis, Tiles()}}));
+        rw::Key key{.Archives = {{.Name = "data\\areas.bif"}}};
+        key.Resources = {{"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, 0)},
+                         {"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 1)}};
+        Key = Save("game/chitin.key", rw::WriteKey(key));
+    }
+
+    // Each cell of a 3 x 2 picture shows the tile of Tiles (checked at its corners and centre).
+    static void ExpectCells(const QImage& Picture, const std::vector<int>& Tiles) {
+        ASSERT_EQ(Picture.width(), 192);
+        ASSERT_EQ(Picture.height(), 128);
+        for (int cell = 0; cell < 6; ++cell)
+            for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}, {31, 17}})
+                EXPECT_EQ(Picture.pixel(cell % 3 * 64 + x, cell / 3 * 64 + y), TileColour(Tiles[cell]))
+                    << "cell " << cell;
+    }
+
+    fs::path Wed, Key;
+};
+
+TEST_F(CliArea, DrawsALooseMapOpenOrClosedAsPngOrBmp) {
+    const TRun open = Run({"area", P(Wed), "-o", P(Dir / "open.png")});
+    ASSERT_EQ(open.Code, 0) << open.Err;
+    EXPECT_EQ(open.Err, "");
+    ExpectCells(ReadPng(Dir / "open.png"), {0, 1, 2, 3, 4, 5});
+
+    const TRun closed = Run({"area", P(Wed), "-o", P(Dir / "closed.BMP"), "--doors", "closed"});
+    ASSERT_EQ(closed.Code, 0) << closed.Err;
+    const QImage bmp(QString::fromStdString(P(Dir / "closed.BMP")), "BMP");
+    EXPECT_EQ(ReadBytes(Dir / "closed.BMP")[28], 24) << "bits per pixel";
+    ExpectCells(bmp, {0, 1, 2, 3, 6, 5});
+
+    EXPECT_EQ(Run({"area", P(Wed), "-o", P(Dir / "x.png"), "--doors", "ajar"}).Code, 2);
+}
+
+TEST_F(CliArea, DrawsAGameMapAndAnArchiveEntry) {
+    const TRun game = Run({"area", P(Key) + ":ar0100.wed", "-o", P(Dir / "game.png"), "--doors", "closed"});
+    ASSERT_EQ(game.Code, 0) << game.Err;
+    ExpectCells(ReadPng(Dir / "game.png"), {0, 1, 2, 3, 6, 5});
+
+    // An archive's entries have no names: the tileset is looked for beside the archive.
+    const TRun entry = Run({"area", P(Dir / "game" / "data" / "areas.bif") + ":0", "-o", P(Dir / "entry.png")});
+    ASSERT_EQ(entry.Code, 0) << entry.Err;
+    EXPECT_NE(entry.Err.find("tileset AR0100.TIS is missing"), std::string::npos) << entry.Err;
+    EXPECT_EQ(ReadPng(Dir / "entry.png").pixel(100, 100), qRgb(255, 0, 255));
+
+    const TRun tileset = Run({"area", P(Key) + ":AR0100.TIS", "-o", P(Dir / "tis.png")});
+    EXPECT_EQ(tileset.Code, 1);
+    EXPECT_NE(tileset.Err.find("an area is named NAME.WED"), std::string::npos) << tileset.Err;
+}
+
+TEST_F(CliArea, AMissingTilesetIsToldAndDrawnPlainADamagedMapFails) {
+    fs::remove(Dir / "area" / "AR0100.TIS");
+    const TRun missing = Run({"area", P(Wed), "-o", P(Dir / "plain.png")});
+    ASSERT_EQ(missing.Code, 0) << missing.Err;
+    EXPECT_NE(missing.Err.find("ar0100.wed: tileset AR0100.TIS is missing"), std::string::npos) << missing.Err;
+    const QImage plain = ReadPng(Dir / "plain.png");
+    EXPECT_EQ(plain.pixel(0, 0), qRgb(255, 0, 255));
+    EXPECT_EQ(plain.pixel(191, 127), qRgb(255, 0, 255));
+
+    rw::Bytes damaged = Map();
+    rw::PutU32(damaged, rw::WedOverlaysOffset + rw::WedOverlayTilemap, 0xFFFF0000);
+    const fs::path bad = Save("area/bad.wed", damaged);
+    const TRun failed = Run({"area", P(bad), "-o", P(Dir / "bad.png")});
+    EXPECT_EQ(failed.Code, 1);
+    EXPECT_NE(failed.Err.find("overlay 0's tilemap"), std::string::npos) << failed.Err;
+    EXPECT_FALSE(fs::exists(Dir / "bad.png"));
+}
+
+TEST_F(CliArea, InfoAndListKnowTilesetsAndMaps) {
+    const TRun wed = Run({"info", P(Wed)});
+    EXPECT_EQ(wed.Out, P(Wed) + ": WED V1.3, 3x2 tiles (192x128 pixels) of tileset AR0100, 1 overlays, 1 doors\n");
+    const TRun tis = Run({"info", P(Key) + ":AR0100.TIS"});
+    EXPECT_EQ(tis.Out, P(Key) + ":AR0100.TIS: TIS, 8 tiles of 64x64 pixels, each with its palette\n") << tis.Err;
+    const TRun json = Run({"info", P(Wed), "--json"});
+    EXPECT_NE(json.Out.find("\"tileset\": \"AR0100\""), std::string::npos) << json.Out;
+
+    const TRun list = Run({"list", P(Key), "--type", "wed"});
+    EXPECT_EQ(list.Out, "AR0100.WED     WED     archive data/areas.bif entry 0\n") << list.Err;
+}
+
+TEST_F(CliArea, ExportAllDrawsAGamesAreas) {
+    const TRun run = Run({"export-all", P(Key), "-o", P(Dir / "out")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(FileNames(Dir / "out"), std::set<std::string>{"AR0100-area.png"});
+    ExpectCells(ReadPng(Dir / "out" / "AR0100-area.png"), {0, 1, 2, 3, 4, 5});
+}
+
+}  // namespace
+}  // namespace kadrograf
