@@ -246,7 +246,9 @@ TEST_F(Demo, AreaRendersAsTheValleyWithItsDoor) {
         for (uint32_t x = 0; x < 640; ++x) {
             ASSERT_EQ(rgb(open.Picture, x, y), landscape.Pixel(int(x), int(y))) << x << ", " << y;
             const bool door = y / 64 == 4 && (x / 64 == 4 || x / 64 == 5);
-            if (!door) ASSERT_EQ(rgb(closed.Picture, x, y), rgb(open.Picture, x, y)) << x << ", " << y;
+            if (!door) {
+                ASSERT_EQ(rgb(closed.Picture, x, y), rgb(open.Picture, x, y)) << x << ", " << y;
+            }
             changed += rgb(closed.Picture, x, y) != rgb(open.Picture, x, y);
         }
     EXPECT_GT(changed, 2000u) << "the closed gate's bars";

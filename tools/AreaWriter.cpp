@@ -9,7 +9,7 @@ namespace {
 
 void Append(Bytes& Out, const void* Data, size_t Count) {
     const auto* bytes = static_cast<const uint8_t*>(Data);
-    Out.insert(Out.end(), bytes, bytes + Count);
+    for (size_t i = 0; i < Count; ++i) Out.push_back(bytes[i]);
 }
 void AppendU16(Bytes& Out, uint16_t Value) { Out.push_back(uint8_t(Value)), Out.push_back(uint8_t(Value >> 8)); }
 void AppendU32(Bytes& Out, uint32_t Value) { AppendU16(Out, uint16_t(Value)), AppendU16(Out, uint16_t(Value >> 16)); }
@@ -20,8 +20,7 @@ void AppendName(Bytes& Out, const std::string& Name) {
 }
 
 Bytes TisHeader(size_t Count, uint32_t EntryBytes, uint32_t Side) {
-    Bytes out;
-    Append(out, "TIS V1  ", 8);
+    Bytes out = {'T', 'I', 'S', ' ', 'V', '1', ' ', ' '};
     AppendU32(out, uint32_t(Count));
     AppendU32(out, EntryBytes);
     AppendU32(out, uint32_t(TisHeaderSize));
