@@ -504,6 +504,8 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
             if (o->DitherOption->count()) given.Dither = true;
             if (o->ShadowOption->count()) given.Shadow = true;
             if (o->CompressOption->count()) given.Compress = true;
+            if (o->SecondGeneration) given.SecondGeneration = true;
+            given.FirstPage = o->FirstPage;
             std::vector<TInputSprite> inputs;
             const uint8_t threshold = uint8_t(given.AlphaThreshold.value_or(DefaultAlphaThreshold));
             for (const std::string& input : o->Inputs) {
@@ -514,8 +516,6 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
             }
             return Run(o->Output, o->Output, [&] {
                 TBuildOptions options = ChooseOptions(given, inputs);
-                options.SecondGeneration = o->SecondGeneration;
-                options.FirstPage = o->FirstPage;
                 if (!o->Dxt.empty()) options.Dxt = DxtFormats.at(o->Dxt);
                 options.Quality = DxtQualities.at(o->Quality);
                 options.Force = o->Force;
