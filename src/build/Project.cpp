@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "colour/Pixels.h"
 #include "export/PngWriting.h"
 #include "formats/BamWriter.h"
 #include "platform/Exceptions.h"
@@ -60,7 +61,7 @@ TProject ReadProject(const std::string& Path) {
     if (!IsDescription(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
         throw EFormatError(Path + ": not a description of a BAM (an object with \"cycles\")");
     TInputSprite input = ReadInputFile(Path, {}, DefaultAlphaThreshold);
-    TProject project{.Options = input.Options};
+    TProject project{.Options = input.Options, .Cycles = {}};
     for (const std::vector<uint32_t>& cycle : input.Cycles) {
         std::vector<TInputFrame>& frames = project.Cycles.emplace_back();
         for (const uint32_t f : cycle) frames.push_back(std::move(input.Frames[f]));

@@ -30,6 +30,7 @@
 #include "MainWindowFixture.h"
 #include "app/About.h"
 #include "app/Animation.h"
+#include "app/Builder.h"
 #include "app/MainUnit.h"
 #include "app/Program.h"
 #include "app/ViewerSettings.h"
@@ -84,7 +85,7 @@ std::vector<Shown> Texts(QWidget* Window) {
     return texts;
 }
 
-std::vector<QWidget*> Windows() { return {Form1, Form2, Form3, Form4, AboutForm}; }
+std::vector<QWidget*> Windows() { return {Form1, Form2, Form3, Form4, AboutForm, BuilderForm}; }
 
 bool HasCyrillic(const QString& Text) { return Text.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))); }
 

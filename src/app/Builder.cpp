@@ -1,0 +1,616 @@
+#include "app/Builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/BuilderCanvas.h"
+#include "app/ViewerSettings.h"
+#include "build/Build.h"
+#include "colour/Pixels.h"
+#include "export/ExportSettings.h"
+#include "platform/Exceptions.h"
+#include "ui/Dialogs.h"
+#include "ui/FileCtrl.h"
+#include "ui/Forms.h"
+#include "ui/Translation.h"
+
+namespace kadrograf {
+
+TBuilderForm* BuilderForm = nullptr;
+
+namespace {
+
+constexpr int ThumbnailSide = 48;
+constexpr int PlaybackInterval = 75;  // ms a frame when the options give no frame rate, as the viewer plays
+constexpr int AutoFirstPage = -1;     // FirstPageSpin's value for the first free run
+
+template <typename T>
+T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QString::fromLatin1(Name));
+    return Widget;
+}
+
+QPushButton* Button(const char* Name, const char* Caption) {
+    auto* button = SetCaption<TBuilderForm>(Named(new QPushButton, Name), Caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* Label(const char* Name, const char* Caption) {
+    return SetCaption<TBuilderForm>(Named(new QLabel, Name), Caption);
+}
+
+QCheckBox* Check(const char* Name, const char* Caption) {
+    return SetCaption<TBuilderForm>(Named(new QCheckBox, Name), Caption);
+}
+
+QSpinBox* Spin(const char* Name, int Low, int High, int Value) {
+    auto* spin = Named(new QSpinBox, Name);
+    spin->setRange(Low, High);
+    spin->setValue(Value);
+    return spin;
+}
+
+// The frame's picture shrunk into a square thumbnail, over white.
+QIcon Thumbnail(const TInputFrame& Frame) {
+    QPixmap square(ThumbnailSide, ThumbnailSide);
+    square.fill(Qt::white);
+    const QImage picture = FrameImage(Frame.Image);
+    if (!picture.isNull()) {
+        const QImage shown = picture.width() > ThumbnailSide || picture.height() > ThumbnailSide
+                                 ? picture.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio)
+                                 : picture;
+        QPainter painter(&square);
+        painter.drawImage((ThumbnailSide - shown.width()) / 2, (ThumbnailSide - shown.height()) / 2, shown);
+    }
+    return QIcon(square);
+}
+
+std::string Std(const QString& Text) { return Text.toStdString(); }
+
+// The notes of a build or of inputs as lines.
+QString Lines(const std::vector<std::string>& Notes) {
+    QStringList lines;
+    for (const std::string& note : Notes) lines << QString::fromStdString(note);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A hot spot kept within what a frame entry holds.
+int32_t Clamped(int64_t Value) { return int32_t(std::clamp<int64_t>(Value, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+TBuilderForm::TBuilderForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
+    // The window: frames dropped on it are added
+    setObjectName(QStringLiteral("BuilderForm"));
+    SetCaption<TBuilderForm>(this, QT_TR_NOOP("Собрать BAM"));
+    setFont(FormFont());
+    setAcceptDrops(true);
+    resize(860, 560);
+
+    // Cycles on the left; the frames above the frame on show; the options on the right
+    auto* columns = new QHBoxLayout(this);
+    columns->addWidget(BuildCycles());
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(BuildFrames());
+    middle->addWidget(BuildView(), 1);
+    columns->addLayout(middle, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(BuildOptions());
+    right->addWidget(BuildCommands());
+    right->addStretch();
+    columns->addLayout(right);
+
+    // Dialogs and the preview's timer
+    FramesDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "FramesDialog");
+    SetCaption<TBuilderForm>(FramesDialog, QT_TR_NOOP("Кадры (*.png *.bmp *.gif *.json *.bam)|*.png;*.bmp;*.gif;*.json;*.bam|Все файлы|*"));
+    FramesDialog->SetMultiSelect(true);
+    PaletteDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "PaletteDialog");
+    SetCaption<TBuilderForm>(PaletteDialog, QT_TR_NOOP("Палитры (*.pal *.act *.bam *.png *.bmp)|*.pal;*.act;*.bam;*.png;*.bmp|Все файлы|*"));
+    OpenProjectDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenProjectDialog");
+    SetCaption<TBuilderForm>(OpenProjectDialog, QT_TR_NOOP("Проекты BAM (*.json)|*.json"));
+    SaveProjectDialog = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveProjectDialog");
+    SetCaption<TBuilderForm>(SaveProjectDialog, QT_TR_NOOP("Проекты BAM (*.json)|*.json"));
+    SaveProjectDialog->SetDefaultExt(QStringLiteral("json"));
+    SaveDialog = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveDialog");
+    SetCaption<TBuilderForm>(SaveDialog, QT_TR_NOOP("Изображения BAM (*.bam)|*.bam"));
+    SaveDialog->SetDefaultExt(QStringLiteral("bam"));
+    PreviewTimer = Named(new QTimer(this), "PreviewTimer");
+
+    ConnectHandlers();
+    ShowTexts();
+}
+
+QWidget* TBuilderForm::BuildCycles() {
+    auto* box = Named(new QWidget, "CyclePanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Label("CycleLabel", QT_TR_NOOP("Циклы:")));
+    CycleList = Named(new QListWidget, "CycleList");
+    CycleList->setFixedWidth(150);
+    CycleList->setDragDropMode(QAbstractItemView::InternalMove);
+    layout->addWidget(CycleList, 1);
+    AddCycleButton = Button("AddCycleButton", QT_TR_NOOP("Добавить цикл"));
+    RemoveCycleButton = Button("RemoveCycleButton", QT_TR_NOOP("Удалить цикл"));
+    CycleUpButton = Button("CycleUpButton", QT_TR_NOOP("Выше"));
+    CycleDownButton = Button("CycleDownButton", QT_TR_NOOP("Ниже"));
+    for (QPushButton* button : {AddCycleButton, RemoveCycleButton, CycleUpButton, CycleDownButton})
+        layout->addWidget(button);
+    return box;
+}
+
+QWidget* TBuilderForm::BuildFrames() {
+    auto* box = Named(new QWidget, "FramePanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FrameList = Named(new QListWidget, "FrameList");
+    FrameList->setViewMode(QListView::IconMode);
+    FrameList->setFlow(QListView::LeftToRight);
+    FrameList->setWrapping(false);
+    FrameList->setMovement(QListView::Snap);
+    FrameList->setDragDropMode(QAbstractItemView::InternalMove);
+    FrameList->setIconSize(QSize(ThumbnailSide, ThumbnailSide));
+    FrameList->setFixedHeight(ThumbnailSide + 48);
+    layout->addWidget(FrameList);
+    auto* buttons = new QHBoxLayout;
+    AddFramesButton = Button("AddFramesButton", QT_TR_NOOP("Добавить кадры..."));
+    RemoveFrameButton = Button("RemoveFrameButton", QT_TR_NOOP("Удалить кадр"));
+    DuplicateFrameButton = Button("DuplicateFrameButton", QT_TR_NOOP("Повторить кадр"));
+    FrameEarlierButton = Button("FrameEarlierButton", QT_TR_NOOP("Раньше"));
+    FrameLaterButton = Button("FrameLaterButton", QT_TR_NOOP("Позже"));
+    for (QPushButton* button : {AddFramesButton, RemoveFrameButton, DuplicateFrameButton, FrameEarlierButton, FrameLaterButton})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return box;
+}
+
+QWidget* TBuilderForm::BuildView() {
+    auto* box = Named(new QWidget, "ViewPanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CanvasScroll = Named(new QScrollArea, "CanvasScroll");
+    CanvasScroll->setAlignment(Qt::AlignCenter);
+    Canvas = Named(new TBuilderCanvas, "Canvas");
+    CanvasScroll->setWidget(Canvas);
+    layout->addWidget(CanvasScroll, 1);
+    auto* tools = new QHBoxLayout;
+    ZoomBox = Named(new QComboBox, "ZoomBox");
+    for (const int step : ZoomSteps) ZoomBox->addItem(QStringLiteral("%1x").arg(step), step);
+    HotSpotLabel = Named(new QLabel, "HotSpotLabel");
+    HotSpotLabel->setMinimumWidth(150);
+    ApplyToCycleButton = Button("ApplyToCycleButton", QT_TR_NOOP("Применить ко всем кадрам цикла"));
+    OnionSkinCheck = Check("OnionSkinCheck", QT_TR_NOOP("Калька (предыдущий кадр)"));
+    PlayButton = Button("PlayButton", QT_TR_NOOP("Проиграть"));
+    PlayButton->setCheckable(true);
+    for (QWidget* tool : std::initializer_list<QWidget*>{ZoomBox, HotSpotLabel, ApplyToCycleButton, OnionSkinCheck, PlayButton})
+        tools->addWidget(tool);
+    tools->addStretch();
+    layout->addLayout(tools);
+    return box;
+}
+
+QWidget* TBuilderForm::BuildOptions() {
+    OptionsGroup = SetCaption<TBuilderForm>(Named(new QGroupBox, "OptionsGroup"), QT_TR_NOOP("Параметры BAM"));
+    auto* form = new QFormLayout(OptionsGroup);
+    GenerationBox = Named(new QComboBox, "GenerationBox");
+    GenerationBox->addItems({QStringLiteral("BAM V1"), QStringLiteral("BAM V2")});
+    form->addRow(Label("GenerationLabel", QT_TR_NOOP("Формат:")), GenerationBox);
+    ColorsSpin = Spin("ColorsSpin", 2, 256, 256);
+    form->addRow(Label("ColorsLabel", QT_TR_NOOP("Цветов:")), ColorsSpin);
+    DitherCheck = Check("DitherCheck", QT_TR_NOOP("Дизеринг"));
+    form->addRow(DitherCheck);
+    ShadowCheck = Check("ShadowCheck", QT_TR_NOOP("Тень в индексе 1"));
+    form->addRow(ShadowCheck);
+    auto* palette = new QHBoxLayout;
+    PaletteEdit = Named(new QLineEdit, "PaletteEdit");
+    SetCaption<TBuilderForm>(PaletteEdit, QT_TR_NOOP("своя"));
+    PaletteButton = Named(new QPushButton(QStringLiteral("...")), "PaletteButton");
+    PaletteButton->setFixedWidth(28);
+    palette->addWidget(PaletteEdit);
+    palette->addWidget(PaletteButton);
+    form->addRow(Label("PaletteLabel", QT_TR_NOOP("Палитра:")), palette);
+    AlphaSpin = Spin("AlphaSpin", 0, 255, DefaultAlphaThreshold);
+    form->addRow(Label("AlphaLabel", QT_TR_NOOP("Порог прозрачности:")), AlphaSpin);
+    CompressCheck = Check("CompressCheck", QT_TR_NOOP("Сжатый (BAMC)"));
+    form->addRow(CompressCheck);
+    FirstPageSpin = Spin("FirstPageSpin", AutoFirstPage, int(MaxPageNumber), AutoFirstPage);
+    form->addRow(Label("FirstPageLabel", QT_TR_NOOP("Первая страница:")), FirstPageSpin);
+    return OptionsGroup;
+}
+
+QWidget* TBuilderForm::BuildCommands() {
+    auto* box = Named(new QWidget, "CommandPanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    OpenProjectButton = Button("OpenProjectButton", QT_TR_NOOP("Открыть проект..."));
+    SaveProjectButton = Button("SaveProjectButton", QT_TR_NOOP("Сохранить проект..."));
+    SaveButton = Button("SaveButton", QT_TR_NOOP("Сохранить..."));
+    for (QPushButton* button : {OpenProjectButton, SaveProjectButton, SaveButton}) layout->addWidget(button);
+    StatusLabel = Named(new QLabel, "StatusLabel");
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setMaximumWidth(260);
+    layout->addWidget(StatusLabel);
+    return box;
+}
+
+void TBuilderForm::ConnectHandlers() {
+    const auto click = [this](QPushButton* Button, void (TBuilderForm::*Method)()) {
+        connect(Button, &QPushButton::clicked, this, Handler(this, Method));
+    };
+    click(AddCycleButton, &TBuilderForm::AddCycleClick);
+    click(RemoveCycleButton, &TBuilderForm::RemoveCycleClick);
+    connect(CycleUpButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveCycle(-1); }); });
+    connect(CycleDownButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveCycle(1); }); });
+    click(AddFramesButton, &TBuilderForm::AddFramesClick);
+    click(RemoveFrameButton, &TBuilderForm::RemoveFrameClick);
+    click(DuplicateFrameButton, &TBuilderForm::DuplicateFrameClick);
+    connect(FrameEarlierButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveFrame(-1); }); });
+    connect(FrameLaterButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveFrame(1); }); });
+    click(ApplyToCycleButton, &TBuilderForm::ApplyToCycleClick);
+    click(PlayButton, &TBuilderForm::PlayClick);
+    click(PaletteButton, &TBuilderForm::PaletteClick);
+    click(OpenProjectButton, &TBuilderForm::OpenProjectClick);
+    click(SaveProjectButton, &TBuilderForm::SaveProjectClick);
+    click(SaveButton, &TBuilderForm::SaveClick);
+    connect(PreviewTimer, &QTimer::timeout, this, Handler(this, &TBuilderForm::PreviewTimerTimer));
+
+    // The lists choose what is on show; a drag reorders
+    connect(CycleList, &QListWidget::currentRowChanged, this, [this](int Row) { RunHandler([this, Row] {
+                if (Row >= 0) ShowFrames(0);
+            }); });
+    connect(FrameList, &QListWidget::currentRowChanged, this, Handler(this, &TBuilderForm::ShowFrame));
+    connect(FrameList->model(), &QAbstractItemModel::rowsMoved, this, Handler(this, &TBuilderForm::TakeFrameOrder));
+    connect(CycleList->model(), &QAbstractItemModel::rowsMoved, this, [this] { RunHandler([this] {
+                std::vector<std::vector<TInputFrame>> cycles;
+                for (int row = 0; row < CycleList->count(); ++row)
+                    cycles.push_back(std::move(FProject.Cycles[size_t(CycleList->item(row)->data(Qt::UserRole).toInt())]));
+                FProject.Cycles = std::move(cycles);
+                ShowProject(CycleList->currentRow(), 0);
+            }); });
+    for (QListWidget* list : {CycleList, FrameList}) list->installEventFilter(this);
+
+    // The frame on show
+    connect(Canvas, &TBuilderCanvas::PixelClicked, this, [this](int X, int Y) { RunHandler([=, this] { SetHotSpot(X, Y); }); });
+    connect(Canvas, &TBuilderCanvas::StepPressed, this, [this](int DX, int DY) { RunHandler([=, this] { StepHotSpot(DX, DY); }); });
+    connect(OnionSkinCheck, &QCheckBox::toggled, this, Handler(this, &TBuilderForm::ShowFrame));
+    connect(ZoomBox, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { SetZoom(ZoomBox->currentData().toInt()); }); });
+    connect(GenerationBox, &QComboBox::currentIndexChanged, this, [this](int Generation) {
+        FirstPageSpin->setEnabled(Generation == 1);
+    });
+    FirstPageSpin->setEnabled(false);
+}
+
+void TBuilderForm::Open(int Zoom) {
+    SetZoom(Zoom);
+    show();
+    raise();
+    activateWindow();
+}
+
+TDescribedOptions TBuilderForm::Options() const {
+    TDescribedOptions options{.Colors = uint32_t(ColorsSpin->value()),
+                              .Dither = DitherCheck->isChecked(),
+                              .Shadow = ShadowCheck->isChecked(),
+                              .AlphaThreshold = uint32_t(AlphaSpin->value()),
+                              .Compress = CompressCheck->isChecked(),
+                              .SecondGeneration = GenerationBox->currentIndex() == 1};
+    if (!PaletteEdit->text().isEmpty()) options.Palette = Std(PaletteEdit->text());
+    if (FirstPageSpin->value() != AutoFirstPage) options.FirstPage = uint32_t(FirstPageSpin->value());
+    return options;
+}
+
+void TBuilderForm::ShowOptions(const TDescribedOptions& Options) {
+    const TBuildOptions chosen = ChooseOptions(Options, {});
+    GenerationBox->setCurrentIndex(chosen.SecondGeneration ? 1 : 0);
+    ColorsSpin->setValue(int(chosen.Colors));
+    DitherCheck->setChecked(chosen.Dither);
+    ShadowCheck->setChecked(chosen.Shadow);
+    PaletteEdit->setText(QString::fromStdString(chosen.PaletteFile));
+    AlphaSpin->setValue(chosen.AlphaThreshold);
+    CompressCheck->setChecked(chosen.Compress);
+    FirstPageSpin->setValue(chosen.FirstPage ? int(*chosen.FirstPage) : AutoFirstPage);
+}
+
+int TBuilderForm::CycleIndex() const { return CycleList->currentRow(); }
+
+int TBuilderForm::FrameIndex() const { return CycleIndex() < 0 ? -1 : FrameList->currentRow(); }
+
+std::vector<TInputFrame>* TBuilderForm::Cycle() {
+    const int c = CycleIndex();
+    return c < 0 ? nullptr : &FProject.Cycles[size_t(c)];
+}
+
+TInputFrame* TBuilderForm::Frame() {
+    std::vector<TInputFrame>* cycle = Cycle();
+    const int f = FrameIndex();
+    return cycle && f >= 0 && size_t(f) < cycle->size() ? &(*cycle)[size_t(f)] : nullptr;
+}
+
+void TBuilderForm::ShowProject(int Cycle, int Frame) {
+    const QSignalBlocker quiet(CycleList);
+    CycleList->clear();
+    for (size_t c = 0; c < FProject.Cycles.size(); ++c) {
+        auto* line = new QListWidgetItem(
+            tr("Цикл %1: кадров %2").arg(c + 1).arg(FProject.Cycles[c].size()), CycleList);
+        line->setData(Qt::UserRole, int(c));
+    }
+    CycleList->setCurrentRow(std::min(Cycle, CycleList->count() - 1));
+    if (CycleList->currentRow() < 0 && CycleList->count() > 0) CycleList->setCurrentRow(0);
+    ShowFrames(Frame);
+}
+
+void TBuilderForm::ShowFrames(int Frame) {
+    const QSignalBlocker quiet(FrameList);
+    FrameList->clear();
+    if (const std::vector<TInputFrame>* cycle = Cycle())
+        for (size_t f = 0; f < cycle->size(); ++f) {
+            auto* item = new QListWidgetItem(Thumbnail((*cycle)[f]), QString::number(f + 1), FrameList);
+            item->setData(Qt::UserRole, int(f));
+        }
+    if (FrameList->count() > 0) FrameList->setCurrentRow(std::clamp(Frame, 0, FrameList->count() - 1));
+    ShowFrame();
+}
+
+void TBuilderForm::ShowFrame() {
+    const TInputFrame* frame = Frame();
+    const std::vector<TInputFrame>* cycle = Cycle();
+    const TInputFrame* under = nullptr;
+    if (frame && OnionSkinCheck->isChecked() && cycle->size() > 1)
+        under = &(*cycle)[(size_t(FrameIndex()) + cycle->size() - 1) % cycle->size()];
+    Canvas->ShowFrame(frame, under);
+    HotSpotLabel->setText(frame ? tr("Точка привязки: %1, %2").arg(frame->CenterX).arg(frame->CenterY) : QString());
+    for (QWidget* needsFrame : std::initializer_list<QWidget*>{RemoveFrameButton, DuplicateFrameButton,
+                                                                FrameEarlierButton, FrameLaterButton, ApplyToCycleButton})
+        needsFrame->setEnabled(frame != nullptr);
+    for (QWidget* needsCycle : std::initializer_list<QWidget*>{RemoveCycleButton, CycleUpButton, CycleDownButton})
+        needsCycle->setEnabled(cycle != nullptr);
+}
+
+void TBuilderForm::AddFiles(const QStringList& Paths) {
+    TProject next = FProject;
+    int cycle = std::max(CycleIndex(), 0), frame = FrameIndex();
+    std::vector<std::string> notes;
+    for (const QString& path : Paths) {
+        const std::string name = Std(QFileInfo(path).fileName());
+        try {
+            TInputSprite input = ReadInputFile(Std(path), {}, uint8_t(AlphaSpin->value()));
+            notes.insert(notes.end(), input.Notes.begin(), input.Notes.end());
+            if (input.Cycles.size() == 1) {
+                if (next.Cycles.empty()) next.Cycles.emplace_back();
+                std::vector<TInputFrame>& frames = next.Cycles[size_t(cycle)];
+                for (const uint32_t f : input.Cycles.front()) frames.push_back(input.Frames[f]);
+                frame = int(frames.size()) - 1;
+            } else {
+                for (const std::vector<uint32_t>& numbers : input.Cycles) {
+                    std::vector<TInputFrame>& frames = next.Cycles.emplace_back();
+                    for (const uint32_t f : numbers) frames.push_back(input.Frames[f]);
+                }
+                cycle = int(next.Cycles.size()) - 1;
+                frame = 0;
+            }
+            CheckProject(next);
+        } catch (const Exception& e) {
+            throw Exception(name + ": " + e.Message());
+        }
+    }
+    FProject = std::move(next);
+    ShowProject(cycle, frame);
+    StatusLabel->setText(Lines(notes));
+}
+
+void TBuilderForm::AddFramesClick() {
+    if (FramesDialog->Execute()) AddFiles(FramesDialog->FileNames());
+}
+
+void TBuilderForm::RemoveFrameClick() {
+    if (!Frame()) return;
+    Cycle()->erase(Cycle()->begin() + FrameIndex());
+    ShowProject(CycleIndex(), FrameIndex());
+}
+
+void TBuilderForm::DuplicateFrameClick() {
+    if (!Frame()) return;
+    TProject next = FProject;
+    std::vector<TInputFrame>& frames = next.Cycles[size_t(CycleIndex())];
+    frames.insert(frames.begin() + FrameIndex() + 1, frames[size_t(FrameIndex())]);
+    CheckProject(next);
+    FProject = std::move(next);
+    ShowProject(CycleIndex(), FrameIndex() + 1);
+}
+
+void TBuilderForm::MoveFrame(int Direction) {
+    const int from = FrameIndex(), to = from + Direction;
+    if (!Frame() || to < 0 || size_t(to) >= Cycle()->size()) return;
+    std::swap((*Cycle())[size_t(from)], (*Cycle())[size_t(to)]);
+    ShowFrames(to);
+}
+
+void TBuilderForm::TakeFrameOrder() {
+    std::vector<TInputFrame>* cycle = Cycle();
+    if (!cycle) return;
+    std::vector<TInputFrame> frames;
+    for (int row = 0; row < FrameList->count(); ++row)
+        frames.push_back(std::move((*cycle)[size_t(FrameList->item(row)->data(Qt::UserRole).toInt())]));
+    *cycle = std::move(frames);
+    ShowFrames(FrameList->currentRow());
+}
+
+void TBuilderForm::AddCycleClick() {
+    TProject next = FProject;
+    next.Cycles.emplace_back();
+    CheckProject(next);
+    FProject = std::move(next);
+    ShowProject(int(FProject.Cycles.size()) - 1, 0);
+}
+
+void TBuilderForm::RemoveCycleClick() {
+    if (!Cycle()) return;
+    FProject.Cycles.erase(FProject.Cycles.begin() + CycleIndex());
+    ShowProject(CycleIndex(), 0);
+}
+
+void TBuilderForm::MoveCycle(int Direction) {
+    const int from = CycleIndex(), to = from + Direction;
+    if (from < 0 || to < 0 || size_t(to) >= FProject.Cycles.size()) return;
+    std::swap(FProject.Cycles[size_t(from)], FProject.Cycles[size_t(to)]);
+    ShowProject(to, FrameIndex());
+}
+
+void TBuilderForm::SetHotSpot(int X, int Y) {
+    TInputFrame* frame = Frame();
+    if (!frame) return;
+    frame->CenterX = Clamped(X);
+    frame->CenterY = Clamped(Y);
+    ShowFrame();
+}
+
+void TBuilderForm::StepHotSpot(int DX, int DY) {
+    if (const TInputFrame* frame = Frame()) SetHotSpot(frame->CenterX + DX, frame->CenterY + DY);
+}
+
+void TBuilderForm::ApplyToCycleClick() {
+    const TInputFrame* shown = Frame();
+    if (!shown) return;
+    const int32_t x = shown->CenterX, y = shown->CenterY;
+    for (TInputFrame& frame : *Cycle()) {
+        frame.CenterX = x;
+        frame.CenterY = y;
+    }
+    ShowFrame();
+}
+
+void TBuilderForm::PlayClick() {
+    if (!PlayButton->isChecked()) {
+        PreviewTimer->stop();
+        return;
+    }
+    const int rate = CurrentSettings.FramesPerSecond;
+    PreviewTimer->start(rate > 0 ? 1000 / rate : PlaybackInterval);
+}
+
+void TBuilderForm::PreviewTimerTimer() {
+    if (FrameList->count() == 0) return;
+    FrameList->setCurrentRow((FrameList->currentRow() + 1) % FrameList->count());
+}
+
+void TBuilderForm::PaletteClick() {
+    if (PaletteDialog->Execute()) PaletteEdit->setText(PaletteDialog->FileName());
+}
+
+void TBuilderForm::SaveBam(const QString& FileName) {
+    const TBuildOptions options = ChooseOptions(Options(), {});
+    const TBuildReport report = BuildBAM({ProjectInput(FProject)}, options, Std(FileName));
+    QString text = tr("%1: кадров %2, циклов %3").arg(QFileInfo(FileName).fileName()).arg(report.Frames).arg(report.Cycles);
+    if (!report.Pages.empty())
+        text += QLatin1Char('\n') + tr("страниц PVRZ: %1, с MOS%2").arg(report.Pages.size()).arg(report.Pages.front(), 4, 10, QLatin1Char('0'));
+    if (!report.Notes.empty()) text += QLatin1Char('\n') + Lines(report.Notes);
+    StatusLabel->setText(text);
+}
+
+void TBuilderForm::SaveClick() {
+    if (SaveDialog->Execute()) SaveBam(SaveDialog->FileName());
+}
+
+void TBuilderForm::SaveProjectFile(const QString& FileName) {
+    TProject saved{.Options = Options(), .Cycles = FProject.Cycles};
+    SaveProject(saved, Std(FileName));
+    FProject.Cycles = std::move(saved.Cycles);  // the frames saved as files of their own are those files now
+    StatusLabel->setText(tr("Проект сохранён: %1").arg(QFileInfo(FileName).fileName()));
+}
+
+void TBuilderForm::SaveProjectClick() {
+    if (SaveProjectDialog->Execute()) SaveProjectFile(SaveProjectDialog->FileName());
+}
+
+void TBuilderForm::OpenProject(const QString& FileName) {
+    TProject project = ReadProject(Std(FileName));
+    CheckProject(project);
+    ShowOptions(project.Options);
+    FProject = std::move(project);
+    ShowProject(0, 0);
+    StatusLabel->clear();
+}
+
+void TBuilderForm::OpenProjectClick() {
+    if (OpenProjectDialog->Execute()) OpenProject(OpenProjectDialog->FileName());
+}
+
+void TBuilderForm::SetZoom(int Zoom) {
+    const int index = ZoomBox->findData(Zoom);
+    if (index < 0) return;
+    ZoomBox->setCurrentIndex(index);
+    Canvas->SetZoom(Zoom);
+}
+
+void TBuilderForm::ShowTexts() {
+    FirstPageSpin->setSpecialValueText(tr("авто"));
+    ShowProject(CycleIndex(), FrameIndex());
+}
+
+void TBuilderForm::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) ShowTexts();
+    QWidget::changeEvent(Event);
+}
+
+bool TBuilderForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    const bool alt = key->modifiers() == Qt::AltModifier;
+    bool done = true;
+    if (Watched == FrameList && alt && key->key() == Qt::Key_Left) RunHandler([this] { MoveFrame(-1); });
+    else if (Watched == FrameList && alt && key->key() == Qt::Key_Right) RunHandler([this] { MoveFrame(1); });
+    else if (Watched == FrameList && key->key() == Qt::Key_Delete) RunHandler([this] { RemoveFrameClick(); });
+    else if (Watched == CycleList && alt && key->key() == Qt::Key_Up) RunHandler([this] { MoveCycle(-1); });
+    else if (Watched == CycleList && alt && key->key() == Qt::Key_Down) RunHandler([this] { MoveCycle(1); });
+    else if (Watched == CycleList && key->key() == Qt::Key_Delete) RunHandler([this] { RemoveCycleClick(); });
+    else done = false;
+    return done || QWidget::eventFilter(Watched, Event);
+}
+
+namespace {
+
+// The local files Data carries; empty when it carries anything else.
+QStringList DroppedFiles(const QMimeData* Data) {
+    QStringList files;
+    for (const QUrl& url : Data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+void TBuilderForm::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!DroppedFiles(Event->mimeData()).isEmpty()) Event->acceptProposedAction();
+}
+
+void TBuilderForm::dropEvent(QDropEvent* Event) {
+    const QStringList files = DroppedFiles(Event->mimeData());
+    if (files.isEmpty()) return;
+    Event->acceptProposedAction();
+    RunHandler([this, &files] { AddFiles(files); });
+}
+
+}  // namespace kadrograf
