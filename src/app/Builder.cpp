@@ -8,12 +8,14 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -28,9 +30,9 @@
 #include "build/Build.h"
 #include "colour/Pixels.h"
 #include "export/ExportSettings.h"
+#include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
 #include "ui/Dialogs.h"
-#include "ui/FileCtrl.h"
 #include "ui/Forms.h"
 #include "ui/Translation.h"
 

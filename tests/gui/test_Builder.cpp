@@ -173,8 +173,8 @@ TEST_F(Builder, AClickSetsTheHotSpotAtTheClickedPixelAndArrowsMoveIt) {
         EXPECT_EQ(BuilderForm->HotSpotLabel->text(), "Точка привязки: 4, 3");
     }
     // Outside the frame too: the margin's pixels count on from its edges
-    QTest::mouseClick(BuilderForm->Canvas, Qt::LeftButton, {}, QPoint(0, 0));
-    EXPECT_LT(HotSpots(0)[0].first, 0);
+    QTest::mouseClick(BuilderForm->Canvas, Qt::LeftButton, {}, QPoint(1, 1));  // (0, 0) would mean the middle
+    EXPECT_EQ(HotSpots(0), (std::vector<std::pair<int, int>>{{-8, -8}}));
     BuilderForm->SetHotSpot(4, 3);
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down})
         QTest::keyClick(BuilderForm->Canvas, key);

@@ -324,7 +324,7 @@ TEST_F(Language, EveryCaptionFitsItsBoxInBothLanguages) {
         ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
 
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
-                                static_cast<QWidget*>(Form4)}) {
+                                static_cast<QWidget*>(Form4), static_cast<QWidget*>(BuilderForm)}) {
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             EXPECT_EQ(CutCaptionsOfEveryPage(window), QStringList()) << in.toStdString() << ", "
