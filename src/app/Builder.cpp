@@ -97,6 +97,19 @@ QString Lines(const std::vector<std::string>& Notes) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// Items in the order List shows them after a drag (each line's data the place its item
+// had), the lines' data renumbered to their places.
+template <typename T>
+void TakeOrder(std::vector<T>& Items, QListWidget* List) {
+    std::vector<T> ordered;
+    for (int row = 0; row < List->count(); ++row) {
+        QListWidgetItem* line = List->item(row);
+        ordered.push_back(std::move(Items.at(size_t(line->data(Qt::UserRole).toInt()))));
+        line->setData(Qt::UserRole, row);
+    }
+    Items = std::move(ordered);
+}
+
 // A hot spot kept within what a frame entry holds.
 int32_t Clamped(int64_t Value) { return int32_t(std::clamp<int64_t>(Value, INT16_MIN, INT16_MAX)); }
 
@@ -166,10 +179,8 @@ QWidget* TBuilderForm::BuildFrames() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     FrameList = Named(new QListWidget, "FrameList");
-    FrameList->setViewMode(QListView::IconMode);
     FrameList->setFlow(QListView::LeftToRight);
     FrameList->setWrapping(false);
-    FrameList->setMovement(QListView::Snap);
     FrameList->setDragDropMode(QAbstractItemView::InternalMove);
     FrameList->setIconSize(QSize(ThumbnailSide, ThumbnailSide));
     FrameList->setFixedHeight(ThumbnailSide + 48);
@@ -283,13 +294,7 @@ void TBuilderForm::ConnectHandlers() {
             }); });
     connect(FrameList, &QListWidget::currentRowChanged, this, Handler(this, &TBuilderForm::ShowFrame));
     connect(FrameList->model(), &QAbstractItemModel::rowsMoved, this, Handler(this, &TBuilderForm::TakeFrameOrder));
-    connect(CycleList->model(), &QAbstractItemModel::rowsMoved, this, [this] { RunHandler([this] {
-                std::vector<std::vector<TInputFrame>> cycles;
-                for (int row = 0; row < CycleList->count(); ++row)
-                    cycles.push_back(std::move(FProject.Cycles[size_t(CycleList->item(row)->data(Qt::UserRole).toInt())]));
-                FProject.Cycles = std::move(cycles);
-                ShowProject(CycleList->currentRow(), 0);
-            }); });
+    connect(CycleList->model(), &QAbstractItemModel::rowsMoved, this, Handler(this, &TBuilderForm::TakeCycleOrder));
     for (QListWidget* list : {CycleList, FrameList}) list->installEventFilter(this);
 
     // The frame on show
@@ -353,13 +358,16 @@ void TBuilderForm::ShowProject(int Cycle, int Frame) {
     const QSignalBlocker quiet(CycleList);
     CycleList->clear();
     for (size_t c = 0; c < FProject.Cycles.size(); ++c) {
-        auto* line = new QListWidgetItem(
-            tr("Цикл %1: кадров %2").arg(c + 1).arg(FProject.Cycles[c].size()), CycleList);
+        auto* line = new QListWidgetItem(CycleLine(c), CycleList);
         line->setData(Qt::UserRole, int(c));
     }
     CycleList->setCurrentRow(std::min(Cycle, CycleList->count() - 1));
     if (CycleList->currentRow() < 0 && CycleList->count() > 0) CycleList->setCurrentRow(0);
     ShowFrames(Frame);
+}
+
+QString TBuilderForm::CycleLine(size_t Cycle) const {
+    return tr("Цикл %1: кадров %2").arg(Cycle + 1).arg(FProject.Cycles[Cycle].size());
 }
 
 void TBuilderForm::ShowFrames(int Frame) {
@@ -451,11 +459,15 @@ void TBuilderForm::MoveFrame(int Direction) {
 void TBuilderForm::TakeFrameOrder() {
     std::vector<TInputFrame>* cycle = Cycle();
     if (!cycle) return;
-    std::vector<TInputFrame> frames;
-    for (int row = 0; row < FrameList->count(); ++row)
-        frames.push_back(std::move((*cycle)[size_t(FrameList->item(row)->data(Qt::UserRole).toInt())]));
-    *cycle = std::move(frames);
-    ShowFrames(FrameList->currentRow());
+    TakeOrder(*cycle, FrameList);
+    for (int row = 0; row < FrameList->count(); ++row) FrameList->item(row)->setText(QString::number(row + 1));
+    ShowFrame();
+}
+
+void TBuilderForm::TakeCycleOrder() {
+    TakeOrder(FProject.Cycles, CycleList);
+    for (int row = 0; row < CycleList->count(); ++row) CycleList->item(row)->setText(CycleLine(size_t(row)));
+    ShowFrames(0);
 }
 
 void TBuilderForm::AddCycleClick() {

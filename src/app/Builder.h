@@ -141,8 +141,11 @@ private:
     void ShowOptions(const TDescribedOptions& Options);
     // The texts made at run time, in the language in force.
     void ShowTexts();
-    // The frame order of the chosen cycle taken from the list after a drag.
+    // The order of the chosen cycle's frames, or of the cycles, taken from its list after a drag.
     void TakeFrameOrder();
+    void TakeCycleOrder();
+    // The cycle list's line of cycle Cycle.
+    QString CycleLine(size_t Cycle) const;
 
     TProject FProject;
 };

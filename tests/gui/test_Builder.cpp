@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -214,12 +215,20 @@ TEST_F(Builder, HotSpotAppliesToTheCycleAndFramesAndCyclesReorder) {
     BuilderForm->FrameList->setCurrentRow(0);
     BuilderForm->RemoveFrameButton->click();
     EXPECT_EQ(sources(), (std::vector<std::string>{"c.png", "a.png"}));
+    // A drag moves the line in its list's model, and the frames follow
+    BuilderForm->FrameList->model()->moveRow(QModelIndex(), 0, QModelIndex(), 2);
+    EXPECT_EQ(sources(), (std::vector<std::string>{"a.png", "c.png"}));
+    EXPECT_EQ(BuilderForm->FrameList->item(0)->text(), "1");
 
     QTest::keyClick(BuilderForm->CycleList, Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(Counts(), std::vector<size_t>({1, 2}));
     EXPECT_EQ(BuilderForm->CycleIndex(), 1);
     BuilderForm->CycleUpButton->click();
     EXPECT_EQ(Counts(), std::vector<size_t>({2, 1}));
+    BuilderForm->CycleList->model()->moveRow(QModelIndex(), 0, QModelIndex(), 2);
+    EXPECT_EQ(Counts(), std::vector<size_t>({1, 2}));
+    EXPECT_EQ(BuilderForm->CycleList->item(1)->text(), "Цикл 2: кадров 2");
+    BuilderForm->CycleList->setCurrentRow(1);
     BuilderForm->RemoveCycleButton->click();
     EXPECT_EQ(Counts(), std::vector<size_t>({1}));
     EXPECT_EQ(BuilderForm->CycleList->item(0)->text(), "Цикл 1: кадров 1");
@@ -240,6 +249,24 @@ TEST_F(Builder, OnionSkinShowsThePreviousFrameFaintlyBeneath) {
     EXPECT_GT(qBlue(faint), qRed(faint));
     EXPECT_GT(qRed(faint), 100);
     EXPECT_LT(qRed(faint), 200);
+}
+
+TEST_F(Builder, PreviewPlaysTheCycleAtTheOptionsFrameRate) {
+    BuilderForm->Open(1);
+    for (const uint32_t width : {1, 2, 3})
+        BuilderForm->AddFiles({Q(SavedPng(Dir, std::to_string(width) + ".png", Marked(width, 1, 0, 0)))});
+    CurrentSettings.FramesPerSecond = 20;
+    BuilderForm->FrameList->setCurrentRow(0);
+    BuilderForm->PlayButton->click();
+    EXPECT_TRUE(BuilderForm->PreviewTimer->isActive());
+    EXPECT_EQ(BuilderForm->PreviewTimer->interval(), 50);
+    const int margins = BuilderForm->Canvas->width() - 1;
+    for (const int width : {2, 3, 1}) {
+        BuilderForm->PreviewTimerTimer();
+        EXPECT_EQ(BuilderForm->Canvas->width(), margins + width);
+    }
+    BuilderForm->PlayButton->click();
+    EXPECT_FALSE(BuilderForm->PreviewTimer->isActive());
 }
 
 TEST_F(Builder, SavedBamHoldsTheFramesCyclesAndHotSpotsSet) {
