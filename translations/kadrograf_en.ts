@@ -167,8 +167,8 @@
         <translation>%1: %2 frames, %3 cycles</translation>
     </message>
     <message>
-        <source>страниц PVRZ: %1, с MOS%2</source>
-        <translation>PVRZ pages: %1, from MOS%2</translation>
+        <source>страниц PVRZ: %1, первая %2</source>
+        <translation>PVRZ pages: %1, the first %2</translation>
     </message>
     <message>
         <source>Проект сохранён: %1</source>

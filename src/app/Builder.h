@@ -33,6 +33,9 @@ class TBuilderForm : public QWidget {
 public:
     explicit TBuilderForm(QWidget* Parent = nullptr);
 
+    static constexpr int ThumbnailSide = 48;  // the frame list's pictures
+    static constexpr int AutoFirstPage = -1;  // FirstPageSpin's value for the first free run
+
     // ---- controls; each one's objectName is its member name ----
     QListWidget* CycleList = nullptr;  // a line a cycle
     QPushButton* AddCycleButton = nullptr;
@@ -123,7 +126,7 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
-    // Layout
+    // Layout, in BuilderLayout.cpp
     QWidget* BuildCycles();
     QWidget* BuildFrames();
     QWidget* BuildView();

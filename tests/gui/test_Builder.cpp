@@ -300,6 +300,7 @@ TEST_F(Builder, SavedBamHoldsTheFramesCyclesAndHotSpotsSet) {
     BuilderForm->FirstPageSpin->setValue(1200);
     BuilderForm->SaveBam(Q((Dir / "v2.bam").string()));
     EXPECT_TRUE(fs::exists(Dir / "MOS1200.PVRZ"));
+    EXPECT_EQ(BuilderForm->StatusLabel->text(), "v2.bam: кадров 3, циклов 2\nстраниц PVRZ: 1, первая MOS1200.PVRZ");
     EXPECT_EQ(OpenResourceFile((Dir / "v2.bam").string()).Container, "");
     const auto before = fs::last_write_time(Dir / "v2.bam");
     RunHandler([] { BuilderForm->SaveBam(Q((fs::current_path() / "v2.bam").string())); });
@@ -326,7 +327,7 @@ TEST_F(Builder, ProjectIsSavedAsADescriptionAndOpensToTheSameState) {
     // Everything undone, then the project opened again
     while (!BuilderForm->Cycles().empty()) BuilderForm->RemoveCycleClick();
     BuilderForm->GenerationBox->setCurrentIndex(0);
-    BuilderForm->FirstPageSpin->setValue(-1);
+    BuilderForm->FirstPageSpin->setValue(TBuilderForm::AutoFirstPage);
     BuilderForm->OpenProject(Q((Dir / "hero.json").string()));
     EXPECT_EQ(BuilderForm->Options(), options);
     ASSERT_EQ(BuilderForm->Cycles().size(), cycles.size());
