@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -141,6 +142,20 @@ TEST_F(Builder, FramesComeFromEveryKindOfFileAndFromADrop) {
     EXPECT_EQ(Counts().front(), 8u);
     EXPECT_FALSE(Drop(BuilderForm, {}));
     EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(Builder, TheOpenDialogTakesSeveralFilesAtOnce) {
+    BuilderForm->Open(1);
+    SavedPng(Dir, "a.png", Marked(2, 2, 0, 0));
+    SavedPng(Dir, "b.png", Marked(3, 3, 0, 0));
+    WithModal([] { BuilderForm->AddFramesButton->click(); },
+              [] {
+                  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                  ASSERT_NE(dialog, nullptr);
+                  dialog->selectFile(QStringLiteral("\"a.png\" \"b.png\""));
+                  QMetaObject::invokeMethod(dialog, "accept");
+              });
+    EXPECT_EQ(Counts(), std::vector<size_t>({2}));
 }
 
 TEST_F(Builder, BadFilesAreRefusedByNameAndLeaveTheWindowAsItWas) {
