@@ -309,7 +309,8 @@ void SheetJsonSeeds(const std::filesystem::path& Dir) {
 
 // Descriptions as DescriptionJson writes them (the least one, one with every option, one
 // with rectangles and an empty cycle), a hand-written one with keys of its own, and
-// broken ones: a path that climbs out, an absolute one, a zero rectangle, too few colours.
+// broken ones: a path that climbs out, an absolute one, a zero rectangle, too few colours,
+// a first page past the last.
 // Each form a fixed palette is read from, and sizes next to the raw ones.
 void PaletteSeeds(const std::filesystem::path& Dir) {
     rw::Bytes raw(768);
@@ -333,7 +334,7 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("least", DescriptionJson({.Cycles = {{{.Image = "a.png"}}}}));
     TDescription every{.Cycles = {{{.Image = "walk/1.png", .CenterX = -3, .CenterY = 70}}}};
     every.Options = {.Colors = 16, .Dither = true, .Shadow = true, .AlphaThreshold = 0, .Palette = "pal/game.pal",
-                     .Compress = false};
+                     .Compress = false, .SecondGeneration = true, .FirstPage = 9999};
     save("every-option", DescriptionJson(every));
     save("rects", DescriptionJson({.Cycles = {{{.Image = "atlas.png", .Rect = TDescribedRect{0, 0, 32, 48}},
                                                {.Image = "atlas.png", .Rect = TDescribedRect{32, 0, 1, 1}, .CenterX = 9}},
@@ -343,6 +344,7 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("absolute", R"({"options": {"palette": "C:\\game.pal"}, "cycles": []})");
     save("zero-rect", R"({"cycles": [{"frames": [{"image": "a.png", "rect": {"x": 0, "y": 0, "w": 0, "h": 4}}]}]})");
     save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
+    save("page-past", R"({"options": {"v2": true, "firstPage": 10000}, "cycles": []})");
 }
 
 // Tilesets of both kinds, and maps with animated cells, doors and a second overlay.

@@ -105,5 +105,18 @@ TEST_F(Cli, BuildMakesAMosOfEitherGenerationFromAPictureOrAMos) {
     EXPECT_EQ(ReadBytes(Mos.string() + ".bmp"), ReadBytes(v1.string() + ".bmp"));
 }
 
+TEST_F(Cli, DescriptionAsksForTheSecondGenerationAndItsFirstPage) {
+    SavePng(MakePngImage(2, 2, TPngLayout::RGB), P(Dir / "dot.png"));
+    const std::string text = R"({"options": {"v2": true, "firstPage": 42}, "cycles": [{"frames": [{"image": "dot.png"}]}]})";
+    Save("dot.json", rw::Bytes(text.begin(), text.end()));
+    const fs::path out = Dir / "DOT.BAM";
+    const TRun run = Run({"build", P(Dir / "dot.json"), "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(out) + ": 1 frame in 1 cycle, on page MOS0042.PVRZ\n");
+    // The command line's first page wins over the description's
+    const TRun given = Run({"build", P(Dir / "dot.json"), "--v2", "--pvrz-start", "7", "-o", P(out)});
+    EXPECT_EQ(given.Out, P(out) + ": 1 frame in 1 cycle, on page MOS0007.PVRZ\n") << given.Err;
+}
+
 }  // namespace
 }  // namespace kadrograf::clitest

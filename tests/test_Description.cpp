@@ -21,7 +21,7 @@ using ::testing::StartsWith;
 // without frames, hot spots on and off the frame, and a key of its own that is let be.
 constexpr const char* FullText = R"({
   "options": {"colors": 128, "dither": true, "shadow": false, "alphaThreshold": 0,
-              "palette": "pal/game.pal", "compress": true},
+              "palette": "pal/game.pal", "compress": true, "v2": true, "firstPage": 9999},
   "comment": "written by hand",
   "cycles": [{"frames": [{"image": "walk/1.png", "center": {"x": 20, "y": 70}},
                          {"image": "atlas.png", "rect": {"x": 3, "y": 0, "w": 32, "h": 48},
@@ -33,7 +33,7 @@ constexpr const char* FullText = R"({
 TDescription FullDescription() {
     TDescription d;
     d.Options = {.Colors = 128, .Dither = true, .Shadow = false, .AlphaThreshold = 0, .Palette = "pal/game.pal",
-                 .Compress = true};
+                 .Compress = true, .SecondGeneration = true, .FirstPage = 9999};
     d.Cycles = {{{.Image = "walk/1.png", .CenterX = 20, .CenterY = 70},
                  {.Image = "atlas.png", .Rect = TDescribedRect{3, 0, 32, 48}, .CenterX = -16, .CenterY = 2147483647}},
                 {},
@@ -126,6 +126,8 @@ TEST(Description, BrokenDescriptionsFailNamingWhatIsWrong) {
          "options.alphaThreshold is 256; it must be from 0 to 255"},
         {[](TJson& j) { j["options"]["alphaThreshold"] = 12.5; },
          "options.alphaThreshold must be a whole number from 0 to 4294967295, not 12.5"},
+        {[](TJson& j) { j["options"]["firstPage"] = 10000; }, "options.firstPage is 10000; it must be from 0 to 9999"},
+        {[](TJson& j) { j["options"]["v2"] = 1; }, "options.v2 must be true or false, not 1"},
         {[](TJson& j) { j["cycles"][0]["frames"][1]["rect"]["w"] = 0; }, rect + " is 0 x 48; it must be at least 1 x 1"},
         {[](TJson& j) { j["cycles"][0]["frames"][1]["rect"]["h"] = 0; }, rect + " is 32 x 0; it must be at least 1 x 1"},
         {[](TJson& j) { j["cycles"][0]["frames"][1]["rect"]["x"] = -1; },

@@ -29,6 +29,157 @@
     </message>
 </context>
 <context>
+    <name>kadrograf::TBuilderForm</name>
+    <message>
+        <source>Собрать BAM</source>
+        <translation>Build a BAM</translation>
+    </message>
+    <message>
+        <source>Кадры (*.png *.bmp *.gif *.json *.bam)|*.png;*.bmp;*.gif;*.json;*.bam|Все файлы|*</source>
+        <translation>Frames (*.png *.bmp *.gif *.json *.bam)|*.png;*.bmp;*.gif;*.json;*.bam|All files|*</translation>
+    </message>
+    <message>
+        <source>Палитры (*.pal *.act *.bam *.png *.bmp)|*.pal;*.act;*.bam;*.png;*.bmp|Все файлы|*</source>
+        <translation>Palettes (*.pal *.act *.bam *.png *.bmp)|*.pal;*.act;*.bam;*.png;*.bmp|All files|*</translation>
+    </message>
+    <message>
+        <source>Проекты BAM (*.json)|*.json</source>
+        <translation>BAM projects (*.json)|*.json</translation>
+    </message>
+    <message>
+        <source>Изображения BAM (*.bam)|*.bam</source>
+        <translation>BAM images (*.bam)|*.bam</translation>
+    </message>
+    <message>
+        <source>Циклы:</source>
+        <translation>Cycles:</translation>
+    </message>
+    <message>
+        <source>Добавить цикл</source>
+        <translation>Add cycle</translation>
+    </message>
+    <message>
+        <source>Удалить цикл</source>
+        <translation>Remove cycle</translation>
+    </message>
+    <message>
+        <source>Выше</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Ниже</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Добавить кадры...</source>
+        <translation>Add frames...</translation>
+    </message>
+    <message>
+        <source>Удалить кадр</source>
+        <translation>Remove frame</translation>
+    </message>
+    <message>
+        <source>Повторить кадр</source>
+        <translation>Duplicate frame</translation>
+    </message>
+    <message>
+        <source>Раньше</source>
+        <translation>Earlier</translation>
+    </message>
+    <message>
+        <source>Позже</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Применить ко всем кадрам цикла</source>
+        <translation>Apply to every frame of the cycle</translation>
+    </message>
+    <message>
+        <source>Калька (предыдущий кадр)</source>
+        <translation>Onion skin (previous frame)</translation>
+    </message>
+    <message>
+        <source>Проиграть</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Параметры BAM</source>
+        <translation>BAM options</translation>
+    </message>
+    <message>
+        <source>Формат:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Цветов:</source>
+        <translation>Colours:</translation>
+    </message>
+    <message>
+        <source>Дизеринг</source>
+        <translation>Dither</translation>
+    </message>
+    <message>
+        <source>Тень в индексе 1</source>
+        <translation>Shadow at index 1</translation>
+    </message>
+    <message>
+        <source>своя</source>
+        <translation>own</translation>
+    </message>
+    <message>
+        <source>Палитра:</source>
+        <translation>Palette:</translation>
+    </message>
+    <message>
+        <source>Порог прозрачности:</source>
+        <translation>Alpha threshold:</translation>
+    </message>
+    <message>
+        <source>Сжатый (BAMC)</source>
+        <translation>Compressed (BAMC)</translation>
+    </message>
+    <message>
+        <source>Первая страница:</source>
+        <translation>First page:</translation>
+    </message>
+    <message>
+        <source>Открыть проект...</source>
+        <translation>Open project...</translation>
+    </message>
+    <message>
+        <source>Сохранить проект...</source>
+        <translation>Save project...</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Цикл %1: кадров %2</source>
+        <translation>Cycle %1: %2 frames</translation>
+    </message>
+    <message>
+        <source>Точка привязки: %1, %2</source>
+        <translation>Hot spot: %1, %2</translation>
+    </message>
+    <message>
+        <source>%1: кадров %2, циклов %3</source>
+        <translation>%1: %2 frames, %3 cycles</translation>
+    </message>
+    <message>
+        <source>страниц PVRZ: %1, первая %2</source>
+        <translation>PVRZ pages: %1, the first %2</translation>
+    </message>
+    <message>
+        <source>Проект сохранён: %1</source>
+        <translation>Project saved: %1</translation>
+    </message>
+    <message>
+        <source>авто</source>
+        <translation>auto</translation>
+    </message>
+</context>
+<context>
     <name>kadrograf::TForm1</name>
     <message>
         <source>Gif Animated (*.gif)|*.gif|Анимированный PNG (*.png)|*.png</source>
@@ -181,6 +332,10 @@
     <message>
         <source> MOS (сжат, %1) </source>
         <translation> MOS (compressed, %1) </translation>
+    </message>
+    <message>
+        <source>Собрать BAM...</source>
+        <translation>Build a BAM...</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "app/About.h"
 #include "app/Animation.h"
+#include "app/Builder.h"
 #include "app/MainUnit.h"
 #include "app/ViewerSettings.h"
 #include "export/GifSaving.h"
@@ -19,6 +20,7 @@ void InitProgram(TApplication& App) {
     App.CreateForm(Form3);
     App.CreateForm(Form4);
     App.CreateForm(AboutForm);
+    App.CreateForm(BuilderForm);
 }
 
 void OpenStartArgument(const QString& Path) {

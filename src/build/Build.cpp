@@ -231,6 +231,8 @@ TBuildOptions ChooseOptions(const TDescribedOptions& Given, const std::vector<TI
     options.Shadow = Chosen(Given.Shadow, Inputs, &O::Shadow, "shadow").value_or(false);
     options.Compress = Chosen(Given.Compress, Inputs, &O::Compress, "compress").value_or(false);
     options.PaletteFile = Chosen(Given.Palette, Inputs, &O::Palette, "palette").value_or("");
+    options.SecondGeneration = Chosen(Given.SecondGeneration, Inputs, &O::SecondGeneration, "v2").value_or(false);
+    options.FirstPage = Chosen(Given.FirstPage, Inputs, &O::FirstPage, "firstPage");
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/BamWriter.h"
+#include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
 #include "platform/Json.h"
 
@@ -67,6 +68,8 @@ TDescribedOptions ReadOptions(const TJsonAt& Options) {
     if (const auto at = Options.OptionalMember("alphaThreshold")) options.AlphaThreshold = RangedUnsigned(*at, 0, 255);
     if (const auto at = Options.OptionalMember("palette")) options.Palette = RelativePath(*at);
     if (const auto at = Options.OptionalMember("compress")) options.Compress = at->Bool();
+    if (const auto at = Options.OptionalMember("v2")) options.SecondGeneration = at->Bool();
+    if (const auto at = Options.OptionalMember("firstPage")) options.FirstPage = RangedUnsigned(*at, 0, MaxPageNumber);
     return options;
 }
 
@@ -139,6 +142,8 @@ std::string DescriptionJson(const TDescription& Description) {
     if (o.AlphaThreshold) options["alphaThreshold"] = *o.AlphaThreshold;
     if (o.Palette) options["palette"] = *o.Palette;
     if (o.Compress) options["compress"] = *o.Compress;
+    if (o.SecondGeneration) options["v2"] = *o.SecondGeneration;
+    if (o.FirstPage) options["firstPage"] = *o.FirstPage;
 
     TJson cycles = TJson::array();
     for (const std::vector<TDescribedFrame>& frames : Description.Cycles) {

@@ -3,7 +3,7 @@
 // it by hand, scripts write it, and the builder window keeps its state in it:
 //
 //   {"options": {"colors": 256, "dither": false, "shadow": false, "alphaThreshold": 128,
-//                "palette": "game.pal", "compress": false},
+//                "palette": "game.pal", "compress": false, "v2": false, "firstPage": 1000},
 //    "cycles": [{"frames": [{"image": "walk/1.png", "center": {"x": 20, "y": 70}},
 //                           {"image": "atlas.png", "rect": {"x": 0, "y": 0, "w": 32, "h": 48},
 //                            "center": {"x": 16, "y": 44}}]},
@@ -30,6 +30,8 @@ struct TDescribedOptions {
     std::optional<uint32_t> AlphaThreshold{};  // 0 to 255
     std::optional<std::string> Palette{};  // a palette file, relative to the description
     std::optional<bool> Compress{};
+    std::optional<bool> SecondGeneration{};  // "v2": a BAM V2 on texture pages
+    std::optional<uint32_t> FirstPage{};     // "firstPage": a BAM V2's first page number, 0 to 9999
 
     bool operator==(const TDescribedOptions&) const = default;
 };
@@ -65,7 +67,7 @@ bool IsDescription(std::string_view Text);
 
 // The description in Text. Raises EFormatError, naming the value at fault, for text
 // that is not JSON, a key missing or of the wrong kind, "colors" outside 2 to 256,
-// "alphaThreshold" outside 0 to 255, a rectangle of zero width or height, a hot spot
+// "alphaThreshold" outside 0 to 255, "firstPage" past 9999, a rectangle of zero width or height, a hot spot
 // outside 32 signed bits, more cycles or frames than a BAM holds, an image or palette
 // path that is empty, absolute, or climbs out of the description's folder ("..").
 // Keys it does not know are let be.

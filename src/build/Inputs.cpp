@@ -87,7 +87,7 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
         if (!HasVisiblePixel(picture, AlphaThreshold))
             input.Notes.push_back(Path + ": no visible pixel; written as a transparent frame of " +
                                   Text(picture.Width) + " x " + Text(picture.Height));
-        input.Frames.push_back({std::move(picture), Center.X, Center.Y});
+        input.Frames.push_back({std::move(picture), Center.X, Center.Y, Path});
         input.Cycles.front().push_back(0);
         input.Still = true;
         return input;
@@ -174,7 +174,8 @@ TInputSprite DescriptionInput(const std::string& Path, std::string_view Json) {
                 image = CropPngImage(picture, r.X, r.Y, r.Width, r.Height);
             }
             cycle.push_back(uint32_t(input.Frames.size()));
-            input.Frames.push_back({std::move(image), frame.CenterX, frame.CenterY});
+            input.Frames.push_back(
+                {std::move(image), frame.CenterX, frame.CenterY, Beside(folder, frame.Image), frame.Rect});
         }
     }
     return input;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct TInputFrame {
     TPngImage Image;  // Indexed (with its palette and transparent index), RGB or RGBA; empty for zero size
     int32_t CenterX = 0;  // hot spot, from the frame's left edge
     int32_t CenterY = 0;
+    // The picture file the frame is, or Rect of it: set for still pictures and the frames
+    // of a description, empty for frames drawn out of an animation, a sheet or a BAM.
+    std::string Source{};
+    std::optional<TDescribedRect> Rect{};
 };
 
 struct TInputSprite {

@@ -570,9 +570,9 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
             if (o->DitherOption->count()) given.Dither = true;
             if (o->ShadowOption->count()) given.Shadow = true;
             if (o->CompressOption->count()) given.Compress = true;
-            const auto secondGeneration = [&](TBuildOptions options) {
-                options.SecondGeneration = o->SecondGeneration;
-                options.FirstPage = ParsePageStart(o->FirstPage);
+            if (o->SecondGeneration) given.SecondGeneration = true;
+            given.FirstPage = ParsePageStart(o->FirstPage);
+            const auto pageOptions = [&](TBuildOptions options) {
                 options.Game = o->Game;
                 if (!o->Dxt.empty()) options.Dxt = DxtFormats.at(o->Dxt);
                 options.Quality = DxtQualities.at(o->Quality);
@@ -589,7 +589,7 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
                 const int read = Run(o->Inputs.front(), "", [&] { return picture = ReadPictureInput(o->Inputs.front()), ExitDone; });
                 if (read != ExitDone) return read;
                 return Run(o->Output, o->Output, [&] {
-                    BuildPicture(picture, secondGeneration(ChooseOptions(given, {})), o->Output, std::cout);
+                    BuildPicture(picture, pageOptions(ChooseOptions(given, {})), o->Output, std::cout);
                     return ExitDone;
                 });
             }
@@ -602,7 +602,7 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
                 if (read != ExitDone) return read;
             }
             return Run(o->Output, o->Output, [&] {
-                BuildSprite(inputs, secondGeneration(ChooseOptions(given, inputs)), o->Output, std::cout, std::cerr);
+                BuildSprite(inputs, pageOptions(ChooseOptions(given, inputs)), o->Output, std::cout, std::cerr);
                 return ExitDone;
             });
         };

@@ -32,19 +32,11 @@ bool FitsInt16(int32_t Value) { return Value >= INT16_MIN && Value <= INT16_MAX;
 // Raises EFormatError for the first fault of frame Index that a frame entry cannot hold.
 void CheckFrame(const TSpritePicture& Frame, size_t Index) {
     const std::string frame = "frame " + Text(int64_t(Index));
+    CheckBAMFrame(Frame.Width, Frame.Height, Frame.CenterX, Frame.CenterY, frame);
     const uint64_t pixels = uint64_t(Frame.Width) * Frame.Height;
-    if (Frame.Width > MaxBAMFrameSide || Frame.Height > MaxBAMFrameSide)
-        Refuse(frame + " is " + Dimensions(Frame.Width, Frame.Height) + " pixels, wider or taller than the " +
-               Text(MaxBAMFrameSide) + " a BAM frame can be");
-    if (pixels > MaxBAMPixels)
-        Refuse(frame + " of " + Dimensions(Frame.Width, Frame.Height) + " pixels is larger than the " + Text(MaxBAMPixels) +
-               " pixels a BAM frame may have");
     if (Frame.Pixels.size() != pixels)
         Refuse(frame + " holds " + Text(int64_t(Frame.Pixels.size())) + " pixels, not the " + Text(int64_t(pixels)) +
                " of its " + Dimensions(Frame.Width, Frame.Height));
-    if (!FitsInt16(Frame.CenterX) || !FitsInt16(Frame.CenterY))
-        Refuse(frame + "'s hot spot " + Text(Frame.CenterX) + ", " + Text(Frame.CenterY) +
-               " lies outside the -32768 to 32767 a BAM frame entry holds");
 }
 
 // The run-length codes of Pixels when they are shorter than the pixels themselves, else
@@ -237,6 +229,18 @@ std::vector<uint8_t> CompressedBAM(const TBamLayout& Layout) {
 }
 
 }  // namespace
+
+void CheckBAMFrame(uint64_t Width, uint64_t Height, int32_t CenterX, int32_t CenterY, const std::string& What) {
+    if (Width > MaxBAMFrameSide || Height > MaxBAMFrameSide)
+        Refuse(What + " is " + Dimensions(Width, Height) + " pixels, wider or taller than the " + Text(MaxBAMFrameSide) +
+               " a BAM frame can be");
+    if (Width * Height > MaxBAMPixels)
+        Refuse(What + " of " + Dimensions(Width, Height) + " pixels is larger than the " + Text(MaxBAMPixels) +
+               " pixels a BAM frame may have");
+    if (!FitsInt16(CenterX) || !FitsInt16(CenterY))
+        Refuse(What + "'s hot spot " + Text(CenterX) + ", " + Text(CenterY) +
+               " lies outside the -32768 to 32767 a BAM frame entry holds");
+}
 
 void WriteBAM(const TSprite& Sprite, TStream& Dest) { TBamLayout(Sprite).Write(Dest); }
 

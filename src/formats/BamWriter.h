@@ -21,6 +21,11 @@ constexpr uint32_t MaxBAMLookupEntries = 65535;  // reached by the cycles' 16-bi
 constexpr uint32_t MaxBAMFrameSide = 65535;      // a frame entry's 16-bit width and height
 constexpr uint64_t MaxBAMDataOffset = 0x7FFFFFFF;  // the 31 bits of a frame's data word
 
+// Raises EFormatError, naming What ("frame 3"), for a frame of Width x Height pixels with
+// its hot spot at CenterX, CenterY that a frame entry cannot hold: a side past
+// MaxBAMFrameSide, more than MaxBAMPixels pixels, a hot spot outside 16 signed bits.
+void CheckBAMFrame(uint64_t Width, uint64_t Height, int32_t CenterX, int32_t CenterY, const std::string& What);
+
 // Writes Sprite as a BAM ("BAM V1  ") at Dest's position. Raises EFormatError, before
 // anything is written, naming the first fault of a sprite the format cannot hold: more
 // than MaxBAMFrames frame entries, MaxBAMCycles cycles or MaxBAMLookupEntries frames

@@ -39,7 +39,9 @@ QString ExtensionOf(const QString& Mask) {
 bool TFileDialog::Execute() {
     QFileDialog dialog(FParent, QString(), QDir::currentPath());
     dialog.setAcceptMode(FMode);
-    dialog.setFileMode(FMode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(FMode != QFileDialog::AcceptOpen ? QFileDialog::AnyFile
+                       : FMultiSelect                   ? QFileDialog::ExistingFiles
+                                                        : QFileDialog::ExistingFile);
     const std::vector<TFilterItem> items = ParseFilter(FFilter);
     const QStringList filters = NameFilters(FFilter);
     dialog.setNameFilters(filters);
@@ -53,7 +55,8 @@ bool TFileDialog::Execute() {
             dialog.setDefaultSuffix(extension.isEmpty() ? FDefaultExt : extension);
         });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    FFileName = dialog.selectedFiles().front();
+    FFileNames = dialog.selectedFiles();
+    FFileName = FFileNames.front();
     FFilterIndex = int(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0)) + 1;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace kadrograf {
 
@@ -21,11 +22,14 @@ public:
     // Completes a name typed without an extension; once the user picks another file type
     // of the filter, that type's extension does, when it has a single one.
     void SetDefaultExt(const QString& Extension) { FDefaultExt = Extension; }
+    // An open dialog that takes several files at once, which FileNames then gives.
+    void SetMultiSelect(bool Value) { FMultiSelect = Value; }
     // Runs the dialog modally; true when the user chose a file, whose full path FileName
     // then gives, and the file type chosen with it FilterIndex, counted from 1 in the
     // order of the filter.
     bool Execute();
     const QString& FileName() const { return FFileName; }
+    const QStringList& FileNames() const { return FFileNames; }
     int FilterIndex() const { return FFilterIndex; }
 
 private:
@@ -33,7 +37,9 @@ private:
     QWidget* FParent;
     QString FFilter;
     QString FDefaultExt;
+    bool FMultiSelect = false;
     QString FFileName;
+    QStringList FFileNames;
     int FFilterIndex = 1;
 };
 

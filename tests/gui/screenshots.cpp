@@ -2,7 +2,9 @@
 // saves the main window as OUTDIR/screenshot-game.png (the demo game on the archive
 // page, its list filtered, the flame of the second generation on show; drawn at a device
 // pixel ratio of 2), screenshot-bam.png (a hero frame at 3x zoom), screenshot-v2.png
-// (the flame from the loose-file page) and screenshot-mos.png (the landscape). Run it on a
+// (the flame from the loose-file page), screenshot-mos.png (the landscape) and
+// screenshot-builder.png (the builder window on the hero's walk, at 3x with the onion
+// skin, the hot spot moved by a key). Run it on a
 // display (an X virtual frame buffer will do); it is not one of the tests. The viewer's
 // own settings (the zoom) go to a temporary folder, not the user's.
 #include <QCheckBox>
@@ -17,6 +19,8 @@
 
 #include <cstdio>
 
+#include "app/Builder.h"
+#include "app/BuilderCanvas.h"
 #include "app/MainUnit.h"
 #include "app/Program.h"
 #include "ui/FileCtrl.h"
@@ -36,9 +40,9 @@ bool ClickFile(const QString& Name) {
     return true;
 }
 
-bool Shoot(const QString& File) {
+bool Shoot(const QString& File, QWidget* Window = Form1) {
     QTest::qWait(200);
-    return Form1->grab().save(File);
+    return Window->grab().save(File);
 }
 
 // The window drawn as on a screen of twice the pixel density: texts at twice the
@@ -109,5 +113,17 @@ int main(int argc, char** argv) {
     Form1->FilterComboBox1->setCurrentIndex(1);
     if (!ClickFile(QStringLiteral("valley.mos"))) return 1;
     if (!Shoot(out + QStringLiteral("/screenshot-mos.png"))) return 1;
+
+    // The builder from the menu at 3x, the hero's cycles added, a walking frame on show
+    // over the one before it, its hot spot moved one pixel right
+    Form1->SetZoom(3);
+    Form1->BuildAction->trigger();
+    if (!QTest::qWaitForWindowExposed(BuilderForm)) return 1;
+    BuilderForm->AddFiles({QStringLiteral("hero.bam")});
+    BuilderForm->CycleList->setCurrentRow(0);
+    BuilderForm->FrameList->setCurrentRow(2);
+    BuilderForm->OnionSkinCheck->setChecked(true);
+    QTest::keyClick(BuilderForm->Canvas, Qt::Key_Right);
+    if (!Shoot(out + QStringLiteral("/screenshot-builder.png"), BuilderForm)) return 1;
     return failed ? 1 : 0;
 }

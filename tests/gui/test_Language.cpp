@@ -30,6 +30,7 @@
 #include "MainWindowFixture.h"
 #include "app/About.h"
 #include "app/Animation.h"
+#include "app/Builder.h"
 #include "app/MainUnit.h"
 #include "app/Program.h"
 #include "app/ViewerSettings.h"
@@ -84,7 +85,7 @@ std::vector<Shown> Texts(QWidget* Window) {
     return texts;
 }
 
-std::vector<QWidget*> Windows() { return {Form1, Form2, Form3, Form4, AboutForm}; }
+std::vector<QWidget*> Windows() { return {Form1, Form2, Form3, Form4, AboutForm, BuilderForm}; }
 
 bool HasCyrillic(const QString& Text) { return Text.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))); }
 
@@ -323,7 +324,7 @@ TEST_F(Language, EveryCaptionFitsItsBoxInBothLanguages) {
         ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
 
         for (QWidget* window : {static_cast<QWidget*>(Form2), static_cast<QWidget*>(Form3),
-                                static_cast<QWidget*>(Form4)}) {
+                                static_cast<QWidget*>(Form4), static_cast<QWidget*>(BuilderForm)}) {
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
             EXPECT_EQ(CutCaptionsOfEveryPage(window), QStringList()) << in.toStdString() << ", "

@@ -1,0 +1,398 @@
+#include "app/Builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "app/BuilderCanvas.h"
+#include "build/Build.h"
+#include "export/ExportSettings.h"
+#include "formats/v2/PageCache.h"
+#include "platform/Exceptions.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+
+namespace kadrograf {
+
+TBuilderForm* BuilderForm = nullptr;
+
+namespace {
+
+constexpr int PlaybackInterval = 75;  // ms a frame when the options give no frame rate, as the viewer plays
+
+// The frame's picture shrunk into a square thumbnail, over white.
+QIcon Thumbnail(const TInputFrame& Frame) {
+    constexpr int Side = TBuilderForm::ThumbnailSide;
+    QPixmap square(Side, Side);
+    square.fill(Qt::white);
+    const QImage picture = FrameImage(Frame.Image);
+    if (!picture.isNull()) {
+        const QImage shown =
+            picture.width() > Side || picture.height() > Side ? picture.scaled(Side, Side, Qt::KeepAspectRatio) : picture;
+        QPainter painter(&square);
+        painter.drawImage((Side - shown.width()) / 2, (Side - shown.height()) / 2, shown);
+    }
+    return QIcon(square);
+}
+
+std::string Std(const QString& Text) { return Text.toStdString(); }
+
+// The notes of a build or of inputs as lines.
+QString Lines(const std::vector<std::string>& Notes) {
+    QStringList lines;
+    for (const std::string& note : Notes) lines << QString::fromStdString(note);
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Items in the order List shows them after a drag (each line's data the place its item
+// had), the lines' data renumbered to their places.
+template <typename T>
+void TakeOrder(std::vector<T>& Items, QListWidget* List) {
+    std::vector<T> ordered;
+    for (int row = 0; row < List->count(); ++row) {
+        QListWidgetItem* line = List->item(row);
+        ordered.push_back(std::move(Items.at(size_t(line->data(Qt::UserRole).toInt()))));
+        line->setData(Qt::UserRole, row);
+    }
+    Items = std::move(ordered);
+}
+
+// The local files Data carries; empty when it carries anything else.
+QStringList DroppedFiles(const QMimeData* Data) {
+    QStringList files;
+    for (const QUrl& url : Data->urls()) {
+        if (!url.isLocalFile()) return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+// A hot spot kept within what a frame entry holds.
+int32_t Clamped(int64_t Value) { return int32_t(std::clamp<int64_t>(Value, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+void TBuilderForm::Open(int Zoom) {
+    SetZoom(Zoom);
+    show();
+    raise();
+    activateWindow();
+}
+
+TDescribedOptions TBuilderForm::Options() const {
+    TDescribedOptions options{.Colors = uint32_t(ColorsSpin->value()),
+                              .Dither = DitherCheck->isChecked(),
+                              .Shadow = ShadowCheck->isChecked(),
+                              .AlphaThreshold = uint32_t(AlphaSpin->value()),
+                              .Compress = CompressCheck->isChecked(),
+                              .SecondGeneration = GenerationBox->currentIndex() == 1};
+    if (!PaletteEdit->text().isEmpty()) options.Palette = Std(PaletteEdit->text());
+    if (FirstPageSpin->value() != AutoFirstPage) options.FirstPage = uint32_t(FirstPageSpin->value());
+    return options;
+}
+
+void TBuilderForm::ShowOptions(const TDescribedOptions& Options) {
+    const TBuildOptions chosen = ChooseOptions(Options, {});
+    GenerationBox->setCurrentIndex(chosen.SecondGeneration ? 1 : 0);
+    ColorsSpin->setValue(int(chosen.Colors));
+    DitherCheck->setChecked(chosen.Dither);
+    ShadowCheck->setChecked(chosen.Shadow);
+    PaletteEdit->setText(QString::fromStdString(chosen.PaletteFile));
+    AlphaSpin->setValue(chosen.AlphaThreshold);
+    CompressCheck->setChecked(chosen.Compress);
+    FirstPageSpin->setValue(chosen.FirstPage ? int(*chosen.FirstPage) : AutoFirstPage);
+}
+
+int TBuilderForm::CycleIndex() const { return CycleList->currentRow(); }
+
+int TBuilderForm::FrameIndex() const { return CycleIndex() < 0 ? -1 : FrameList->currentRow(); }
+
+std::vector<TInputFrame>* TBuilderForm::Cycle() {
+    const int c = CycleIndex();
+    return c < 0 ? nullptr : &FProject.Cycles[size_t(c)];
+}
+
+TInputFrame* TBuilderForm::Frame() {
+    std::vector<TInputFrame>* cycle = Cycle();
+    const int f = FrameIndex();
+    return cycle && f >= 0 && size_t(f) < cycle->size() ? &(*cycle)[size_t(f)] : nullptr;
+}
+
+void TBuilderForm::ShowProject(int Cycle, int Frame) {
+    const QSignalBlocker quiet(CycleList);
+    CycleList->clear();
+    for (size_t c = 0; c < FProject.Cycles.size(); ++c) {
+        auto* line = new QListWidgetItem(CycleLine(c), CycleList);
+        line->setData(Qt::UserRole, int(c));
+    }
+    CycleList->setCurrentRow(std::min(Cycle, CycleList->count() - 1));
+    if (CycleList->currentRow() < 0 && CycleList->count() > 0) CycleList->setCurrentRow(0);
+    ShowFrames(Frame);
+}
+
+QString TBuilderForm::CycleLine(size_t Cycle) const {
+    return tr("Цикл %1: кадров %2").arg(Cycle + 1).arg(FProject.Cycles[Cycle].size());
+}
+
+void TBuilderForm::ShowFrames(int Frame) {
+    const QSignalBlocker quiet(FrameList);
+    FrameList->clear();
+    if (const std::vector<TInputFrame>* cycle = Cycle())
+        for (size_t f = 0; f < cycle->size(); ++f) {
+            auto* item = new QListWidgetItem(Thumbnail((*cycle)[f]), QString::number(f + 1), FrameList);
+            item->setData(Qt::UserRole, int(f));
+        }
+    if (FrameList->count() > 0) FrameList->setCurrentRow(std::clamp(Frame, 0, FrameList->count() - 1));
+    ShowFrame();
+}
+
+void TBuilderForm::ShowFrame() {
+    const TInputFrame* frame = Frame();
+    const std::vector<TInputFrame>* cycle = Cycle();
+    const TInputFrame* under = nullptr;
+    if (frame && OnionSkinCheck->isChecked() && cycle->size() > 1)
+        under = &(*cycle)[(size_t(FrameIndex()) + cycle->size() - 1) % cycle->size()];
+    Canvas->ShowFrame(frame, under);
+    HotSpotLabel->setText(frame ? tr("Точка привязки: %1, %2").arg(frame->CenterX).arg(frame->CenterY) : QString());
+    for (QWidget* needsFrame : std::initializer_list<QWidget*>{RemoveFrameButton, DuplicateFrameButton,
+                                                                FrameEarlierButton, FrameLaterButton, ApplyToCycleButton})
+        needsFrame->setEnabled(frame != nullptr);
+    for (QWidget* needsCycle : std::initializer_list<QWidget*>{RemoveCycleButton, CycleUpButton, CycleDownButton})
+        needsCycle->setEnabled(cycle != nullptr);
+}
+
+void TBuilderForm::AddFiles(const QStringList& Paths) {
+    TProject next = FProject;
+    int cycle = std::max(CycleIndex(), 0), frame = FrameIndex();
+    std::vector<std::string> notes;
+    for (const QString& path : Paths) {
+        const std::string name = Std(QFileInfo(path).fileName());
+        try {
+            TInputSprite input = ReadInputFile(Std(path), {}, uint8_t(AlphaSpin->value()));
+            notes.insert(notes.end(), input.Notes.begin(), input.Notes.end());
+            if (input.Cycles.size() == 1) {
+                if (next.Cycles.empty()) next.Cycles.emplace_back();
+                std::vector<TInputFrame>& frames = next.Cycles[size_t(cycle)];
+                for (const uint32_t f : input.Cycles.front()) frames.push_back(input.Frames[f]);
+                frame = int(frames.size()) - 1;
+            } else {
+                for (const std::vector<uint32_t>& numbers : input.Cycles) {
+                    std::vector<TInputFrame>& frames = next.Cycles.emplace_back();
+                    for (const uint32_t f : numbers) frames.push_back(input.Frames[f]);
+                }
+                cycle = int(next.Cycles.size()) - 1;
+                frame = 0;
+            }
+            CheckProject(next);
+        } catch (const Exception& e) {
+            throw Exception(name + ": " + e.Message());
+        }
+    }
+    FProject = std::move(next);
+    ShowProject(cycle, frame);
+    StatusLabel->setText(Lines(notes));
+}
+
+void TBuilderForm::AddFramesClick() {
+    if (FramesDialog->Execute()) AddFiles(FramesDialog->FileNames());
+}
+
+void TBuilderForm::RemoveFrameClick() {
+    if (!Frame()) return;
+    Cycle()->erase(Cycle()->begin() + FrameIndex());
+    ShowProject(CycleIndex(), FrameIndex());
+}
+
+void TBuilderForm::DuplicateFrameClick() {
+    if (!Frame()) return;
+    TProject next = FProject;
+    std::vector<TInputFrame>& frames = next.Cycles[size_t(CycleIndex())];
+    frames.insert(frames.begin() + FrameIndex() + 1, frames[size_t(FrameIndex())]);
+    CheckProject(next);
+    FProject = std::move(next);
+    ShowProject(CycleIndex(), FrameIndex() + 1);
+}
+
+void TBuilderForm::MoveFrame(int Direction) {
+    const int from = FrameIndex(), to = from + Direction;
+    if (!Frame() || to < 0 || size_t(to) >= Cycle()->size()) return;
+    std::swap((*Cycle())[size_t(from)], (*Cycle())[size_t(to)]);
+    ShowFrames(to);
+}
+
+void TBuilderForm::TakeFrameOrder() {
+    std::vector<TInputFrame>* cycle = Cycle();
+    if (!cycle) return;
+    TakeOrder(*cycle, FrameList);
+    for (int row = 0; row < FrameList->count(); ++row) FrameList->item(row)->setText(QString::number(row + 1));
+    ShowFrame();
+}
+
+void TBuilderForm::TakeCycleOrder() {
+    TakeOrder(FProject.Cycles, CycleList);
+    for (int row = 0; row < CycleList->count(); ++row) CycleList->item(row)->setText(CycleLine(size_t(row)));
+    ShowFrames(0);
+}
+
+void TBuilderForm::AddCycleClick() {
+    TProject next = FProject;
+    next.Cycles.emplace_back();
+    CheckProject(next);
+    FProject = std::move(next);
+    ShowProject(int(FProject.Cycles.size()) - 1, 0);
+}
+
+void TBuilderForm::RemoveCycleClick() {
+    if (!Cycle()) return;
+    FProject.Cycles.erase(FProject.Cycles.begin() + CycleIndex());
+    ShowProject(CycleIndex(), 0);
+}
+
+void TBuilderForm::MoveCycle(int Direction) {
+    const int from = CycleIndex(), to = from + Direction;
+    if (from < 0 || to < 0 || size_t(to) >= FProject.Cycles.size()) return;
+    std::swap(FProject.Cycles[size_t(from)], FProject.Cycles[size_t(to)]);
+    ShowProject(to, FrameIndex());
+}
+
+void TBuilderForm::SetHotSpot(int X, int Y) {
+    TInputFrame* frame = Frame();
+    if (!frame) return;
+    frame->CenterX = Clamped(X);
+    frame->CenterY = Clamped(Y);
+    ShowFrame();
+}
+
+void TBuilderForm::StepHotSpot(int DX, int DY) {
+    if (const TInputFrame* frame = Frame()) SetHotSpot(frame->CenterX + DX, frame->CenterY + DY);
+}
+
+void TBuilderForm::ApplyToCycleClick() {
+    const TInputFrame* shown = Frame();
+    if (!shown) return;
+    const int32_t x = shown->CenterX, y = shown->CenterY;
+    for (TInputFrame& frame : *Cycle()) {
+        frame.CenterX = x;
+        frame.CenterY = y;
+    }
+    ShowFrame();
+}
+
+void TBuilderForm::PlayClick() {
+    if (!PlayButton->isChecked()) {
+        PreviewTimer->stop();
+        return;
+    }
+    const int rate = CurrentSettings.FramesPerSecond;
+    PreviewTimer->start(rate > 0 ? 1000 / rate : PlaybackInterval);
+}
+
+void TBuilderForm::PreviewTimerTimer() {
+    if (FrameList->count() == 0) return;
+    FrameList->setCurrentRow((FrameList->currentRow() + 1) % FrameList->count());
+}
+
+void TBuilderForm::PaletteClick() {
+    if (PaletteDialog->Execute()) PaletteEdit->setText(PaletteDialog->FileName());
+}
+
+void TBuilderForm::SaveBam(const QString& FileName) {
+    const TBuildOptions options = ChooseOptions(Options(), {});
+    const TBuildReport report = BuildBAM({ProjectInput(FProject)}, options, Std(FileName));
+    QString text = tr("%1: кадров %2, циклов %3").arg(QFileInfo(FileName).fileName()).arg(report.Frames).arg(report.Cycles);
+    if (!report.Pages.empty())
+        text += QLatin1Char('\n') + tr("страниц PVRZ: %1, первая %2")
+                                         .arg(report.Pages.size())
+                                         .arg(QString::fromStdString(PageFileName(report.Pages.front())));
+    if (!report.Notes.empty()) text += QLatin1Char('\n') + Lines(report.Notes);
+    StatusLabel->setText(text);
+}
+
+void TBuilderForm::SaveClick() {
+    if (SaveDialog->Execute()) SaveBam(SaveDialog->FileName());
+}
+
+void TBuilderForm::SaveProjectFile(const QString& FileName) {
+    TProject saved{.Options = Options(), .Cycles = FProject.Cycles};
+    SaveProject(saved, Std(FileName));
+    FProject.Cycles = std::move(saved.Cycles);  // the frames saved as files of their own are those files now
+    StatusLabel->setText(tr("Проект сохранён: %1").arg(QFileInfo(FileName).fileName()));
+}
+
+void TBuilderForm::SaveProjectClick() {
+    if (SaveProjectDialog->Execute()) SaveProjectFile(SaveProjectDialog->FileName());
+}
+
+void TBuilderForm::OpenProject(const QString& FileName) {
+    TProject project = ReadProject(Std(FileName));
+    CheckProject(project);
+    ShowOptions(project.Options);
+    FProject = std::move(project);
+    ShowProject(0, 0);
+    StatusLabel->clear();
+}
+
+void TBuilderForm::OpenProjectClick() {
+    if (OpenProjectDialog->Execute()) OpenProject(OpenProjectDialog->FileName());
+}
+
+void TBuilderForm::SetZoom(int Zoom) {
+    const int index = ZoomBox->findData(Zoom);
+    if (index < 0) return;
+    ZoomBox->setCurrentIndex(index);
+    Canvas->SetZoom(Zoom);
+}
+
+void TBuilderForm::ShowTexts() {
+    FirstPageSpin->setSpecialValueText(tr("авто"));
+    ShowProject(CycleIndex(), FrameIndex());
+}
+
+void TBuilderForm::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::LanguageChange) ShowTexts();
+    QWidget::changeEvent(Event);
+}
+
+bool TBuilderForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() != QEvent::KeyPress) return QWidget::eventFilter(Watched, Event);
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    const bool alt = key->modifiers() == Qt::AltModifier;
+    bool done = true;
+    if (Watched == FrameList && alt && key->key() == Qt::Key_Left) RunHandler([this] { MoveFrame(-1); });
+    else if (Watched == FrameList && alt && key->key() == Qt::Key_Right) RunHandler([this] { MoveFrame(1); });
+    else if (Watched == FrameList && key->key() == Qt::Key_Delete) RunHandler([this] { RemoveFrameClick(); });
+    else if (Watched == CycleList && alt && key->key() == Qt::Key_Up) RunHandler([this] { MoveCycle(-1); });
+    else if (Watched == CycleList && alt && key->key() == Qt::Key_Down) RunHandler([this] { MoveCycle(1); });
+    else if (Watched == CycleList && key->key() == Qt::Key_Delete) RunHandler([this] { RemoveCycleClick(); });
+    else done = false;
+    return done || QWidget::eventFilter(Watched, Event);
+}
+
+void TBuilderForm::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!DroppedFiles(Event->mimeData()).isEmpty()) Event->acceptProposedAction();
+}
+
+void TBuilderForm::dropEvent(QDropEvent* Event) {
+    const QStringList files = DroppedFiles(Event->mimeData());
+    if (files.isEmpty()) return;
+    Event->acceptProposedAction();
+    RunHandler([this, &files] { AddFiles(files); });
+}
+
+}  // namespace kadrograf

@@ -1,0 +1,158 @@
+// TBuilderForm, "Собрать BAM": a BAM assembled from picture files in a window. Cycles and
+// the chosen cycle's frames as small pictures, the frame on show with its hot spot set by
+// a click or the arrow keys, an onion skin and a preview, the build's options, and the
+// BAM saved through the core's builder. Its state is a project (build/Project.h), saved
+// and opened as a description.
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+#include "build/Project.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QTimer;
+
+namespace kadrograf {
+
+class TBuilderCanvas;
+class TFileDialog;
+
+class TBuilderForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TBuilderForm(QWidget* Parent = nullptr);
+
+    static constexpr int ThumbnailSide = 48;  // the frame list's pictures
+    static constexpr int AutoFirstPage = -1;  // FirstPageSpin's value for the first free run
+
+    // ---- controls; each one's objectName is its member name ----
+    QListWidget* CycleList = nullptr;  // a line a cycle
+    QPushButton* AddCycleButton = nullptr;
+    QPushButton* RemoveCycleButton = nullptr;
+    QPushButton* CycleUpButton = nullptr;
+    QPushButton* CycleDownButton = nullptr;
+    QListWidget* FrameList = nullptr;  // the chosen cycle's frames, dragged to reorder
+    QPushButton* AddFramesButton = nullptr;
+    QPushButton* RemoveFrameButton = nullptr;
+    QPushButton* DuplicateFrameButton = nullptr;
+    QPushButton* FrameEarlierButton = nullptr;
+    QPushButton* FrameLaterButton = nullptr;
+    QScrollArea* CanvasScroll = nullptr;
+    TBuilderCanvas* Canvas = nullptr;
+    QComboBox* ZoomBox = nullptr;  // one item a zoom step, its data the step
+    QLabel* HotSpotLabel = nullptr;
+    QPushButton* ApplyToCycleButton = nullptr;
+    QCheckBox* OnionSkinCheck = nullptr;
+    QPushButton* PlayButton = nullptr;  // checked while the cycle plays
+    QGroupBox* OptionsGroup = nullptr;
+    QComboBox* GenerationBox = nullptr;  // "BAM V1", "BAM V2"
+    QSpinBox* ColorsSpin = nullptr;
+    QCheckBox* DitherCheck = nullptr;
+    QCheckBox* ShadowCheck = nullptr;
+    QLineEdit* PaletteEdit = nullptr;  // a fixed palette's file; empty for none
+    QPushButton* PaletteButton = nullptr;
+    QSpinBox* AlphaSpin = nullptr;
+    QCheckBox* CompressCheck = nullptr;
+    QSpinBox* FirstPageSpin = nullptr;  // its lowest value: the first free run
+    QPushButton* OpenProjectButton = nullptr;
+    QPushButton* SaveProjectButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QLabel* StatusLabel = nullptr;  // what the last build or addition has to tell
+    TFileDialog* FramesDialog = nullptr;
+    TFileDialog* PaletteDialog = nullptr;
+    TFileDialog* OpenProjectDialog = nullptr;
+    TFileDialog* SaveProjectDialog = nullptr;
+    TFileDialog* SaveDialog = nullptr;
+    QTimer* PreviewTimer = nullptr;
+
+    // Shows the window at Zoom, in front.
+    void Open(int Zoom);
+
+    // The cycles made so far and the options as the controls set them.
+    const std::vector<std::vector<TInputFrame>>& Cycles() const { return FProject.Cycles; }
+    TDescribedOptions Options() const;
+    // The cycle and frame on show; -1 for none.
+    int CycleIndex() const;
+    int FrameIndex() const;
+
+    // ---- handlers ----
+    // Reads every file of Paths and adds their frames: those of a file of one cycle to
+    // the chosen cycle, the cycles of one of more as cycles of their own. A file that
+    // cannot be read, or a frame past what a BAM holds, is refused naming the file, and
+    // leaves the window as it was.
+    void AddFiles(const QStringList& Paths);
+    void AddFramesClick();
+    void RemoveFrameClick();
+    void DuplicateFrameClick();
+    // Moves the frame on show one place earlier (-1) or later (+1) in its cycle.
+    void MoveFrame(int Direction);
+    void AddCycleClick();
+    void RemoveCycleClick();
+    void MoveCycle(int Direction);
+    // Puts the hot spot of the frame on show at X, Y, or moves it by DX, DY.
+    void SetHotSpot(int X, int Y);
+    void StepHotSpot(int DX, int DY);
+    void ApplyToCycleClick();
+    void PlayClick();
+    void PreviewTimerTimer();
+    void PaletteClick();
+    // Builds the BAM FileName (and its pages) through the core, atomically.
+    void SaveBam(const QString& FileName);
+    void SaveClick();
+    void SaveProjectFile(const QString& FileName);
+    void SaveProjectClick();
+    void OpenProject(const QString& FileName);
+    void OpenProjectClick();
+    void SetZoom(int Zoom);
+
+protected:
+    // The texts made from the state follow the language.
+    void changeEvent(QEvent* Event) override;
+    // Alt + arrows on the lists reorder, Delete removes.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Files dropped on the window are added as AddFiles adds them.
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    // Layout, in BuilderLayout.cpp
+    QWidget* BuildCycles();
+    QWidget* BuildFrames();
+    QWidget* BuildView();
+    QWidget* BuildOptions();
+    QWidget* BuildCommands();
+    void ConnectHandlers();
+
+    std::vector<TInputFrame>* Cycle();
+    TInputFrame* Frame();
+    // The lists, the frame and the texts made from the state shown anew; Cycle and Frame
+    // chosen (clamped to what there is).
+    void ShowProject(int Cycle, int Frame);
+    void ShowFrames(int Frame);
+    void ShowFrame();
+    void ShowOptions(const TDescribedOptions& Options);
+    // The texts made at run time, in the language in force.
+    void ShowTexts();
+    // The order of the chosen cycle's frames, or of the cycles, taken from its list after a drag.
+    void TakeFrameOrder();
+    void TakeCycleOrder();
+    // The cycle list's line of cycle Cycle.
+    QString CycleLine(size_t Cycle) const;
+
+    TProject FProject;
+};
+
+extern TBuilderForm* BuilderForm;
+
+}  // namespace kadrograf

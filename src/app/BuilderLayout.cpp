@@ -1,0 +1,254 @@
+// TBuilderForm's controls: the cycles, the frames, the frame on show with its tools, the
+// options and the commands, laid out, and the handlers connected to them.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/Builder.h"
+#include "app/BuilderCanvas.h"
+#include "app/ViewerSettings.h"
+#include "colour/Pixels.h"
+#include "formats/v2/PageCache.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/Translation.h"
+
+namespace kadrograf {
+
+namespace {
+
+template <typename T>
+T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QString::fromLatin1(Name));
+    return Widget;
+}
+
+QPushButton* Button(const char* Name, const char* Caption) {
+    auto* button = SetCaption<TBuilderForm>(Named(new QPushButton, Name), Caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLabel* Label(const char* Name, const char* Caption) {
+    return SetCaption<TBuilderForm>(Named(new QLabel, Name), Caption);
+}
+
+QCheckBox* Check(const char* Name, const char* Caption) {
+    return SetCaption<TBuilderForm>(Named(new QCheckBox, Name), Caption);
+}
+
+QSpinBox* Spin(const char* Name, int Low, int High, int Value) {
+    auto* spin = Named(new QSpinBox, Name);
+    spin->setRange(Low, High);
+    spin->setValue(Value);
+    return spin;
+}
+
+
+}  // namespace
+
+TBuilderForm::TBuilderForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
+    // The window: frames dropped on it are added
+    setObjectName(QStringLiteral("BuilderForm"));
+    SetCaption<TBuilderForm>(this, QT_TR_NOOP("Собрать BAM"));
+    setFont(FormFont());
+    setAcceptDrops(true);
+    resize(860, 560);
+
+    // Cycles on the left; the frames above the frame on show; the options on the right
+    auto* columns = new QHBoxLayout(this);
+    columns->addWidget(BuildCycles());
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(BuildFrames());
+    middle->addWidget(BuildView(), 1);
+    columns->addLayout(middle, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(BuildOptions());
+    right->addWidget(BuildCommands());
+    right->addStretch();
+    columns->addLayout(right);
+
+    // Dialogs and the preview's timer
+    FramesDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "FramesDialog");
+    SetCaption<TBuilderForm>(FramesDialog, QT_TR_NOOP("Кадры (*.png *.bmp *.gif *.json *.bam)|*.png;*.bmp;*.gif;*.json;*.bam|Все файлы|*"));
+    FramesDialog->SetMultiSelect(true);
+    PaletteDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "PaletteDialog");
+    SetCaption<TBuilderForm>(PaletteDialog, QT_TR_NOOP("Палитры (*.pal *.act *.bam *.png *.bmp)|*.pal;*.act;*.bam;*.png;*.bmp|Все файлы|*"));
+    OpenProjectDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenProjectDialog");
+    SetCaption<TBuilderForm>(OpenProjectDialog, QT_TR_NOOP("Проекты BAM (*.json)|*.json"));
+    SaveProjectDialog = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveProjectDialog");
+    SetCaption<TBuilderForm>(SaveProjectDialog, QT_TR_NOOP("Проекты BAM (*.json)|*.json"));
+    SaveProjectDialog->SetDefaultExt(QStringLiteral("json"));
+    SaveDialog = Named(new TFileDialog(QFileDialog::AcceptSave, this), "SaveDialog");
+    SetCaption<TBuilderForm>(SaveDialog, QT_TR_NOOP("Изображения BAM (*.bam)|*.bam"));
+    SaveDialog->SetDefaultExt(QStringLiteral("bam"));
+    PreviewTimer = Named(new QTimer(this), "PreviewTimer");
+
+    ConnectHandlers();
+    ShowTexts();
+}
+
+QWidget* TBuilderForm::BuildCycles() {
+    auto* box = Named(new QWidget, "CyclePanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Label("CycleLabel", QT_TR_NOOP("Циклы:")));
+    CycleList = Named(new QListWidget, "CycleList");
+    CycleList->setFixedWidth(150);
+    CycleList->setDragDropMode(QAbstractItemView::InternalMove);
+    layout->addWidget(CycleList, 1);
+    AddCycleButton = Button("AddCycleButton", QT_TR_NOOP("Добавить цикл"));
+    RemoveCycleButton = Button("RemoveCycleButton", QT_TR_NOOP("Удалить цикл"));
+    CycleUpButton = Button("CycleUpButton", QT_TR_NOOP("Выше"));
+    CycleDownButton = Button("CycleDownButton", QT_TR_NOOP("Ниже"));
+    for (QPushButton* button : {AddCycleButton, RemoveCycleButton, CycleUpButton, CycleDownButton})
+        layout->addWidget(button);
+    return box;
+}
+
+QWidget* TBuilderForm::BuildFrames() {
+    auto* box = Named(new QWidget, "FramePanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    FrameList = Named(new QListWidget, "FrameList");
+    FrameList->setFlow(QListView::LeftToRight);
+    FrameList->setWrapping(false);
+    FrameList->setDragDropMode(QAbstractItemView::InternalMove);
+    FrameList->setIconSize(QSize(ThumbnailSide, ThumbnailSide));
+    FrameList->setFixedHeight(ThumbnailSide + 48);
+    layout->addWidget(FrameList);
+    auto* buttons = new QHBoxLayout;
+    AddFramesButton = Button("AddFramesButton", QT_TR_NOOP("Добавить кадры..."));
+    RemoveFrameButton = Button("RemoveFrameButton", QT_TR_NOOP("Удалить кадр"));
+    DuplicateFrameButton = Button("DuplicateFrameButton", QT_TR_NOOP("Повторить кадр"));
+    FrameEarlierButton = Button("FrameEarlierButton", QT_TR_NOOP("Раньше"));
+    FrameLaterButton = Button("FrameLaterButton", QT_TR_NOOP("Позже"));
+    for (QPushButton* button : {AddFramesButton, RemoveFrameButton, DuplicateFrameButton, FrameEarlierButton, FrameLaterButton})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return box;
+}
+
+QWidget* TBuilderForm::BuildView() {
+    auto* box = Named(new QWidget, "ViewPanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CanvasScroll = Named(new QScrollArea, "CanvasScroll");
+    CanvasScroll->setAlignment(Qt::AlignCenter);
+    Canvas = Named(new TBuilderCanvas, "Canvas");
+    CanvasScroll->setWidget(Canvas);
+    layout->addWidget(CanvasScroll, 1);
+    auto* tools = new QHBoxLayout;
+    ZoomBox = Named(new QComboBox, "ZoomBox");
+    for (const int step : ZoomSteps) ZoomBox->addItem(QStringLiteral("%1x").arg(step), step);
+    HotSpotLabel = Named(new QLabel, "HotSpotLabel");
+    HotSpotLabel->setMinimumWidth(150);
+    ApplyToCycleButton = Button("ApplyToCycleButton", QT_TR_NOOP("Применить ко всем кадрам цикла"));
+    OnionSkinCheck = Check("OnionSkinCheck", QT_TR_NOOP("Калька (предыдущий кадр)"));
+    PlayButton = Button("PlayButton", QT_TR_NOOP("Проиграть"));
+    PlayButton->setCheckable(true);
+    for (QWidget* tool : std::initializer_list<QWidget*>{ZoomBox, HotSpotLabel, ApplyToCycleButton, OnionSkinCheck, PlayButton})
+        tools->addWidget(tool);
+    tools->addStretch();
+    layout->addLayout(tools);
+    return box;
+}
+
+QWidget* TBuilderForm::BuildOptions() {
+    OptionsGroup = SetCaption<TBuilderForm>(Named(new QGroupBox, "OptionsGroup"), QT_TR_NOOP("Параметры BAM"));
+    auto* form = new QFormLayout(OptionsGroup);
+    GenerationBox = Named(new QComboBox, "GenerationBox");
+    GenerationBox->addItems({QStringLiteral("BAM V1"), QStringLiteral("BAM V2")});
+    form->addRow(Label("GenerationLabel", QT_TR_NOOP("Формат:")), GenerationBox);
+    ColorsSpin = Spin("ColorsSpin", 2, 256, 256);
+    form->addRow(Label("ColorsLabel", QT_TR_NOOP("Цветов:")), ColorsSpin);
+    DitherCheck = Check("DitherCheck", QT_TR_NOOP("Дизеринг"));
+    form->addRow(DitherCheck);
+    ShadowCheck = Check("ShadowCheck", QT_TR_NOOP("Тень в индексе 1"));
+    form->addRow(ShadowCheck);
+    auto* palette = new QHBoxLayout;
+    PaletteEdit = Named(new QLineEdit, "PaletteEdit");
+    SetCaption<TBuilderForm>(PaletteEdit, QT_TR_NOOP("своя"));
+    PaletteButton = Named(new QPushButton(QStringLiteral("...")), "PaletteButton");
+    PaletteButton->setFixedWidth(28);
+    palette->addWidget(PaletteEdit);
+    palette->addWidget(PaletteButton);
+    form->addRow(Label("PaletteLabel", QT_TR_NOOP("Палитра:")), palette);
+    AlphaSpin = Spin("AlphaSpin", 0, 255, DefaultAlphaThreshold);
+    form->addRow(Label("AlphaLabel", QT_TR_NOOP("Порог прозрачности:")), AlphaSpin);
+    CompressCheck = Check("CompressCheck", QT_TR_NOOP("Сжатый (BAMC)"));
+    form->addRow(CompressCheck);
+    FirstPageSpin = Spin("FirstPageSpin", AutoFirstPage, int(MaxPageNumber), AutoFirstPage);
+    form->addRow(Label("FirstPageLabel", QT_TR_NOOP("Первая страница:")), FirstPageSpin);
+    return OptionsGroup;
+}
+
+QWidget* TBuilderForm::BuildCommands() {
+    auto* box = Named(new QWidget, "CommandPanel");
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    OpenProjectButton = Button("OpenProjectButton", QT_TR_NOOP("Открыть проект..."));
+    SaveProjectButton = Button("SaveProjectButton", QT_TR_NOOP("Сохранить проект..."));
+    SaveButton = Button("SaveButton", QT_TR_NOOP("Сохранить..."));
+    for (QPushButton* button : {OpenProjectButton, SaveProjectButton, SaveButton}) layout->addWidget(button);
+    StatusLabel = Named(new QLabel, "StatusLabel");
+    StatusLabel->setWordWrap(true);
+    StatusLabel->setMaximumWidth(260);
+    layout->addWidget(StatusLabel);
+    return box;
+}
+
+void TBuilderForm::ConnectHandlers() {
+    const auto click = [this](QPushButton* Button, void (TBuilderForm::*Method)()) {
+        connect(Button, &QPushButton::clicked, this, Handler(this, Method));
+    };
+    click(AddCycleButton, &TBuilderForm::AddCycleClick);
+    click(RemoveCycleButton, &TBuilderForm::RemoveCycleClick);
+    connect(CycleUpButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveCycle(-1); }); });
+    connect(CycleDownButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveCycle(1); }); });
+    click(AddFramesButton, &TBuilderForm::AddFramesClick);
+    click(RemoveFrameButton, &TBuilderForm::RemoveFrameClick);
+    click(DuplicateFrameButton, &TBuilderForm::DuplicateFrameClick);
+    connect(FrameEarlierButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveFrame(-1); }); });
+    connect(FrameLaterButton, &QPushButton::clicked, this, [this] { RunHandler([this] { MoveFrame(1); }); });
+    click(ApplyToCycleButton, &TBuilderForm::ApplyToCycleClick);
+    click(PlayButton, &TBuilderForm::PlayClick);
+    click(PaletteButton, &TBuilderForm::PaletteClick);
+    click(OpenProjectButton, &TBuilderForm::OpenProjectClick);
+    click(SaveProjectButton, &TBuilderForm::SaveProjectClick);
+    click(SaveButton, &TBuilderForm::SaveClick);
+    connect(PreviewTimer, &QTimer::timeout, this, Handler(this, &TBuilderForm::PreviewTimerTimer));
+
+    // The lists choose what is on show; a drag reorders
+    connect(CycleList, &QListWidget::currentRowChanged, this, [this](int Row) { RunHandler([this, Row] {
+                if (Row >= 0) ShowFrames(0);
+            }); });
+    connect(FrameList, &QListWidget::currentRowChanged, this, Handler(this, &TBuilderForm::ShowFrame));
+    connect(FrameList->model(), &QAbstractItemModel::rowsMoved, this, Handler(this, &TBuilderForm::TakeFrameOrder));
+    connect(CycleList->model(), &QAbstractItemModel::rowsMoved, this, Handler(this, &TBuilderForm::TakeCycleOrder));
+    for (QListWidget* list : {CycleList, FrameList}) list->installEventFilter(this);
+
+    // The frame on show
+    connect(Canvas, &TBuilderCanvas::PixelClicked, this, [this](int X, int Y) { RunHandler([=, this] { SetHotSpot(X, Y); }); });
+    connect(Canvas, &TBuilderCanvas::StepPressed, this, [this](int DX, int DY) { RunHandler([=, this] { StepHotSpot(DX, DY); }); });
+    connect(OnionSkinCheck, &QCheckBox::toggled, this, Handler(this, &TBuilderForm::ShowFrame));
+    connect(ZoomBox, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { SetZoom(ZoomBox->currentData().toInt()); }); });
+    connect(GenerationBox, &QComboBox::currentIndexChanged, this, [this](int Generation) {
+        FirstPageSpin->setEnabled(Generation == 1);
+    });
+    FirstPageSpin->setEnabled(false);
+}
+
+
+}  // namespace kadrograf

@@ -1,0 +1,110 @@
+#include "build/Project.h"
+
+#include <filesystem>
+
+#include "colour/Pixels.h"
+#include "export/PngWriting.h"
+#include "formats/BamWriter.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(uint64_t Value) { return std::to_string(Value); }
+
+// File's path from Folder written with "/", or nothing when it lies outside the folder.
+std::optional<std::string> InsideFolder(const fs::path& Folder, const std::string& File) {
+    const fs::path relative = fs::absolute(File).lexically_normal().lexically_relative(Folder);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    return relative.generic_string();
+}
+
+// Saves Frame's picture as the first free NAME-frames/N.png beside Description and makes
+// it the frame's file.
+void SaveFramePicture(TInputFrame& Frame, const fs::path& Description) {
+    if (Frame.Image.Empty())
+        throw EInvalidGraphicOperation("a frame of " + Text(Frame.Image.Width) + " x " + Text(Frame.Image.Height) +
+                                       " pixels cannot be kept in a picture file of its own");
+    const fs::path folder = Description.parent_path() / (Description.stem().string() + "-frames");
+    fs::create_directories(folder);
+    fs::path file;
+    for (uint64_t n = 1; fs::exists(file = folder / (Text(n) + ".png")); ++n) {
+    }
+    SavePng(Frame.Image, file.string());
+    Frame.Source = file.string();
+    Frame.Rect.reset();
+}
+
+}  // namespace
+
+void CheckProject(const TProject& Project) {
+    if (Project.Cycles.size() > MaxBAMCycles)
+        throw EFormatError(Text(Project.Cycles.size()) + " cycles: a BAM holds at most " + Text(MaxBAMCycles));
+    uint64_t listed = 0;
+    for (size_t c = 0; c < Project.Cycles.size(); ++c) {
+        const std::vector<TInputFrame>& frames = Project.Cycles[c];
+        for (size_t f = 0; f < frames.size(); ++f)
+            CheckBAMFrame(frames[f].Image.Width, frames[f].Image.Height, frames[f].CenterX, frames[f].CenterY,
+                          "cycle " + Text(c + 1) + " frame " + Text(f + 1));
+        listed += frames.size();
+    }
+    if (listed > MaxBAMLookupEntries)
+        throw EFormatError(Text(listed) + " frames in the cycles: a BAM lists at most " + Text(MaxBAMLookupEntries));
+}
+
+TProject ReadProject(const std::string& Path) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(Path, MaxDescriptionBytes, "A description");
+    if (!IsDescription(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        throw EFormatError(Path + ": not a description of a BAM (an object with \"cycles\")");
+    TInputSprite input = ReadInputFile(Path, {}, DefaultAlphaThreshold);
+    TProject project{.Options = input.Options, .Cycles = {}};
+    for (const std::vector<uint32_t>& cycle : input.Cycles) {
+        std::vector<TInputFrame>& frames = project.Cycles.emplace_back();
+        for (const uint32_t f : cycle) frames.push_back(std::move(input.Frames[f]));
+    }
+    return project;
+}
+
+void SaveProject(TProject& Project, const std::string& Path) {
+    const fs::path description = fs::absolute(Path).lexically_normal();
+    const fs::path folder = description.parent_path();
+    TDescription saved{.Options = Project.Options};
+    if (Project.Options.Palette) {
+        saved.Options.Palette = InsideFolder(folder, *Project.Options.Palette);
+        if (!saved.Options.Palette)
+            throw EFormatError("the palette " + *Project.Options.Palette + " lies outside the folder of " + Path +
+                               "; put it beside the project");
+    }
+    for (std::vector<TInputFrame>& frames : Project.Cycles) {
+        std::vector<TDescribedFrame>& described = saved.Cycles.emplace_back();
+        for (TInputFrame& frame : frames) {
+            std::optional<std::string> image;
+            if (!frame.Source.empty()) image = InsideFolder(folder, frame.Source);
+            if (!image) {
+                SaveFramePicture(frame, description);
+                image = InsideFolder(folder, frame.Source);
+            }
+            described.push_back({*image, frame.Rect, frame.CenterX, frame.CenterY});
+        }
+    }
+    const std::string text = DescriptionJson(saved);
+    WriteFileAtomic(Path, [&](TStream& Out) { Out.WriteBuffer(text.data(), text.size()); });
+}
+
+TInputSprite ProjectInput(const TProject& Project) {
+    TInputSprite input;
+    for (const std::vector<TInputFrame>& frames : Project.Cycles) {
+        std::vector<uint32_t>& cycle = input.Cycles.emplace_back();
+        for (const TInputFrame& frame : frames) {
+            cycle.push_back(uint32_t(input.Frames.size()));
+            input.Frames.push_back(frame);
+        }
+    }
+    return input;
+}
+
+}  // namespace kadrograf
