@@ -151,7 +151,8 @@ QWidget* TBuilderForm::BuildView() {
     layout->addWidget(CanvasScroll, 1);
     auto* tools = new QHBoxLayout;
     ZoomBox = Named(new QComboBox, "ZoomBox");
-    for (const int step : ZoomSteps) ZoomBox->addItem(QStringLiteral("%1x").arg(step), step);
+    for (const double step : ZoomSteps)  // a click picks a pixel: no step below 1x
+        if (step >= 1) ZoomBox->addItem(ZoomName(step), int(step));
     HotSpotLabel = Named(new QLabel, "HotSpotLabel");
     HotSpotLabel->setMinimumWidth(150);
     ApplyToCycleButton = Button("ApplyToCycleButton", QT_TR_NOOP("Применить ко всем кадрам цикла"));

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/Builder.h"
 #include "app/MainUnit.h"
 #include "app/ViewerSettings.h"
@@ -84,9 +86,9 @@ void TForm1::BuildViewMenu() {
     ZoomResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ViewMenu->addSeparator();
     ZoomGroup = Named(new QActionGroup(this), "ZoomGroup");
-    for (const int step : ZoomSteps) {
-        QAction* action = ViewMenu->addAction(QStringLiteral("%1x").arg(step));
-        action->setObjectName(QStringLiteral("Zoom%1Action").arg(step));
+    for (const double step : ZoomSteps) {
+        QAction* action = ViewMenu->addAction(ZoomName(step));
+        action->setObjectName(QStringLiteral("Zoom%1Action").arg(ZoomName(step).chopped(1).replace(u'/', u'_')));
         action->setCheckable(true);
         action->setData(step);
         ZoomGroup->addAction(action);
@@ -272,7 +274,7 @@ void TForm1::BuildPictureArea() {
 }
 
 void TForm1::ConnectHandlers() {
-    connect(BuildAction, &QAction::triggered, this, [this] { RunHandler([this] { BuilderForm->Open(FZoom); }); });
+    connect(BuildAction, &QAction::triggered, this, [this] { RunHandler([this] { BuilderForm->Open(std::max(1, int(FZoom))); }); });
     connect(GIF1, &QAction::triggered, this, Handler(this, &TForm1::GIF1Click));
     connect(N2, &QAction::triggered, this, Handler(this, &TForm1::N2Click));
     connect(N3, &QAction::triggered, this, Handler(this, &TForm1::N3Click));
@@ -291,8 +293,8 @@ void TForm1::ConnectHandlers() {
     connect(Label11, &TLabel::Click, this, Handler(this, &TForm1::Label11Click));
     connect(ZoomInAction, &QAction::triggered, this, [this] { StepZoom(+1); });
     connect(ZoomOutAction, &QAction::triggered, this, [this] { StepZoom(-1); });
-    connect(ZoomResetAction, &QAction::triggered, this, [this] { SetZoom(ZoomSteps[0]); });
-    connect(ZoomGroup, &QActionGroup::triggered, this, [this](QAction* Step) { SetZoom(Step->data().toInt()); });
+    connect(ZoomResetAction, &QAction::triggered, this, [this] { SetZoom(1); });
+    connect(ZoomGroup, &QActionGroup::triggered, this, [this](QAction* Step) { SetZoom(Step->data().toDouble()); });
     connect(LanguageGroup, &QActionGroup::triggered, this,
             [this](QAction* Item) { RunHandler([this, Item] { ChooseLanguage(Item->data().toString()); }); });
     ScrollBox1->viewport()->installEventFilter(this);

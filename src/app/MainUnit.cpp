@@ -411,13 +411,13 @@ void TForm1::SetColor(TColor Color) {
 
 // ---- zoom ----
 
-void TForm1::SetZoom(int Zoom) {
+void TForm1::SetZoom(double Zoom) {
     const bool isStep = std::find(std::begin(ZoomSteps), std::end(ZoomSteps), Zoom) != std::end(ZoomSteps);
     if (!isStep) return;
     FZoom = Zoom;
     Image1->SetZoom(Zoom);
     if (Form2) Form2->Image1->SetZoom(Zoom);
-    for (QAction* step : ZoomGroup->actions()) step->setChecked(step->data().toInt() == Zoom);
+    for (QAction* step : ZoomGroup->actions()) step->setChecked(step->data().toDouble() == Zoom);
     ZoomInAction->setEnabled(Zoom != SteppedZoom(Zoom, +1));
     ZoomOutAction->setEnabled(Zoom != SteppedZoom(Zoom, -1));
     WriteZoom(Zoom);

@@ -167,9 +167,9 @@ public:
     void SetColor(TColor Color);
 
     // ---- zoom of the picture area: the main picture and the playback preview ----
-    int Zoom() const { return FZoom; }
+    double Zoom() const { return FZoom; }
     // Takes one of ZoomSteps (anything else is ignored), shows it and remembers it.
-    void SetZoom(int Zoom);
+    void SetZoom(double Zoom);
     // One step larger (+1) or smaller (-1).
     void StepZoom(int Direction);
 
@@ -221,7 +221,7 @@ private:
     std::unique_ptr<TGame> FGame;
     // With a game open, the index in its Resources of each line of the archive page's list.
     std::vector<uint32_t> FGameLines;
-    int FZoom = 1;
+    double FZoom = 1;
     int FWheelDelta = 0;  // wheel turn not yet a whole notch
     // The MOS on show, for its export, and the stream it is assembled from.
     std::unique_ptr<TStream> FMosStream;
