@@ -178,10 +178,12 @@ void TForm1::BuildBrowser() {
     TabNone = Page("TabNone");
     TabBAM = Page("TabBAM");
     TabMOS = Page("TabMOS");
-    for (QWidget* page : {TabNone, TabBAM, TabMOS}) PageControl1->addWidget(page);
+    TabArea = Page("TabArea");
+    for (QWidget* page : {TabNone, TabBAM, TabMOS, TabArea}) PageControl1->addWidget(page);
     panelLayout->addWidget(PageControl1, 1);
     BuildBamPage();
     BuildMosPage();
+    BuildAreaPage();
 }
 
 void TForm1::BuildBamPage() {
@@ -246,6 +248,24 @@ void TForm1::BuildMosPage() {
     Button5 = PlaceButton(GroupBox4, "Button5", QT_TR_NOOP("Сохранить как .bmp"), 8, 156, 168);
 }
 
+// An area's page: its size in pixels and tiles, its doors and the choice to draw them
+// open or closed, what could not be drawn, and the save button.
+void TForm1::BuildAreaPage() {
+    GroupBox5 = SetCaption<TForm1>(Place<QGroupBox>(TabArea, "GroupBox5", 4, 4, 184, 230), QT_TR_NOOP(" Область "));
+    const Qt::Alignment right = Qt::AlignRight;
+    PlaceLabel(GroupBox5, "Label13", QT_TR_NOOP("Размер (в пикселах):"), 0, 22, 117, right);
+    StaticText10 = Place<TStaticText>(GroupBox5, "StaticText10", 121, 20, 60, 17);
+    PlaceLabel(GroupBox5, "Label14", QT_TR_NOOP("Размер (в тайлах):"), 0, 44, 117, right);
+    StaticText11 = Place<TStaticText>(GroupBox5, "StaticText11", 121, 42, 60, 17);
+    PlaceLabel(GroupBox5, "Label15", QT_TR_NOOP("Дверей:"), 0, 66, 117, right);
+    StaticText12 = Place<TStaticText>(GroupBox5, "StaticText12", 121, 64, 60, 17);
+    Button6 = PlaceButton(GroupBox5, "Button6", QT_TR_NOOP("Открыть/закрыть двери"), 8, 88, 168);
+    Label12 = Place<TLabel>(GroupBox5, "Label12", 8, 118, 168, 76, QString());
+    Label12->setWordWrap(true);
+    Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Button7 = PlaceButton(GroupBox5, "Button7", QT_TR_NOOP("Сохранить как .bmp"), 8, 198, 168);
+}
+
 // The picture area: it scrolls its picture and shows the window's colour around it.
 void TForm1::BuildPictureArea() {
     ScrollBox1 = Named(new QScrollArea, "ScrollBox1");
@@ -290,6 +310,8 @@ void TForm1::ConnectHandlers() {
     connect(Button3, &QPushButton::clicked, this, Handler(this, &TForm1::Button3Click));
     connect(Button4, &QPushButton::clicked, this, Handler(this, &TForm1::Button4Click));
     connect(Button5, &QPushButton::clicked, this, Handler(this, &TForm1::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, Handler(this, &TForm1::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, Handler(this, &TForm1::Button7Click));
     connect(Label11, &TLabel::Click, this, Handler(this, &TForm1::Label11Click));
     connect(ZoomInAction, &QAction::triggered, this, [this] { StepZoom(+1); });
     connect(ZoomOutAction, &QAction::triggered, this, [this] { StepZoom(-1); });

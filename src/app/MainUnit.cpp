@@ -138,8 +138,8 @@ void TForm1::SetPanel(int32_t PanelKind) {
         bool Shown;
         QWidget* Page;
     };
-    const TPanelState states[] = {{139, false, TabNone}, {329, true, TabBAM}, {329, true, TabMOS}};
-    if (PanelKind < 0 || PanelKind > 2) return;
+    const TPanelState states[] = {{139, false, TabNone}, {329, true, TabBAM}, {329, true, TabMOS}, {329, true, TabArea}};
+    if (PanelKind < 0 || PanelKind > 3) return;
     const TPanelState& state = states[PanelKind];
     Panel1->setFixedWidth(state.Width);
     PageControl1->setVisible(state.Shown);
@@ -186,7 +186,7 @@ QString TForm1::EntryLine(uint32_t Index) const {
     switch (CurrentBIF->EntryKind(Index)) {
         case KindBAM: return QStringLiteral("BAM");
         case KindMOS: return QStringLiteral("MOS");
-        default: return tr("Не известен");
+        default: return CurrentBIF->Entry(Index).ResType == ResTypeWED ? QStringLiteral("WED") : tr("Не известен");
     }
 }
 
@@ -214,7 +214,8 @@ void TForm1::ListGame() {
     FGameLines.clear();
     QStringList lines;
     for (uint32_t i = 0; i < resources.size(); ++i) {
-        if (resources[i].Type != ResTypeBAM && resources[i].Type != ResTypeMOS) continue;
+        const uint16_t type = resources[i].Type;
+        if (type != ResTypeBAM && type != ResTypeMOS && type != ResTypeWED) continue;
         const QString name = QString::fromStdString(ResourceFileName(resources[i]));
         if (!name.contains(filter, Qt::CaseInsensitive)) continue;
         FGameLines.push_back(i);
@@ -295,6 +296,7 @@ void TForm1::LoadImage(int32_t Mode) {
     const std::string name = SourceMode == 2 ? SystemPath(FileListBox1->FileName())
                                              : SystemPath(Edit1->text()) + ':' + (named ? ResourceFileName(*named) : std::to_string(row));
     try {
+        if (SourceMode == 1 && LoadArea(named, row)) return;
         TOpenedResource resource = OpenResource(SourceMode == 2 ? TResourceRef(TLooseFileRef{name})
                                                 : named       ? TResourceRef(TGameResourceRef{*FGame, *named})
                                                               : TArchiveEntryRef{*CurrentBIF, uint32_t(row)});
@@ -311,6 +313,8 @@ void TForm1::ForgetResource() {
     CurrentFile.reset();
     FMos.reset();
     FMosStream.reset();
+    FArea.reset();
+    FAreaPicture = {};
 }
 
 void TForm1::ShowResource(TOpenedResource& Resource) {

@@ -13,6 +13,7 @@
 #include "formats/GameIndex.h"
 #include "formats/Resource.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Area.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/Streams.h"
@@ -114,6 +115,14 @@ public:
     QCheckBox* CheckBox3 = nullptr;
     TLabel* Label11 = nullptr;
     QPushButton* Button5 = nullptr;
+    QWidget* TabArea = nullptr;      // an area, or a tileset alone
+    QGroupBox* GroupBox5 = nullptr;  // " Область " or " Тайлы "
+    TStaticText* StaticText10 = nullptr;  // pixels
+    TStaticText* StaticText11 = nullptr;  // tiles
+    TStaticText* StaticText12 = nullptr;  // doors
+    QPushButton* Button6 = nullptr;  // "Открыть/закрыть двери"
+    TLabel* Label12 = nullptr;       // what could not be drawn
+    QPushButton* Button7 = nullptr;  // save the picture
     // The picture area
     QScrollArea* ScrollBox1 = nullptr;
     TImage* Image1 = nullptr;
@@ -163,6 +172,14 @@ public:
     void Label11Click();
     void Button3Click();
 
+    // ---- areas, in MainAreas.cpp ----
+    // Shows Area's picture, its doors open, on the area page.
+    void ShowArea(TArea Area);
+    // Draws the area on show again with its doors the other way.
+    void Button6Click();
+    // Saves the area's picture as a BMP or PNG, as the save dialog's type says.
+    void Button7Click();
+
     // The window's colour, which the picture area shows around its picture.
     void SetColor(TColor Color);
 
@@ -197,6 +214,7 @@ private:
     void BuildBrowser();
     void BuildBamPage();
     void BuildMosPage();
+    void BuildAreaPage();
     void BuildPictureArea();
     void ConnectHandlers();
 
@@ -213,6 +231,10 @@ private:
     void ForgetResource();
     void ShowResource(TOpenedResource& Resource);
     void ShowMos(TOpenedResource& Resource);
+    // Loads the game's or the archive's map on the line chosen; false when it is no map.
+    bool LoadArea(const TGameResource* Named, int Row);
+    // Draws the area on show into the picture and fills the area page.
+    void DrawArea();
     void ClearPicture();
     // FrameCount of cycle Index, 0 for a cycle the BAM does not have.
     uint16_t CycleFrameCount(int Index) const;
@@ -226,6 +248,10 @@ private:
     // The MOS on show, for its export, and the stream it is assembled from.
     std::unique_ptr<TStream> FMosStream;
     std::unique_ptr<TPictureSource> FMos;
+    // The area on show, whether its doors are drawn closed, and its picture as drawn.
+    std::unique_ptr<TArea> FArea;
+    bool FDoorsClosed = false;
+    TPngImage FAreaPicture;
 };
 
 // ---- what is on show; none, 0 or false until FormCreate ----
