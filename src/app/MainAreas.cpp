@@ -4,8 +4,10 @@
 #include <QPushButton>
 
 #include <string>
+#include <string_view>
 
 #include "app/MainUnit.h"
+#include "formats/Compressed.h"
 #include "formats/PngImage.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -13,7 +15,14 @@
 
 namespace kadrograf {
 
-bool TForm1::LoadArea(const TGameResource* Named, int Row) {
+bool TForm1::LoadArea(const TGameResource* Named, int Row, const std::string& FileName) {
+    if (SourceMode == 2) {
+        // Told by its content, as the page's other files are.
+        TFileStream file(FileName, TFileMode::fmOpenRead);
+        if (std::string_view(ReadSignature(file, 0).Bytes, 8) != "WED V1.3") return false;
+        ShowArea(OpenAreaFile(FileName));
+        return true;
+    }
     if (Named) {
         if (Named->Type != ResTypeWED) return false;
         ShowArea(OpenGameArea(*FGame, std::string(NameBytes(Named->Name))));

@@ -160,7 +160,7 @@ void TForm1::BuildBrowser() {
     FileListBox1 = Named(new TFileListBox, "FileListBox1");
     FileListBox1->SetMask(QStringLiteral("*.bam"));
     FilterComboBox1 = Named(new TFilterComboBox, "FilterComboBox1");
-    FilterComboBox1->SetFilter(QStringLiteral("BAM images (*.bam)|*.bam|MOS images (*.mos)|*.mos"));
+    FilterComboBox1->SetFilter(QStringLiteral("BAM images (*.bam)|*.bam|MOS images (*.mos)|*.mos|Area maps (*.wed)|*.wed"));
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetDrive(DriveComboBox1);
     DirectoryListBox1->SetFileList(FileListBox1);

@@ -76,8 +76,8 @@ std::string SystemPath(const QString& Path) { return QFile::encodeName(Path).toS
 }
 
 bool IsOpenable(const QString& Path) {
-    static const QStringList suffixes{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("bif"),
-                                      QStringLiteral("cbf"), QStringLiteral("key")};
+    static const QStringList suffixes{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("wed"),
+                                      QStringLiteral("bif"), QStringLiteral("cbf"), QStringLiteral("key")};
     return suffixes.contains(QFileInfo(Path).suffix().toLower());
 }
 
@@ -245,8 +245,8 @@ void TForm1::OpenPath(const QString& Path) {
         OpenArchive(file.absoluteFilePath());
         return;
     }
-    const int filter = suffix == QLatin1String("bam") ? 0 : suffix == QLatin1String("mos") ? 1 : -1;
-    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .bif, .cbf or .key file");
+    const int filter = QStringList{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("wed")}.indexOf(suffix);
+    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .wed, .bif, .cbf or .key file");
     if (!file.isFile()) throw Exception(SystemPath(Path) + ": no such file");
     PageControl2->setCurrentWidget(Custom);
     FilterComboBox1->setCurrentIndex(filter);
@@ -296,7 +296,7 @@ void TForm1::LoadImage(int32_t Mode) {
     const std::string name = SourceMode == 2 ? SystemPath(FileListBox1->FileName())
                                              : SystemPath(Edit1->text()) + ':' + (named ? ResourceFileName(*named) : std::to_string(row));
     try {
-        if (SourceMode == 1 && LoadArea(named, row)) return;
+        if (LoadArea(named, row, name)) return;
         TOpenedResource resource = OpenResource(SourceMode == 2 ? TResourceRef(TLooseFileRef{name})
                                                 : named       ? TResourceRef(TGameResourceRef{*FGame, *named})
                                                               : TArchiveEntryRef{*CurrentBIF, uint32_t(row)});

@@ -144,7 +144,7 @@ public:
     // Opens the archive, or the game of a .key file, at Path on the archive page, as if
     // chosen in the open dialog.
     void OpenArchive(const QString& Path);
-    // Opens a .bam or .mos on the loose-file page in its folder, or a .bif, .cbf or .key
+    // Opens a .bam, .mos or .wed on the loose-file page in its folder, or a .bif, .cbf or .key
     // on the archive page (the program's argument, a file dropped on the window). Raises
     // an Exception naming the file when it cannot be opened.
     void OpenPath(const QString& Path);
@@ -231,8 +231,9 @@ private:
     void ForgetResource();
     void ShowResource(TOpenedResource& Resource);
     void ShowMos(TOpenedResource& Resource);
-    // Loads the game's or the archive's map on the line chosen; false when it is no map.
-    bool LoadArea(const TGameResource* Named, int Row);
+    // Loads the map chosen: the game's resource Named, the archive's entry Row, or the
+    // loose file FileName; false when it is no map.
+    bool LoadArea(const TGameResource* Named, int Row, const std::string& FileName);
     // Draws the area on show into the picture and fills the area page.
     void DrawArea();
     void ClearPicture();

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -523,6 +524,15 @@ TEST_F(Exports, AGamesAreaIsDrawnItsDoorToggledAndSaved) {
     ASSERT_TRUE(cli.waitForFinished());
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_EQ(ReadBytes(Dir / "area.png"), ReadBytes(Dir / "cli.png"));
+
+    // A loose map opens on the other page, its tileset beside it.
+    rw::SaveFile((Dir / "loose.wed").string(), rw::WriteWed(wed));
+    rw::SaveFile((Dir / "ar0100.tis").string(), rw::WriteTis(tiles));
+    Form1->OpenPath(QString::fromStdString((Dir / "loose.wed").string()));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->PageControl2->currentWidget(), Form1->Custom);
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabArea);
+    EXPECT_EQ(Form1->Image1->Picture(), open);
 }
 
 }  // namespace
