@@ -27,12 +27,6 @@ namespace kadrograf {
 
 namespace {
 
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
 QPushButton* Button(const char* Name, const char* Caption) {
     auto* button = SetCaption<TBuilderForm>(Named(new QPushButton, Name), Caption);
     button->setAutoDefault(false);

@@ -30,12 +30,6 @@ namespace kadrograf {
 
 namespace {
 
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
 QWidget* Page(const char* Name) { return Named(new QWidget, Name); }
 
 // The captions of these two are marked for translation at the call.
