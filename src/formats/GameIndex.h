@@ -30,8 +30,9 @@ enum class TResourcePlace : uint8_t {
     Missing,   // nowhere to be read; see TGame::MissingReason
 };
 
-// Why a resource is missing. The first four are known when the game is opened; the last
-// two once its archive is opened (TGame::Locate).
+// Why a resource is missing. NoSuchArchive, ArchiveRefused and ArchiveNotFound are known
+// when the game is opened; NoSuchEntry, NoSuchTileset and ArchiveUnreadable once its
+// archive is opened (TGame::Locate).
 enum class TMissingReason : uint8_t {
     None,
     NoSuchArchive,      // the locator names an archive past the key's table
