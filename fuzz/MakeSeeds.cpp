@@ -73,7 +73,7 @@ void BifSeeds(const std::filesystem::path& Dir) {
     rw::Bytes odd = tilesets;
     rw::PutU32(odd, rw::BifTilesetEntryAt(1, 0) + rw::BifTilesetTileSize, 4096);
     rw::PutU32(odd, rw::BifTilesetEntryAt(1, 1) + rw::BifTilesetTileCount, 0xFFFFFFFF);
-    rw::PutU32(odd, rw::BifTilesetCountOffset, 70000);
+    rw::PutU32(odd, rw::BifTilesetCountOffset, 300);  // rows past the end of the file
     Seed(Dir, "odd-tilesets", odd);
 }
 
