@@ -264,29 +264,29 @@ void DescribeTileset(const TSourceName& Name, TTileset& Tileset, bool Json, std:
         << '\n';
 }
 
+void DescribeWed(const TSourceName& Name, const TWed& Wed, bool Json, std::ostream& Out) {
+    TJson json = WedJson(Wed);
+    if (Json) return PutJson(Name, json, Out);
+    const TWedOverlay& base = Wed.Overlays.front();
+    Out << Name.Text() << ": WED V1.3, " << base.Width << 'x' << base.Height << " tiles (" << base.Width * 64 << 'x'
+        << base.Height * 64 << " pixels) of tileset " << EscapedName(base.Tileset) << ", " << Wed.Overlays.size()
+        << " overlays, " << Wed.Doors.size() << " doors\n";
+}
+
 // A tileset's or a map's facts; false for a resource of neither kind.
 bool DescribeArea(const TSourceName& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
     const std::string signature = Signature(Resource);
-    TJson json;
     if (signature == "TIS V1  ") {
         const uint64_t size = uint64_t(Resource.Stream->Size() - Resource.Offset);
         TTileset tileset(std::move(Resource.Stream), Resource.Offset, size);
         DescribeTileset(Name, tileset, Json, Out);
         return true;
-    } else if (signature == "WED V1.3") {
-        const TWed wed = ReadWed(WedBytes(Resource));
-        json = WedJson(wed);
-        const TWedOverlay& base = wed.Overlays.front();
-        if (!Json)
-            Out << Name.Text() << ": WED V1.3, " << base.Width << 'x' << base.Height << " tiles ("
-                << base.Width * 64 << 'x' << base.Height * 64 << " pixels) of tileset "
-                << EscapedName(base.Tileset) << ", " << wed.Overlays.size() << " overlays, " << wed.Doors.size()
-                << " doors\n";
-    } else {
-        return false;
     }
-    if (Json) PutJson(Name, json, Out);
-    return true;
+    if (signature == "WED V1.3") {
+        DescribeWed(Name, ReadWed(WedBytes(Resource)), Json, Out);
+        return true;
+    }
+    return false;
 }
 
 TJson ArchiveJson(const std::string& Path, const TFileBIFF& Archive) {
