@@ -353,6 +353,10 @@
         <source>Открыть/закрыть двери</source>
         <translation>Open/close the doors</translation>
     </message>
+    <message>
+        <source> Тайлы </source>
+        <translation> Tiles </translation>
+    </message>
 </context>
 <context>
     <name>kadrograf::TForm2</name>

@@ -215,7 +215,7 @@ void TForm1::ListGame() {
     QStringList lines;
     for (uint32_t i = 0; i < resources.size(); ++i) {
         const uint16_t type = resources[i].Type;
-        if (type != ResTypeBAM && type != ResTypeMOS && type != ResTypeWED) continue;
+        if (type != ResTypeBAM && type != ResTypeMOS && type != ResTypeWED && type != ResTypeTIS) continue;
         const QString name = QString::fromStdString(ResourceFileName(resources[i]));
         if (!name.contains(filter, Qt::CaseInsensitive)) continue;
         FGameLines.push_back(i);

@@ -482,7 +482,8 @@ TEST_F(Exports, TheViewerAndTheConverterWriteTheSameFiles) {
 }
 
 // A game's area: listed by its map's name, drawn whole with its tileset on the area page,
-// its door toggled, and saved as a PNG the converter would write for the same doors.
+// its door toggled, and saved as a PNG the converter would write for the same doors; its
+// tileset listed too, and shown alone.
 TEST_F(Exports, AGamesAreaIsDrawnItsDoorToggledAndSaved) {
     fs::create_directories(Dir / "game" / "data");
     rw::Wed wed{.Overlays = {rw::GridOverlay(3, 2, "AR0100")}};
@@ -499,11 +500,22 @@ TEST_F(Exports, AGamesAreaIsDrawnItsDoorToggledAndSaved) {
     const std::string game = (Dir / "game/chitin.key").string();
     rw::SaveFile(game, rw::WriteKey(key));
     OpenArchive(game);
-    ASSERT_EQ(Form1->ListBox1->count(), 1);
+    ASSERT_EQ(Form1->ListBox1->count(), 2);
     EXPECT_EQ(Form1->ListBox1->item(0)->text(), "AR0100.WED");
+    EXPECT_EQ(Form1->ListBox1->item(1)->text(), "AR0100.TIS");
+    // The tileset alone: its seven tiles in a row.
+    ClickLine(Form1->ListBox1, 1);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabArea);
+    EXPECT_EQ(Form1->GroupBox5->title(), " Тайлы ");
+    EXPECT_EQ(Form1->StaticText10->text(), "448x64");
+    EXPECT_EQ(Form1->StaticText11->text(), "7");
+    EXPECT_FALSE(Form1->Button6->isEnabled());
+    EXPECT_EQ(Form1->Image1->Picture().pixel(6 * 64 + 5, 5), qRgb(180, 100, 200));
     ClickLine(Form1->ListBox1, 0);
     ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
     EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabArea);
+    EXPECT_EQ(Form1->GroupBox5->title(), " Область ");
     EXPECT_EQ(Form1->StaticText10->text(), "192x128");
     EXPECT_EQ(Form1->StaticText11->text(), "3x2");
     EXPECT_EQ(Form1->StaticText12->text(), "1");

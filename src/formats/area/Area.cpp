@@ -18,22 +18,40 @@ using TTilesetOpener = std::function<std::unique_ptr<TTileset>(const std::string
 // is missing.
 using TPageFileLoader = std::function<std::vector<uint8_t>(const std::string& FileName)>;
 
-TArea MakeArea(std::span<const uint8_t> WedBytes, const TTilesetOpener& OpenTileset, TPageFileLoader LoadPage) {
-    TArea area;
-    area.Wed = ReadWed(WedBytes);
-    const std::string tileset = area.Wed.Overlays.front().Tileset;
+// Area's tileset Tileset ("AR0100") and, for page tiles, the cache of its pages.
+void AttachTileset(TArea& Area, const std::string& Tileset, const TTilesetOpener& Open, TPageFileLoader LoadPage) {
     try {
-        area.Tileset = OpenTileset(tileset + ".TIS");
+        Area.Tileset = Open(Tileset + ".TIS");
     } catch (const EStreamError& e) {
-        area.TilesetMissing = e.Message();
+        Area.TilesetMissing = e.Message();
     }
-    if (area.Tileset && area.Tileset->Kind() == TTileKind::Page) {
-        const auto name = [tileset](uint32_t Page) { return TilesetPageName(tileset, Page); };
-        area.Pages = std::make_shared<TPageCache>(
+    if (Area.Tileset && Area.Tileset->Kind() == TTileKind::Page) {
+        const auto name = [Tileset](uint32_t Page) { return TilesetPageName(Tileset, Page); };
+        Area.Pages = std::make_shared<TPageCache>(
             [name, LoadPage = std::move(LoadPage)](uint32_t Page) { return LoadPage(name(Page)); },
             DefaultPageCacheBytes, name);
     }
+}
+
+TArea MakeArea(std::span<const uint8_t> WedBytes, const TTilesetOpener& Open, TPageFileLoader LoadPage) {
+    TArea area;
+    area.Wed = ReadWed(WedBytes);
+    AttachTileset(area, area.Wed.Overlays.front().Tileset, Open, std::move(LoadPage));
     return area;
+}
+
+// The game's tileset and its pages, found through Game.
+TTilesetOpener GameTilesets(const TGame& Game) {
+    return [&Game](const std::string& FileName) {
+        return Game.OpenTileset(Game.Require(FileName.substr(0, FileName.size() - 4), ResTypeTIS));
+    };
+}
+
+TPageFileLoader GamePages(const TGame& Game) {
+    return [&Game](const std::string& FileName) {
+        const std::string name = FileName.substr(0, FileName.find('.'));
+        return Game.ReadBytes(Game.Require(name, ResTypePVRZ), MaxPageFileBytes);
+    };
 }
 
 // Files found in Folder by name, in any case.
@@ -79,15 +97,14 @@ TArea OpenArchiveArea(const TFileBIFF& Archive, uint32_t Index) {
 
 TArea OpenGameArea(const TGame& Game, const std::string& Name) {
     const std::vector<uint8_t> bytes = Game.ReadBytes(Game.Require(Name, ResTypeWED), MaxWedBytes);
-    return MakeArea(
-        bytes,
-        [&Game](const std::string& FileName) {
-            return Game.OpenTileset(Game.Require(FileName.substr(0, FileName.size() - 4), ResTypeTIS));
-        },
-        [&Game](const std::string& FileName) {
-            const std::string name = FileName.substr(0, FileName.find('.'));
-            return Game.ReadBytes(Game.Require(name, ResTypePVRZ), MaxPageFileBytes);
-        });
+    return MakeArea(bytes, GameTilesets(Game), GamePages(Game));
+}
+
+TArea OpenGameTileset(const TGame& Game, const std::string& Name) {
+    TArea tileset;
+    AttachTileset(tileset, Name, GameTilesets(Game), GamePages(Game));
+    if (!tileset.Tileset) throw EStreamError(tileset.TilesetMissing);
+    return tileset;
 }
 
 }  // namespace kadrograf

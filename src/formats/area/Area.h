@@ -20,6 +20,7 @@ namespace kadrograf {
 class TFileBIFF;
 class TGame;
 
+// An area, or a tileset alone (no overlay in its map).
 struct TArea {
     TWed Wed;
     std::unique_ptr<TTileset> Tileset;  // of overlay 0; null when missing
@@ -42,5 +43,10 @@ TArea OpenArchiveArea(const TFileBIFF& Archive, uint32_t Index);
 // which must outlive the area (its pages are read through it as they are drawn).
 // Raises EStreamError when the game has no such map, and as OpenAreaFile does.
 TArea OpenGameArea(const TGame& Game, const std::string& Name);
+
+// The game's tileset Name (without extension) alone, with its pages, for RenderTileset;
+// its map has no overlay. Raises EStreamError when the game has no such tileset, and
+// what TGame::OpenTileset raises.
+TArea OpenGameTileset(const TGame& Game, const std::string& Name);
 
 }  // namespace kadrograf
