@@ -89,10 +89,11 @@ TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, co
 
 // Converts the tileset of Source (either kind; page tiles drawn from Source.Pages) into
 // the tileset FileName. With Options.SecondGeneration, page tiles: each tile that is not
-// wholly black placed opaque on pages of 16 x 16 tiles (the last page as small as its
+// solid black (a SolidBlackPage tile, or a palette tile black all over) placed opaque on
+// pages of 16 x 16 tiles (the last page as small as its
 // sides, powers of two, allow), in Options.Dxt or else DXT1, named after FileName's name
 // (TilesetPageName) and written beside it, the pages' numbers going into the report; a
-// wholly black tile is a SolidBlackPage tile. Otherwise palette tiles: palette tiles are
+// solid black tile is a SolidBlackPage tile. Otherwise palette tiles: palette tiles are
 // copied as they are; a page tile gets a palette of its own of at most Options.Colors
 // entries (a tile of no more colours keeps them exactly; dithered with Options.Dither),
 // its colour error going into the report, and a SolidBlackPage tile is black. The files

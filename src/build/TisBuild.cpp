@@ -57,14 +57,30 @@ TPngImage DrawnTiles(const TAreaTiles& Source) {
 uint32_t DrawnLeft(uint32_t Tile) { return Tile % DrawnColumns * TileSide; }
 uint32_t DrawnTop(uint32_t Tile) { return Tile / DrawnColumns * TileSide; }
 
-// Whether Tile of Drawn (RGBA, opaque) is black all over.
-bool WhollyBlack(const TPngImage& Drawn, uint32_t Tile) {
-    for (uint32_t y = 0; y < TileSide; ++y) {
-        const uint8_t* pixel = Drawn.Row(DrawnTop(Tile) + y) + size_t(DrawnLeft(Tile)) * 4;
-        for (uint32_t x = 0; x < TileSide; ++x, pixel += 4)
-            if (pixel[0] | pixel[1] | pixel[2]) return false;
-    }
-    return true;
+// Whether tile Index of Tileset is solid black: a SolidBlackPage tile, or a palette tile
+// whose every pixel's colour is black.
+bool SolidBlack(TTileset& Tileset, uint32_t Index, TPaletteTile& Tile) {
+    if (Tileset.Kind() == TTileKind::Page) return Tileset.PageTile(Index).Page == SolidBlackPage;
+    Tileset.ReadPaletteTile(Index, Tile);
+    return std::all_of(Tile.Pixels.begin(), Tile.Pixels.end(), [&](uint8_t i) {
+        const TRGBQuad& c = Tile.Palette[i];
+        return (c.Red | c.Green | c.Blue) == 0;
+    });
+}
+
+// The tiles of Tileset that are not solid black, refused (before any is drawn) when
+// more than the pages a tileset's page names number hold.
+std::vector<uint32_t> ShownTiles(TTileset& Tileset) {
+    std::vector<uint32_t> shown;
+    TPaletteTile tile;
+    for (uint32_t i = 0; i < Tileset.Count(); ++i)
+        if (!SolidBlack(Tileset, i, tile)) shown.push_back(i);
+    const size_t pages = (shown.size() + TilesPerPage - 1) / TilesPerPage;
+    if (pages > MaxTilesetPage + 1)
+        throw EFormatError("the tileset's " + std::to_string(shown.size()) + " tiles that are not solid black need " +
+                           std::to_string(pages) + " pages of " + std::to_string(TilesPerPage) +
+                           " tiles; page names number " + std::to_string(MaxTilesetPage + 1) + " at most");
+    return shown;
 }
 
 // The columns of a page of Count tiles (1 to TilesPerPage): the fewest power-of-two
@@ -74,27 +90,20 @@ uint32_t PageColumnsFor(uint32_t Count) {
     return uint32_t(1) << ((std::countr_zero(cells) + 1) / 2);
 }
 
-// The page tiles of Drawn (Count tiles), solid black where wholly black, and the packing
-// that puts the others, in order, on pages of TilesPerPage: one block for each, of the
-// one picture Drawn.
-TPacking PlaceTiles(const TPngImage& Drawn, uint32_t Count, std::vector<TPageTile>& Tiles) {
-    std::vector<uint32_t> shown;
+// The packing that puts the Shown tiles of a tileset drawn in rows of DrawnColumns, in
+// order, on pages of TilesPerPage: one block for each, of the one picture drawn; and the
+// page tiles of all Count tiles, the others solid black.
+TPacking PlaceTiles(const std::vector<uint32_t>& Shown, uint32_t Count, std::vector<TPageTile>& Tiles) {
     Tiles.assign(Count, TPageTile{SolidBlackPage, 0, 0});
-    for (uint32_t i = 0; i < Count; ++i)
-        if (!WhollyBlack(Drawn, i)) shown.push_back(i);
-    const size_t pages = (shown.size() + TilesPerPage - 1) / TilesPerPage;
-    if (pages > MaxTilesetPage + 1)
-        throw EFormatError("the tileset's " + std::to_string(shown.size()) + " tiles that are not solid black need " +
-                           std::to_string(pages) + " pages of " + std::to_string(TilesPerPage) + " tiles; page names hold " +
-                           std::to_string(MaxTilesetPage + 1));
+    const size_t pages = (Shown.size() + TilesPerPage - 1) / TilesPerPage;
     TPacking packing;
     packing.Blocks.resize(1);
     for (size_t page = 0; page < pages; ++page) {
-        const auto count = uint32_t(std::min<size_t>(TilesPerPage, shown.size() - page * TilesPerPage));
+        const auto count = uint32_t(std::min<size_t>(TilesPerPage, Shown.size() - page * TilesPerPage));
         const uint32_t columns = PageColumnsFor(count), rows = std::bit_ceil(count) / columns;
         packing.Pages.push_back({columns * TileSide, rows * TileSide});
         for (uint32_t slot = 0; slot < count; ++slot) {
-            const uint32_t tile = shown[page * TilesPerPage + slot];
+            const uint32_t tile = Shown[page * TilesPerPage + slot];
             const TPackedBlock block{uint32_t(page),     slot % columns * TileSide, slot / columns * TileSide,
                                      DrawnLeft(tile),    DrawnTop(tile),            TileSide,
                                      TileSide};
@@ -117,9 +126,8 @@ std::string PagePath(const fs::path& Folder, const std::string& Name, const TBui
 TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
     const std::string tileset = fs::path(FileName).stem().string();
     TilesetPageName(tileset, 0);  // a name pages can be named after, before any work
-    const TPngImage drawn = RgbaOf(DrawnTiles(Source));
     std::vector<TPageTile> tiles;
-    const TPacking packing = PlaceTiles(drawn, Source.Tileset->Count(), tiles);
+    const TPacking packing = PlaceTiles(ShownTiles(*Source.Tileset), Source.Tileset->Count(), tiles);
 
     fs::path folder = fs::path(FileName).parent_path();
     if (folder.empty()) folder = ".";
@@ -127,6 +135,7 @@ TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& O
     for (uint32_t page = 0; page < packing.Pages.size(); ++page)
         paths.push_back(PagePath(folder, TilesetPageName(tileset, page), Options));
 
+    const TPngImage drawn = RgbaOf(DrawnTiles(Source));
     TWrittenFiles files;
     files.Pages = WritePackedPages(packing, {&drawn}, {0, Options.Dxt.value_or(TDxt::Dxt1), Options.Quality});
     TMemoryStream tis;

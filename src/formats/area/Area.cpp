@@ -18,6 +18,15 @@ using TTilesetOpener = std::function<std::unique_ptr<TTileset>(const std::string
 // is missing.
 using TPageFileLoader = std::function<std::vector<uint8_t>(const std::string& FileName)>;
 
+// The pages of the tileset Name, for a tileset of page tiles; null for palette tiles.
+std::shared_ptr<TPageCache> TilesetPages(const TTileset& Tileset, const std::string& Name, TPageFileLoader LoadPage) {
+    if (Tileset.Kind() != TTileKind::Page) return nullptr;
+    const auto name = [Name](uint32_t Page) { return TilesetPageName(Name, Page); };
+    return std::make_shared<TPageCache>(
+        [name, LoadPage = std::move(LoadPage)](uint32_t Page) { return LoadPage(name(Page)); }, DefaultPageCacheBytes,
+        name);
+}
+
 TArea MakeArea(std::span<const uint8_t> WedBytes, const TTilesetOpener& OpenTileset, TPageFileLoader LoadPage) {
     TArea area;
     area.Wed = ReadWed(WedBytes);
@@ -27,13 +36,14 @@ TArea MakeArea(std::span<const uint8_t> WedBytes, const TTilesetOpener& OpenTile
     } catch (const EStreamError& e) {
         area.TilesetMissing = e.Message();
     }
-    if (area.Tileset && area.Tileset->Kind() == TTileKind::Page) {
-        const auto name = [tileset](uint32_t Page) { return TilesetPageName(tileset, Page); };
-        area.Pages = std::make_shared<TPageCache>(
-            [name, LoadPage = std::move(LoadPage)](uint32_t Page) { return LoadPage(name(Page)); },
-            DefaultPageCacheBytes, name);
-    }
+    if (area.Tileset) area.Pages = TilesetPages(*area.Tileset, tileset, std::move(LoadPage));
     return area;
+}
+
+std::unique_ptr<TTileset> TilesetFromFile(const std::string& Path) {
+    auto file = std::make_unique<TFileStream>(Path, TFileMode::fmOpenRead);
+    const int64_t size = file->Size();
+    return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
 }
 
 // Files found in Folder by name, in any case.
@@ -45,16 +55,16 @@ std::string RequireFile(const std::string& Folder, const std::string& Name, cons
     return path;
 }
 
+// The loader of the page files in Folder.
+TPageFileLoader PageFilesIn(const std::string& Folder) {
+    return [Folder](const std::string& Name) { return ReadPageFile(RequireFile(Folder, Name, "texture page"), Name); };
+}
+
 TArea AreaInFolder(std::span<const uint8_t> WedBytes, const std::string& Folder) {
     return MakeArea(
         WedBytes,
-        [&](const std::string& Name) {
-            const std::string path = RequireFile(Folder, Name, "tileset");
-            auto file = std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
-            const int64_t size = file->Size();
-            return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
-        },
-        [Folder](const std::string& Name) { return ReadPageFile(RequireFile(Folder, Name, "texture page"), Name); });
+        [&](const std::string& Name) { return TilesetFromFile(RequireFile(Folder, Name, "tileset")); },
+        PageFilesIn(Folder));
 }
 
 std::string FolderOf(const std::string& Path) { return std::filesystem::path(Path).parent_path().string(); }
@@ -85,11 +95,7 @@ TArea OpenGameArea(const TGame& Game, const std::string& Name) {
             const TGameLocation place = Game.Locate(FileName.substr(0, FileName.size() - 4), ResTypeTIS);
             switch (place.Place) {
                 case TResourcePlace::Missing: throw EStreamError(place.Reason);
-                case TResourcePlace::Override: {
-                    auto file = std::make_unique<TFileStream>(place.File, TFileMode::fmOpenRead);
-                    const int64_t size = file->Size();
-                    return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
-                }
+                case TResourcePlace::Override: return TilesetFromFile(place.File);
                 case TResourcePlace::Archive: break;
             }
             const std::shared_ptr<const TFileBIFF> archive = Game.OpenArchive(place.Archive);
@@ -103,6 +109,14 @@ TArea OpenGameArea(const TGame& Game, const std::string& Name) {
             const std::string name = FileName.substr(0, FileName.find('.'));
             return Game.ReadBytes(Game.Require(name, ResTypePVRZ), MaxPageFileBytes);
         });
+}
+
+TTilesetFile OpenTilesetFile(const std::string& Path) {
+    TTilesetFile tiles;
+    tiles.Tileset = TilesetFromFile(Path);
+    const std::filesystem::path path(Path);
+    tiles.Pages = TilesetPages(*tiles.Tileset, path.stem().string(), PageFilesIn(path.parent_path().string()));
+    return tiles;
 }
 
 }  // namespace kadrograf

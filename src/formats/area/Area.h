@@ -43,4 +43,16 @@ TArea OpenArchiveArea(const TFileBIFF& Archive, uint32_t Index);
 // Raises EStreamError when the game has no such map, and as OpenAreaFile does.
 TArea OpenGameArea(const TGame& Game, const std::string& Name);
 
+// A tileset looked at alone, and the pages its page tiles draw from.
+struct TTilesetFile {
+    std::unique_ptr<TTileset> Tileset;
+    std::shared_ptr<TPageCache> Pages;  // for page tiles: pages named after the file's name
+
+    TAreaTiles Tiles() const { return {Tileset.get(), {}, Pages.get()}; }
+};
+
+// A loose tileset file; its pages beside it, named after the file's name without its
+// extension. Raises EFOpenError when the file cannot be opened, and what TTileset raises.
+TTilesetFile OpenTilesetFile(const std::string& Path);
+
 }  // namespace kadrograf
