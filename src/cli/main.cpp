@@ -555,7 +555,7 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
     sub->add_option("--quality", o->Quality, "--v2: fast or best (default): libsquish's range or cluster fit")
         ->check(CLI::IsMember(DxtQualities))
         ->needs(v2);
-    sub->add_flag("--force", o->Force, "--v2: write over page files of the numbers --pvrz-start gives")->needs(v2);
+    sub->add_flag("--force", o->Force, "--v2: write over page files of the numbers --pvrz-start gives, or of a tileset's pages")->needs(v2);
     for (CLI::Option* first : {o->ColorsOption, o->DitherOption, o->PaletteOption, o->ShadowOption,
                                o->ThresholdOption, o->CompressOption})
         first->excludes(v2);
