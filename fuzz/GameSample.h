@@ -26,7 +26,8 @@ inline std::vector<std::pair<std::string, rw::Bytes>> GameFiles() {
     const rw::Bytes text = {'h', 'i'};
     return {
         {"data/A.bif", rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, Mos()}, {rw::ResTypePvrz, PvrzPage()},
-                                     {rw::ResTypeBam, rw::WriteBamc(Bam())}, {rw::ResTypeText, text}})},
+                                     {rw::ResTypeBam, rw::WriteBamc(Bam())}, {rw::ResTypeText, text}},
+                                    {rw::TilesetEntryOf(rw::WriteTis({rw::PlainTile(9, 8, 7)}))})},
         {"DATA/b.bif",
          rw::WriteBifc(rw::WriteBif({{rw::ResTypeBam, Bam()}, {rw::ResTypeMos, rw::WriteMosc(Mos())}}), 256)},
         {"data/c.cbf", rw::WriteCbf(rw::WriteBif({{rw::ResTypeBam, Bam()}}))},
@@ -55,7 +56,9 @@ inline rw::Key GameKey() {
                      {"MOS0001", rw::ResTypePvrz, rw::Locator(0, 2)}, {"TORCH", rw::ResTypeBam, rw::Locator(0, 3)},
                      {"NOTES", rw::ResTypeText, rw::Locator(0, 4)},   {"BIRD", rw::ResTypeBam, rw::Locator(1, 0)},
                      {"AR0200", rw::ResTypeMos, rw::Locator(1, 1)},   {"CDMB1G11", rw::ResTypeBam, rw::Locator(2, 0)},
-                     {"AR0300", rw::ResTypeMos, rw::Locator(3, 0)},   {"GHOST", rw::ResTypeBam, rw::Locator(4, 0)}};
+                     {"AR0300", rw::ResTypeMos, rw::Locator(3, 0)},   {"GHOST", rw::ResTypeBam, rw::Locator(4, 0)},
+                     // A tileset of A.bif's tileset table, and one it does not hold.
+                     {"AR0100", rw::ResTypeTis, rw::Locator(0, 0, 1)},  {"AR0200", rw::ResTypeTis, rw::Locator(0, 0, 2)}};
     return key;
 }
 

@@ -66,6 +66,15 @@ void BifSeeds(const std::filesystem::path& Dir) {
     Seed(Dir, "bifc-v1", Versioned(rw::WriteBifc(samples::Bif()), "V1  "));
     Seed(Dir, "bif-v2", Versioned(rw::WriteCbf(samples::Bif()), "V2.0"));
     Seed(Dir, "biff-v2", Versioned(samples::Bif(), "V2  "));
+    // Tileset tables: as a game writes them, cut short, and with odd entries.
+    const rw::Bytes tilesets = samples::TilesetBif();
+    Seed(Dir, "tilesets", tilesets);
+    Seed(Dir, "cut-tileset-table", Truncated(tilesets, rw::BifTilesetEntryAt(1, 1) + 9));
+    rw::Bytes odd = tilesets;
+    rw::PutU32(odd, rw::BifTilesetEntryAt(1, 0) + rw::BifTilesetTileSize, 4096);
+    rw::PutU32(odd, rw::BifTilesetEntryAt(1, 1) + rw::BifTilesetTileCount, 0xFFFFFFFF);
+    rw::PutU32(odd, rw::BifTilesetCountOffset, 300);  // rows past the end of the file
+    Seed(Dir, "odd-tilesets", odd);
 }
 
 void SettingsSeeds(const std::filesystem::path& Dir) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "AreaWriter.h"
 #include "ResourceWriter.h"
 
 namespace kadrograf::samples {
@@ -37,6 +38,13 @@ inline rw::Bytes Mos() {
 inline rw::Bytes Bif() {
     return rw::WriteBif({{rw::ResTypeBam, {'B', 'A', 'M', ' '}}, {rw::ResTypeMos, {'M', 'O', 'S', ' '}},
                          {rw::ResTypeText, {'h', 'i'}}});
+}
+
+// An archive with a file entry and two tileset entries: palette tiles, then page tiles.
+inline rw::Bytes TilesetBif() {
+    return rw::WriteBif({{rw::ResTypeBam, {'B', 'A', 'M', ' '}}},
+                        {rw::TilesetEntryOf(rw::WriteTis({rw::PlainTile(9, 8, 7)})),
+                         rw::TilesetEntryOf(rw::WritePageTis({{0, 0, 0}, {0xFFFFFFFF, 0, 0}}))});
 }
 
 }  // namespace kadrograf::samples

@@ -1,6 +1,6 @@
 // BIF archive index: open the input as an archive, classify every entry, and detect the
-// kind of the same bytes as a loose file (compressed or not). The table must be the file's bytes from offset
-// 20, entry by entry, with whatever the file lacks read as zero.
+// kind of the same bytes as a loose file (compressed or not). The file table must be the file's bytes from offset
+// 20, entry by entry, and the tileset table the bytes after it, 20 a row, with whatever the file lacks read as zero.
 #include <algorithm>
 #include <cstring>
 
@@ -29,6 +29,13 @@ void kadrograf::fuzz::FuzzBif(const uint8_t* Data, size_t Size) {
             const uint16_t kind = bif.EntryKind(i);
             const uint32_t type = entry.ResType;
             Check(kind == (type == ResTypeBAM ? KindBAM : type == ResTypeMOS ? KindMOS : KindNone), "entry kind");
+        }
+        for (uint32_t i = 0; i < bif.TilesetCount; ++i) {
+            uint8_t expected[20] = {};
+            const uint64_t at = 20 + uint64_t(bif.FileCount) * 16 + uint64_t(i) * 20;
+            if (at < Size) std::memcpy(expected, Data + at, std::min<uint64_t>(20, Size - at));
+            const TBIFFTilesetEntry entry = bif.TilesetEntry(i);
+            Check(std::memcmp(&entry, expected, 20) == 0, "tileset entry differs from the file's bytes");
         }
     });
     Guarded([&] {

@@ -2,14 +2,15 @@
 // in the scratch folder. The game is opened and listed; the listing is sorted by name
 // and type with each once, upper case, shown in printable ASCII; every resource is found
 // again by its name, located and opened (an archive entry's file index matching its
-// locator, the same again once its archive is let go), and the first pages are loaded
-// through the index.
+// locator, a tileset entry's tileset index, the same again once its archive is let go),
+// tilesets are opened as tilesets, and the first pages are loaded through the index.
 #include <cstring>
 
 #include "FuzzSupport.h"
 #include "GameSample.h"
 #include "Targets.h"
 #include "formats/GameIndex.h"
+#include "formats/area/Tis.h"
 
 using namespace kadrograf;
 using namespace kadrograf::fuzz;
@@ -52,8 +53,14 @@ void CheckResource(const TGame& Game, const TGameResource& R) {
         case TResourcePlace::Archive: {
             Check(R.Place == TResourcePlace::Archive && where.Archive == R.Archive(), "an archive entry's location");
             const auto archive = Game.OpenArchive(where.Archive);
-            Check(where.Entry < archive->FileCount, "an entry past the archive's table");
-            Check((archive->Entry(where.Entry).Locator & 0x3FFF) == (R.Locator & 0x3FFF), "another file index");
+            if (where.Tileset) {
+                Check(where.Entry < archive->TilesetCount, "a tileset entry past the archive's table");
+                Check(LocatorTileset(archive->TilesetEntry(where.Entry).Locator) == LocatorTileset(R.Locator),
+                      "another tileset index");
+            } else {
+                Check(where.Entry < archive->FileCount, "an entry past the archive's table");
+                Check((archive->Entry(where.Entry).Locator & 0x3FFF) == (R.Locator & 0x3FFF), "another file index");
+            }
             // Let go, the archive opens again to the same entry.
             Game.ReleaseArchive(where.Archive);
             const TGameLocation again = Game.Locate(R);
@@ -65,6 +72,7 @@ void CheckResource(const TGame& Game, const TGameResource& R) {
         const TOpenedResource opened = Game.Open(R);
         Check(opened.Stream != nullptr, "an opened resource without a stream");
     });
+    if (R.Type == ResTypeTIS) Guarded([&] { Game.OpenTileset(R); });
 }
 
 }  // namespace

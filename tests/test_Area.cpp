@@ -22,6 +22,7 @@
 namespace kadrograf {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::Exact565;
@@ -372,6 +373,64 @@ TEST(AreaRender, AGameFindsTheTilesetAndPagesByName) {
     EXPECT_TRUE(picture.Notes.empty());
     EXPECT_TRUE(picture.Picture.Pixels == Render(rw::WriteWed(SampleWed()), PatternTis(9)).Picture.Pixels);
     EXPECT_RAISES(EStreamError, HasSubstr("AR0200.WED is not in the game"), OpenGameArea(game, "AR0200"));
+}
+
+// A game keeps its tilesets in its archives' tileset tables: tiles without a header, found
+// by the tileset index of the key's locator, in plain and compressed archives alike.
+TEST(AreaRender, AGameFindsTheTilesetInItsArchivesTilesetTable) {
+    const rw::Bytes tis = PatternTis(9);
+    const rw::Bytes plain = rw::WriteBif({{rw::ResTypeWed, rw::WriteWed(SampleWed())}},
+                                         {{rw::Bytes(2 * 5120, 0)}, rw::TilesetEntryOf(tis)});
+    rw::Key key{.Archives = {{.Name = "area.bif"}}};
+    key.Resources = {{"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, 0)},
+                     {"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 0, 2)}};
+    for (const rw::Bytes& archive : {plain, rw::WriteBifc(plain, 4096)}) {
+        TTempDir dir;
+        rw::SaveFile((dir.Path / "area.bif").string(), archive);
+        rw::SaveFile((dir.Path / "chitin.key").string(), rw::WriteKey(key));
+        const TGame game((dir.Path / "chitin.key").string());
+        const TGameLocation where = game.Locate("AR0100", ResTypeTIS);
+        EXPECT_TRUE(where.Tileset);
+        EXPECT_EQ(where.Entry, 1u);
+        EXPECT_EQ(game.ReadBytes(game.Require("AR0100", ResTypeTIS), 1 << 20), rw::TilesetEntryOf(tis).Tiles);
+        EXPECT_RAISES(EFormatError, HasSubstr("AR0100.TIS is tileset entry 1"), game.Open("AR0100", ResTypeTIS));
+
+        const TArea area = OpenGameArea(game, "AR0100");
+        const TAreaPicture picture = RenderArea(area.Wed, area.Tiles());
+        EXPECT_TRUE(picture.Notes.empty());
+        EXPECT_TRUE(picture.Picture.Pixels == Render(rw::WriteWed(SampleWed()), tis).Picture.Pixels);
+    }
+}
+
+TEST(AreaRender, BadTilesetEntriesAreToldNeverReadPastTheArchive) {
+    const rw::Bytes good = rw::WriteBif({{rw::ResTypeWed, rw::WriteWed(SampleWed())}}, {rw::TilesetEntryOf(PatternTis(9))});
+    rw::Key key{.Archives = {{.Name = "area.bif"}}};
+    key.Resources = {{"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, 0)},
+                     {"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 0, 1)}};
+    struct TCase {
+        const char* What;
+        size_t Field;
+        uint32_t Value;
+        const char* Message;
+    };
+    for (const TCase& c : {
+             TCase{"tile size", rw::BifTilesetTileSize, 4096, "tiles are 4096 bytes each, neither 5120"},
+             TCase{"tiles past the archive", rw::BifTilesetTileCount, 10, "10 tiles of 5120 bytes at offset 0 run past"},
+             TCase{"count past the limit", rw::BifTilesetTileCount, 0xFFFFFFFF, "more than the 1048576"},
+             TCase{"count times size past 32 bits", rw::BifTilesetTileCount, 1 << 20, "1048576 tiles of 5120 bytes"},
+             TCase{"offset past the archive", rw::BifTilesetOffset, 0x7FFFFFFF, "tiles start at offset 2147483647, past"},
+         }) {
+        SCOPED_TRACE(c.What);
+        rw::Bytes bad = good;
+        rw::PutU32(bad, rw::BifTilesetEntryAt(1, 0) + c.Field, c.Value);
+        TTempDir dir;
+        rw::SaveFile((dir.Path / "area.bif").string(), bad);
+        rw::SaveFile((dir.Path / "chitin.key").string(), rw::WriteKey(key));
+        const TGame game((dir.Path / "chitin.key").string());
+        EXPECT_RAISES(EFormatError, AllOf(HasSubstr("AR0100.TIS, tileset entry 0 of archive \"area.bif\": "),
+                                          HasSubstr(c.Message)),
+                      OpenGameArea(game, "AR0100"));
+    }
 }
 
 }  // namespace

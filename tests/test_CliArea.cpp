@@ -41,10 +41,11 @@ protected:
         fs::create_directories(Dir / "game" / "data");
         Wed = Save("area/ar0100.wed", Map());
         Save("area/AR0100.TIS", Tiles());
-        Save("game/data/areas.bif", rw::WriteBif({{rw::ResTypeWed, Map()}, {rw::ResTypeTis, Tiles()}}));
+        // The game keeps the tileset in its archive's tileset table, as the games do.
+        Save("game/data/areas.bif", rw::WriteBif({{rw::ResTypeWed, Map()}}, {rw::TilesetEntryOf(Tiles())}));
         rw::Key key{.Archives = {{.Name = "data\\areas.bif"}}};
         key.Resources = {{"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, 0)},
-                         {"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 1)}};
+                         {"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 0, 1)}};
         Key = Save("game/chitin.key", rw::WriteKey(key));
     }
 
@@ -120,6 +121,18 @@ TEST_F(CliArea, InfoAndListKnowTilesetsAndMaps) {
 
     const TRun list = Run({"list", P(Key), "--type", "wed"});
     EXPECT_EQ(list.Out, "AR0100.WED     WED     archive data/areas.bif entry 0\n") << list.Err;
+    const TRun tilesets = Run({"list", P(Key), "--type", "tis"});
+    EXPECT_EQ(tilesets.Out, "AR0100.TIS     TIS     archive data/areas.bif tileset entry 0\n") << tilesets.Err;
+
+    const fs::path bif = Dir / "game" / "data" / "areas.bif";
+    const uint32_t tiles = 20 + 16 + 20 + uint32_t(Map().size());
+    const TRun archive = Run({"list", P(bif)});
+    EXPECT_EQ(archive.Out.substr(archive.Out.find('\n') + 1),
+              "# tileset entries (index, type, offset, tiles of bytes, tileset index)\n"
+              "     0  TIS   1003  " + std::string(10 - std::to_string(tiles).size(), ' ') + std::to_string(tiles) +
+                  "           8 x 5120  tileset 1\n") << archive.Err;
+    const TRun archiveJson = Run({"list", P(bif), "--json"});
+    EXPECT_NE(archiveJson.Out.find("\"tileSize\": 5120"), std::string::npos) << archiveJson.Out;
 }
 
 TEST_F(CliArea, ExportAllDrawsAGamesAreas) {

@@ -224,9 +224,11 @@ TEST_F(Demo, GameOpensAndEveryResourceOfItOpens) {
 }
 
 // The area is the valley's full tiles: open, it shows the landscape as the MOS does; a
-// closed door changes its two cells only; loose and archived, it is the same.
+// closed door changes its two cells only; loose and archived (its tileset in the
+// archive's tileset table), it is the same.
 TEST_F(Demo, AreaRendersAsTheValleyWithItsDoor) {
     const TGame game(Dir + "/chitin.key");
+    EXPECT_TRUE(game.Locate("AR0100", ResTypeTIS).Tileset);
     const TArea area = OpenGameArea(game, "AR0100");
     ASSERT_EQ(area.Wed.Doors.size(), 1u);
     const TAreaPicture open = RenderArea(area.Wed, area.Tiles());

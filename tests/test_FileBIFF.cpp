@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FormatsTesting.h"
+#include "formats/Key.h"
 #include "Raises.h"
 #include "TempDir.h"
 #include "platform/Exceptions.h"
@@ -77,9 +78,49 @@ TEST_F(FileBIFF, OpeningReadsOnlyTheHeaderAndTheTable) {
     std::vector<rw::BifEntry> entries(10000, rw::BifEntry{rw::ResTypeBam, rw::Bytes(50, 1)});
     TFileBIFF bif(Save(rw::WriteBif(entries)));
     ASSERT_EQ(bif.FileCount, 10000u);
-    // The signature, FileCount, then the entries
-    EXPECT_EQ(dynamic_cast<TFileStream&>(*bif.Stream).BytesRead(), 8u + 4u + 16u * 10000u);
+    // The signature, the file and tileset counts, then the entries
+    EXPECT_EQ(dynamic_cast<TFileStream&>(*bif.Stream).BytesRead(), 8u + 8u + 16u * 10000u);
     EXPECT_EQ(bif.Entry(9999).Offset, 20u + 16u * 10000u + 50u * 9999u);
+}
+
+// The tileset table follows the file table, in plain and compressed archives alike.
+TEST_F(FileBIFF, ReadsTheTilesetTableAfterTheFileTable) {
+    const rw::Bytes plain = rw::WriteBif({{1000, rw::Bytes(3, 7)}, {1004, rw::Bytes(5, 1)}},
+                                         {{rw::Bytes(2 * 5120, 9)}, {rw::Bytes(3 * 12, 4), 12}});
+    for (const rw::Bytes& bytes : {plain, rw::WriteBifc(plain, 64), rw::WriteCbf(plain)}) {
+        TFileBIFF bif(Save(bytes));
+        ASSERT_EQ(bif.FileCount, 2u);
+        ASSERT_EQ(bif.TilesetCount, 2u);
+        EXPECT_EQ(bif.Entry(1).Size, 5u);
+        const uint32_t tiles = 20 + 16 * 2 + 20 * 2 + 3 + 5;
+        const struct { uint32_t Offset, Count, Size; } expected[] = {{tiles, 2, 5120}, {tiles + 2 * 5120, 3, 12}};
+        for (uint32_t i = 0; i < 2; ++i) {
+            const TBIFFTilesetEntry e = bif.TilesetEntry(i);
+            EXPECT_EQ(LocatorTileset(e.Locator), i + 1);
+            EXPECT_EQ(e.Offset, expected[i].Offset);
+            EXPECT_EQ(e.TileCount, expected[i].Count);
+            EXPECT_EQ(e.TileSize, expected[i].Size);
+            EXPECT_EQ(e.ResType, 0x3EBu);
+        }
+        EXPECT_THROW(bif.TilesetEntry(2), EListError);
+    }
+}
+
+// A cut tileset table keeps its rows zero-filled, as the file table does; one running far
+// past the end of the file fails before anything is allocated.
+TEST_F(FileBIFF, ShortTilesetTableKeepsZeroRowsAndAHugeOneFails) {
+    rw::Bytes bytes = rw::WriteBif({{1000, {}}}, {{rw::Bytes(5120, 1)}});
+    rw::PutU32(bytes, rw::BifTilesetCountOffset, 3);
+    bytes.resize(rw::BifTilesetEntryAt(1, 1));
+    for (const rw::Bytes& cut : {bytes, rw::WriteBifc(bytes, 16)}) {
+        TFileBIFF bif(Save(cut));
+        ASSERT_EQ(bif.TilesetCount, 3u);
+        EXPECT_EQ(bif.TilesetEntry(0).TileCount, 1u);
+        EXPECT_EQ(bif.TilesetEntry(1).Locator, 0u);
+        EXPECT_EQ(bif.TilesetEntry(2).TileSize, 0u);
+    }
+    rw::PutU32(bytes, rw::BifTilesetCountOffset, 0xFFFFFFF0);
+    EXPECT_RAISES(EOutOfMemory, ::testing::HasSubstr("4294967280 tileset entries"), TFileBIFF bif(Save(bytes)));
 }
 
 TEST_F(FileBIFF, MissingFileCannotBeOpened) {

@@ -411,7 +411,7 @@ TEST(KeyReader, LocatorsToArchivesOrEntriesThatDoNotExistAreMissing) {
     } cases[] = {
         {"FAR", TMissingReason::NoSuchArchive, "names archive 7, and the key lists 1"},
         {"HOLE", TMissingReason::NoSuchEntry, "no entry of file index 50 (it has 2 entries)"},
-        {"TILE", TMissingReason::TilesetEntry, "tileset entry 1"},
+        {"TILE", TMissingReason::NoSuchTileset, "no tileset entry of tileset index 1 (it has 0 tileset entries)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

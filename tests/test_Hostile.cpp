@@ -80,13 +80,15 @@ TEST(Truncation, EveryCutOfAMosFailsOnItsRowsOrBlockSize) {
     }
 }
 
-// A cut archive opens; its table is the bytes it still holds, the rest zero and of no kind.
+// A cut archive opens; its tables are the bytes it still holds, the rest zero and of no
+// kind. The archive with tilesets is cut through its tables, not its tiles.
 TEST(Truncation, EveryCutOfAnArchiveOpens) {
-    const rw::Bytes bif = samples::Bif();
-    for (size_t size = 0; size <= bif.size(); ++size) {
-        SCOPED_TRACE(size);
-        EXPECT_NO_THROW(fuzz::FuzzBif(bif.data(), size));
-    }
+    const rw::Bytes bif = samples::Bif(), tilesets = samples::TilesetBif();
+    for (const auto& [bytes, end] : {std::pair{&bif, bif.size()}, std::pair{&tilesets, rw::BifTilesetEntryAt(1, 2) + 8}})
+        for (size_t size = 0; size <= end; ++size) {
+            SCOPED_TRACE(size);
+            EXPECT_NO_THROW(fuzz::FuzzBif(bytes->data(), size));
+        }
 }
 
 // A cut map or tileset reads what it holds or fails clearly, at every length: only a

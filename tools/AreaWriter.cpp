@@ -52,6 +52,12 @@ Bytes WritePageTis(const std::vector<TisPageTile>& Tiles) {
     return out;
 }
 
+BifTileset TilesetEntryOf(const Bytes& Tis) {
+    const uint32_t entryBytes = uint32_t(Tis[TisEntryBytesOffset]) | uint32_t(Tis[TisEntryBytesOffset + 1]) << 8 |
+                                uint32_t(Tis[TisEntryBytesOffset + 2]) << 16 | uint32_t(Tis[TisEntryBytesOffset + 3]) << 24;
+    return {Bytes(Tis.begin() + TisHeaderSize, Tis.end()), entryBytes};
+}
+
 WedOverlay GridOverlay(uint16_t Width, uint16_t Height, const std::string& Tileset) {
     WedOverlay overlay{.Width = Width, .Height = Height, .Tileset = Tileset};
     for (uint32_t i = 0; i < uint32_t(Width) * Height; ++i) {

@@ -55,6 +55,9 @@ constexpr size_t TisHeaderSize = 24;
 
 Bytes WriteTis(const std::vector<TisTile>& Tiles, uint32_t Side = TisSide);
 Bytes WritePageTis(const std::vector<TisPageTile>& Tiles);
+// A tileset as a BIF archive's tileset entry holds it: the tiles of Tis (as WriteTis or
+// WritePageTis wrote it) without the header, and their entry length.
+BifTileset TilesetEntryOf(const Bytes& Tis);
 
 // ---- WED ----
 

@@ -166,13 +166,14 @@ Bytes WriteMos(const Mos& M) {
     return out;
 }
 
-Bytes WriteBif(const std::vector<BifEntry>& Entries) {
+Bytes WriteBif(const std::vector<BifEntry>& Entries, const std::vector<BifTileset>& Tilesets) {
     const auto count = uint32_t(Entries.size());
+    const auto tilesets = uint32_t(Tilesets.size());
     Bytes out = {'B', 'I', 'F', 'F', 'V', '1', ' ', ' '};
     AppendU32(out, count);
-    AppendU32(out, 0);  // no tile entries
+    AppendU32(out, tilesets);
     AppendU32(out, BifEntriesOffset);
-    uint32_t offset = BifEntriesOffset + 16 * count;
+    auto offset = uint32_t(BifTilesetEntryAt(count, tilesets));
     for (uint32_t i = 0; i < count; ++i) {
         const auto size = uint32_t(Entries[i].Data.size());
         AppendU32(out, i);
@@ -181,7 +182,17 @@ Bytes WriteBif(const std::vector<BifEntry>& Entries) {
         AppendU32(out, Entries[i].ResType);
         offset += size;
     }
+    for (uint32_t i = 0; i < tilesets; ++i) {
+        const BifTileset& tileset = Tilesets[i];
+        AppendU32(out, (i + 1) << 14);
+        AppendU32(out, offset);
+        AppendU32(out, uint32_t(tileset.Tiles.size() / tileset.TileSize));
+        AppendU32(out, tileset.TileSize);
+        AppendU32(out, 0x3EB);  // the TIS type, then 2 zero bytes
+        offset += uint32_t(tileset.Tiles.size());
+    }
     for (const BifEntry& entry : Entries) Append(out, entry.Data.data(), entry.Data.size());
+    for (const BifTileset& tileset : Tilesets) Append(out, tileset.Tiles.data(), tileset.Tiles.size());
     return out;
 }
 

@@ -115,12 +115,31 @@ struct BifEntry {
     Bytes Data;
 };
 
-// Layout written: signature and version "BIFFV1  " | FileCount | 0 | 20 | entries (16 each:
-// locator = entry number, offset, size, type) at 20 | the resources back to back.
+// A tileset entry's tiles, without a TIS header: Tiles.size() / TileSize tiles.
+struct BifTileset {
+    Bytes Tiles;
+    uint32_t TileSize = 5120;  // 5120 for palette tiles, 12 for page tiles
+};
+
+// Layout written: signature and version "BIFFV1  " | FileCount | TilesetCount | 20 |
+// entries (16 each: locator = entry number, offset, size, type) at 20 | tileset entries
+// (20 each: locator = tileset number from 1 in bits 14 to 19, offset, tile count, tile
+// size, type 0x3EB, 2 zero bytes) | the resources back to back | the tilesets' tiles.
 constexpr size_t BifFileCountOffset = 8;
+constexpr size_t BifTilesetCountOffset = 12;
 constexpr uint32_t BifEntriesOffset = 20;
 constexpr size_t BifEntrySize = 16;
-Bytes WriteBif(const std::vector<BifEntry>& Entries);
+constexpr size_t BifTilesetEntrySize = 20;
+// Within a tileset entry.
+constexpr size_t BifTilesetLocator = 0;
+constexpr size_t BifTilesetOffset = 4;
+constexpr size_t BifTilesetTileCount = 8;
+constexpr size_t BifTilesetTileSize = 12;
+// Where tileset entry Index lies in an archive of FileCount file entries.
+constexpr size_t BifTilesetEntryAt(size_t FileCount, size_t Index) {
+    return BifEntriesOffset + BifEntrySize * FileCount + BifTilesetEntrySize * Index;
+}
+Bytes WriteBif(const std::vector<BifEntry>& Entries, const std::vector<BifTileset>& Tilesets = {});
 
 // ---- compressed containers (zlib) ----
 

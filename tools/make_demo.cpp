@@ -323,11 +323,10 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
         key.Resources.push_back({page.substr(0, page.find('.')), uint16_t(rw::ResTypePvrz), rw::Locator(0, 4 + n)});
         plain.push_back({rw::ResTypePvrz, V2.Pages[n]});
     }
-    const uint32_t area = uint32_t(plain.size());
-    key.Resources.push_back({"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, area)});
-    key.Resources.push_back({"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, area + 1)});
+    // The area's tileset lies in the archive's tileset table, as the games keep theirs.
+    key.Resources.push_back({"AR0100", uint16_t(rw::ResTypeWed), rw::Locator(0, uint32_t(plain.size()))});
+    key.Resources.push_back({"AR0100", uint16_t(rw::ResTypeTis), rw::Locator(0, 0, 1)});
     plain.push_back({rw::ResTypeWed, Area.Wed});
-    plain.push_back({rw::ResTypeTis, Area.Tis});
     // The compressed archive: a compressed bird, and the second-generation flame and sky,
     // whose pages are in the other archive.
     key.Resources.push_back({"BIRD", rw::ResTypeBam, rw::Locator(1, 0)});
@@ -336,7 +335,7 @@ void WriteDemoGame(const std::filesystem::path& Dir, const rw::Bytes& Hero, cons
     const rw::Bytes packed = rw::WriteBif({{rw::ResTypeBam, rw::WriteBamc(Bird)},
                                            {rw::ResTypeBam, V2.Glow},
                                            {rw::ResTypeMos, V2.Mist}});
-    rw::SaveFile(Dir / "data" / "DEMO.BIF", rw::WriteBif(plain));
+    rw::SaveFile(Dir / "data" / "DEMO.BIF", rw::WriteBif(plain, {rw::TilesetEntryOf(Area.Tis)}));
     rw::SaveFile(Dir / "data" / "PACKED.BIF", rw::WriteBifc(packed));
     rw::SaveFile(Dir / "override" / "TORCH.BAM", rw::WriteBam(BlueTorchBam()));
     rw::SaveFile(Dir / "chitin.key", rw::WriteKey(key));

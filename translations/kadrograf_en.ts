@@ -337,6 +337,22 @@
         <source>Собрать BAM...</source>
         <translation>Build a BAM...</translation>
     </message>
+    <message>
+        <source> Область </source>
+        <translation> Area </translation>
+    </message>
+    <message>
+        <source>Размер (в тайлах):</source>
+        <translation>Size (in tiles):</translation>
+    </message>
+    <message>
+        <source>Дверей:</source>
+        <translation>Doors:</translation>
+    </message>
+    <message>
+        <source>Открыть/закрыть двери</source>
+        <translation>Open/close the doors</translation>
+    </message>
 </context>
 <context>
     <name>kadrograf::TForm2</name>

@@ -27,12 +27,6 @@ namespace kadrograf {
 
 namespace {
 
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
-
 QPushButton* Button(const char* Name, const char* Caption) {
     auto* button = SetCaption<TBuilderForm>(Named(new QPushButton, Name), Caption);
     button->setAutoDefault(false);
@@ -151,7 +145,8 @@ QWidget* TBuilderForm::BuildView() {
     layout->addWidget(CanvasScroll, 1);
     auto* tools = new QHBoxLayout;
     ZoomBox = Named(new QComboBox, "ZoomBox");
-    for (const int step : ZoomSteps) ZoomBox->addItem(QStringLiteral("%1x").arg(step), step);
+    for (const double step : ZoomSteps)  // a click picks a pixel: no step below 1x
+        if (step >= 1) ZoomBox->addItem(ZoomName(step), int(step));
     HotSpotLabel = Named(new QLabel, "HotSpotLabel");
     HotSpotLabel->setMinimumWidth(150);
     ApplyToCycleButton = Button("ApplyToCycleButton", QT_TR_NOOP("Применить ко всем кадрам цикла"));

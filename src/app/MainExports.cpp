@@ -1,4 +1,4 @@
-// TForm1's export commands: the frame on show and the MOS picture to BMP or PNG, the
+// TForm1's export commands: the frame on show, the MOS and the area to BMP or PNG, the
 // cycle on show to an animated GIF or PNG, as the save dialog's chosen file type says.
 // They gather what is on show and the options in force and hand them to the core export
 // functions.
@@ -74,6 +74,14 @@ void TForm1::Button5Click() {
 }
 
 void TForm1::Label11Click() { CheckBox3->toggle(); }
+
+// An area's picture as drawn, its doors as they are on show.
+void TForm1::Button7Click() {
+    if (FAreaPicture.Empty()) return;
+    const std::optional<TSaveChoice> file = AskSaveName(*SaveDialog1, PictureTypes, QStringLiteral("bmp"));
+    if (!file) return;
+    ExportPicture(FAreaPicture, file->Png, file->Name);
+}
 
 // A cycle without frames (or no BAM behind the page after a failed load) gives nothing
 // to save: no dialog, no message.

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/Builder.h"
 #include "app/MainUnit.h"
 #include "app/ViewerSettings.h"
@@ -27,12 +29,6 @@
 namespace kadrograf {
 
 namespace {
-
-template <typename T>
-T* Named(T* Widget, const char* Name) {
-    Widget->setObjectName(QString::fromLatin1(Name));
-    return Widget;
-}
 
 QWidget* Page(const char* Name) { return Named(new QWidget, Name); }
 
@@ -84,9 +80,9 @@ void TForm1::BuildViewMenu() {
     ZoomResetAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     ViewMenu->addSeparator();
     ZoomGroup = Named(new QActionGroup(this), "ZoomGroup");
-    for (const int step : ZoomSteps) {
-        QAction* action = ViewMenu->addAction(QStringLiteral("%1x").arg(step));
-        action->setObjectName(QStringLiteral("Zoom%1Action").arg(step));
+    for (const double step : ZoomSteps) {
+        QAction* action = ViewMenu->addAction(ZoomName(step));
+        action->setObjectName(QStringLiteral("Zoom%1Action").arg(ZoomName(step).chopped(1).replace(u'/', u'_')));
         action->setCheckable(true);
         action->setData(step);
         ZoomGroup->addAction(action);
@@ -158,7 +154,7 @@ void TForm1::BuildBrowser() {
     FileListBox1 = Named(new TFileListBox, "FileListBox1");
     FileListBox1->SetMask(QStringLiteral("*.bam"));
     FilterComboBox1 = Named(new TFilterComboBox, "FilterComboBox1");
-    FilterComboBox1->SetFilter(QStringLiteral("BAM images (*.bam)|*.bam|MOS images (*.mos)|*.mos"));
+    FilterComboBox1->SetFilter(QStringLiteral("BAM images (*.bam)|*.bam|MOS images (*.mos)|*.mos|Area maps (*.wed)|*.wed"));
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetDrive(DriveComboBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
@@ -176,10 +172,12 @@ void TForm1::BuildBrowser() {
     TabNone = Page("TabNone");
     TabBAM = Page("TabBAM");
     TabMOS = Page("TabMOS");
-    for (QWidget* page : {TabNone, TabBAM, TabMOS}) PageControl1->addWidget(page);
+    TabArea = Page("TabArea");
+    for (QWidget* page : {TabNone, TabBAM, TabMOS, TabArea}) PageControl1->addWidget(page);
     panelLayout->addWidget(PageControl1, 1);
     BuildBamPage();
     BuildMosPage();
+    BuildAreaPage();
 }
 
 void TForm1::BuildBamPage() {
@@ -244,6 +242,24 @@ void TForm1::BuildMosPage() {
     Button5 = PlaceButton(GroupBox4, "Button5", QT_TR_NOOP("Сохранить как .bmp"), 8, 156, 168);
 }
 
+// An area's page: its size in pixels and tiles, its doors and the choice to draw them
+// open or closed, what could not be drawn, and the save button.
+void TForm1::BuildAreaPage() {
+    GroupBox5 = SetCaption<TForm1>(Place<QGroupBox>(TabArea, "GroupBox5", 4, 4, 184, 230), QT_TR_NOOP(" Область "));
+    const Qt::Alignment right = Qt::AlignRight;
+    PlaceLabel(GroupBox5, "Label13", QT_TR_NOOP("Размер (в пикселах):"), 0, 22, 117, right);
+    StaticText10 = Place<TStaticText>(GroupBox5, "StaticText10", 121, 20, 60, 17);
+    PlaceLabel(GroupBox5, "Label14", QT_TR_NOOP("Размер (в тайлах):"), 0, 44, 117, right);
+    StaticText11 = Place<TStaticText>(GroupBox5, "StaticText11", 121, 42, 60, 17);
+    PlaceLabel(GroupBox5, "Label15", QT_TR_NOOP("Дверей:"), 0, 66, 117, right);
+    StaticText12 = Place<TStaticText>(GroupBox5, "StaticText12", 121, 64, 60, 17);
+    Button6 = PlaceButton(GroupBox5, "Button6", QT_TR_NOOP("Открыть/закрыть двери"), 8, 88, 168);
+    Label12 = Place<TLabel>(GroupBox5, "Label12", 8, 118, 168, 76, QString());
+    Label12->setWordWrap(true);
+    Label12->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Button7 = PlaceButton(GroupBox5, "Button7", QT_TR_NOOP("Сохранить как .bmp"), 8, 198, 168);
+}
+
 // The picture area: it scrolls its picture and shows the window's colour around it.
 void TForm1::BuildPictureArea() {
     ScrollBox1 = Named(new QScrollArea, "ScrollBox1");
@@ -272,7 +288,7 @@ void TForm1::BuildPictureArea() {
 }
 
 void TForm1::ConnectHandlers() {
-    connect(BuildAction, &QAction::triggered, this, [this] { RunHandler([this] { BuilderForm->Open(FZoom); }); });
+    connect(BuildAction, &QAction::triggered, this, [this] { RunHandler([this] { BuilderForm->Open(std::max(1, int(FZoom))); }); });
     connect(GIF1, &QAction::triggered, this, Handler(this, &TForm1::GIF1Click));
     connect(N2, &QAction::triggered, this, Handler(this, &TForm1::N2Click));
     connect(N3, &QAction::triggered, this, Handler(this, &TForm1::N3Click));
@@ -288,11 +304,13 @@ void TForm1::ConnectHandlers() {
     connect(Button3, &QPushButton::clicked, this, Handler(this, &TForm1::Button3Click));
     connect(Button4, &QPushButton::clicked, this, Handler(this, &TForm1::Button4Click));
     connect(Button5, &QPushButton::clicked, this, Handler(this, &TForm1::Button5Click));
+    connect(Button6, &QPushButton::clicked, this, Handler(this, &TForm1::Button6Click));
+    connect(Button7, &QPushButton::clicked, this, Handler(this, &TForm1::Button7Click));
     connect(Label11, &TLabel::Click, this, Handler(this, &TForm1::Label11Click));
     connect(ZoomInAction, &QAction::triggered, this, [this] { StepZoom(+1); });
     connect(ZoomOutAction, &QAction::triggered, this, [this] { StepZoom(-1); });
-    connect(ZoomResetAction, &QAction::triggered, this, [this] { SetZoom(ZoomSteps[0]); });
-    connect(ZoomGroup, &QActionGroup::triggered, this, [this](QAction* Step) { SetZoom(Step->data().toInt()); });
+    connect(ZoomResetAction, &QAction::triggered, this, [this] { SetZoom(1); });
+    connect(ZoomGroup, &QActionGroup::triggered, this, [this](QAction* Step) { SetZoom(Step->data().toDouble()); });
     connect(LanguageGroup, &QActionGroup::triggered, this,
             [this](QAction* Item) { RunHandler([this, Item] { ChooseLanguage(Item->data().toString()); }); });
     ScrollBox1->viewport()->installEventFilter(this);

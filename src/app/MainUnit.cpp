@@ -76,8 +76,8 @@ std::string SystemPath(const QString& Path) { return QFile::encodeName(Path).toS
 }
 
 bool IsOpenable(const QString& Path) {
-    static const QStringList suffixes{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("bif"),
-                                      QStringLiteral("cbf"), QStringLiteral("key")};
+    static const QStringList suffixes{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("wed"),
+                                      QStringLiteral("bif"), QStringLiteral("cbf"), QStringLiteral("key")};
     return suffixes.contains(QFileInfo(Path).suffix().toLower());
 }
 
@@ -138,8 +138,8 @@ void TForm1::SetPanel(int32_t PanelKind) {
         bool Shown;
         QWidget* Page;
     };
-    const TPanelState states[] = {{139, false, TabNone}, {329, true, TabBAM}, {329, true, TabMOS}};
-    if (PanelKind < 0 || PanelKind > 2) return;
+    const TPanelState states[] = {{139, false, TabNone}, {329, true, TabBAM}, {329, true, TabMOS}, {329, true, TabArea}};
+    if (PanelKind < 0 || PanelKind > 3) return;
     const TPanelState& state = states[PanelKind];
     Panel1->setFixedWidth(state.Width);
     PageControl1->setVisible(state.Shown);
@@ -186,7 +186,7 @@ QString TForm1::EntryLine(uint32_t Index) const {
     switch (CurrentBIF->EntryKind(Index)) {
         case KindBAM: return QStringLiteral("BAM");
         case KindMOS: return QStringLiteral("MOS");
-        default: return tr("Не известен");
+        default: return CurrentBIF->Entry(Index).ResType == ResTypeWED ? QStringLiteral("WED") : tr("Не известен");
     }
 }
 
@@ -214,7 +214,8 @@ void TForm1::ListGame() {
     FGameLines.clear();
     QStringList lines;
     for (uint32_t i = 0; i < resources.size(); ++i) {
-        if (resources[i].Type != ResTypeBAM && resources[i].Type != ResTypeMOS) continue;
+        const uint16_t type = resources[i].Type;
+        if (type != ResTypeBAM && type != ResTypeMOS && type != ResTypeWED) continue;
         const QString name = QString::fromStdString(ResourceFileName(resources[i]));
         if (!name.contains(filter, Qt::CaseInsensitive)) continue;
         FGameLines.push_back(i);
@@ -244,8 +245,8 @@ void TForm1::OpenPath(const QString& Path) {
         OpenArchive(file.absoluteFilePath());
         return;
     }
-    const int filter = suffix == QLatin1String("bam") ? 0 : suffix == QLatin1String("mos") ? 1 : -1;
-    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .bif, .cbf or .key file");
+    const int filter = QStringList{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("wed")}.indexOf(suffix);
+    if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .wed, .bif, .cbf or .key file");
     if (!file.isFile()) throw Exception(SystemPath(Path) + ": no such file");
     PageControl2->setCurrentWidget(Custom);
     FilterComboBox1->setCurrentIndex(filter);
@@ -295,6 +296,7 @@ void TForm1::LoadImage(int32_t Mode) {
     const std::string name = SourceMode == 2 ? SystemPath(FileListBox1->FileName())
                                              : SystemPath(Edit1->text()) + ':' + (named ? ResourceFileName(*named) : std::to_string(row));
     try {
+        if (LoadArea(named, row, name)) return;
         TOpenedResource resource = OpenResource(SourceMode == 2 ? TResourceRef(TLooseFileRef{name})
                                                 : named       ? TResourceRef(TGameResourceRef{*FGame, *named})
                                                               : TArchiveEntryRef{*CurrentBIF, uint32_t(row)});
@@ -311,6 +313,8 @@ void TForm1::ForgetResource() {
     CurrentFile.reset();
     FMos.reset();
     FMosStream.reset();
+    FArea.reset();
+    FAreaPicture = {};
 }
 
 void TForm1::ShowResource(TOpenedResource& Resource) {
@@ -411,13 +415,13 @@ void TForm1::SetColor(TColor Color) {
 
 // ---- zoom ----
 
-void TForm1::SetZoom(int Zoom) {
+void TForm1::SetZoom(double Zoom) {
     const bool isStep = std::find(std::begin(ZoomSteps), std::end(ZoomSteps), Zoom) != std::end(ZoomSteps);
     if (!isStep) return;
     FZoom = Zoom;
     Image1->SetZoom(Zoom);
     if (Form2) Form2->Image1->SetZoom(Zoom);
-    for (QAction* step : ZoomGroup->actions()) step->setChecked(step->data().toInt() == Zoom);
+    for (QAction* step : ZoomGroup->actions()) step->setChecked(step->data().toDouble() == Zoom);
     ZoomInAction->setEnabled(Zoom != SteppedZoom(Zoom, +1));
     ZoomOutAction->setEnabled(Zoom != SteppedZoom(Zoom, -1));
     WriteZoom(Zoom);

@@ -13,6 +13,7 @@
 #include "formats/GameIndex.h"
 #include "formats/Resource.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Area.h"
 #include "platform/Bitmap.h"
 #include "platform/Colors.h"
 #include "platform/Streams.h"
@@ -114,6 +115,14 @@ public:
     QCheckBox* CheckBox3 = nullptr;
     TLabel* Label11 = nullptr;
     QPushButton* Button5 = nullptr;
+    QWidget* TabArea = nullptr;      // an area, or a tileset alone
+    QGroupBox* GroupBox5 = nullptr;  // " Область " or " Тайлы "
+    TStaticText* StaticText10 = nullptr;  // pixels
+    TStaticText* StaticText11 = nullptr;  // tiles
+    TStaticText* StaticText12 = nullptr;  // doors
+    QPushButton* Button6 = nullptr;  // "Открыть/закрыть двери"
+    TLabel* Label12 = nullptr;       // what could not be drawn
+    QPushButton* Button7 = nullptr;  // save the picture
     // The picture area
     QScrollArea* ScrollBox1 = nullptr;
     TImage* Image1 = nullptr;
@@ -135,7 +144,7 @@ public:
     // Opens the archive, or the game of a .key file, at Path on the archive page, as if
     // chosen in the open dialog.
     void OpenArchive(const QString& Path);
-    // Opens a .bam or .mos on the loose-file page in its folder, or a .bif, .cbf or .key
+    // Opens a .bam, .mos or .wed on the loose-file page in its folder, or a .bif, .cbf or .key
     // on the archive page (the program's argument, a file dropped on the window). Raises
     // an Exception naming the file when it cannot be opened.
     void OpenPath(const QString& Path);
@@ -163,13 +172,21 @@ public:
     void Label11Click();
     void Button3Click();
 
+    // ---- areas, in MainAreas.cpp ----
+    // Shows Area's picture, its doors open, on the area page.
+    void ShowArea(TArea Area);
+    // Draws the area on show again with its doors the other way.
+    void Button6Click();
+    // Saves the area's picture as a BMP or PNG, as the save dialog's type says.
+    void Button7Click();
+
     // The window's colour, which the picture area shows around its picture.
     void SetColor(TColor Color);
 
     // ---- zoom of the picture area: the main picture and the playback preview ----
-    int Zoom() const { return FZoom; }
+    double Zoom() const { return FZoom; }
     // Takes one of ZoomSteps (anything else is ignored), shows it and remembers it.
-    void SetZoom(int Zoom);
+    void SetZoom(double Zoom);
     // One step larger (+1) or smaller (-1).
     void StepZoom(int Direction);
 
@@ -197,6 +214,7 @@ private:
     void BuildBrowser();
     void BuildBamPage();
     void BuildMosPage();
+    void BuildAreaPage();
     void BuildPictureArea();
     void ConnectHandlers();
 
@@ -213,6 +231,11 @@ private:
     void ForgetResource();
     void ShowResource(TOpenedResource& Resource);
     void ShowMos(TOpenedResource& Resource);
+    // Loads the map chosen: the game's resource Named, the archive's entry Row, or the
+    // loose file FileName; false when it is no map.
+    bool LoadArea(const TGameResource* Named, int Row, const std::string& FileName);
+    // Draws the area on show into the picture and fills the area page.
+    void DrawArea();
     void ClearPicture();
     // FrameCount of cycle Index, 0 for a cycle the BAM does not have.
     uint16_t CycleFrameCount(int Index) const;
@@ -221,11 +244,15 @@ private:
     std::unique_ptr<TGame> FGame;
     // With a game open, the index in its Resources of each line of the archive page's list.
     std::vector<uint32_t> FGameLines;
-    int FZoom = 1;
+    double FZoom = 1;
     int FWheelDelta = 0;  // wheel turn not yet a whole notch
     // The MOS on show, for its export, and the stream it is assembled from.
     std::unique_ptr<TStream> FMosStream;
     std::unique_ptr<TPictureSource> FMos;
+    // The area on show, whether its doors are drawn closed, and its picture as drawn.
+    std::unique_ptr<TArea> FArea;
+    bool FDoorsClosed = false;
+    TPngImage FAreaPicture;
 };
 
 // ---- what is on show; none, 0 or false until FormCreate ----

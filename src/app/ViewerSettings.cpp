@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace kadrograf {
@@ -19,25 +20,30 @@ QSettings Store() {
 const QString ZoomKey = QStringLiteral("view/zoom");
 const QString LanguageKey = QStringLiteral("view/language");
 
-bool IsStep(int Zoom) { return std::find(std::begin(ZoomSteps), std::end(ZoomSteps), Zoom) != std::end(ZoomSteps); }
+bool IsStep(double Zoom) { return std::find(std::begin(ZoomSteps), std::end(ZoomSteps), Zoom) != std::end(ZoomSteps); }
 
 }  // namespace
 
-int SteppedZoom(int Zoom, int Direction) {
+double SteppedZoom(double Zoom, int Direction) {
     const auto* at = std::find(std::begin(ZoomSteps), std::end(ZoomSteps), Zoom);
     if (at == std::end(ZoomSteps)) return ZoomSteps[0];
     const auto index = std::clamp<std::ptrdiff_t>(at - std::begin(ZoomSteps) + Direction, 0, std::size(ZoomSteps) - 1);
     return ZoomSteps[index];
 }
 
-int ReadZoom() {
+QString ZoomName(double Zoom) {
+    if (Zoom < 1) return QStringLiteral("1/%1x").arg(std::lround(1 / Zoom));
+    return QStringLiteral("%1x").arg(Zoom);
+}
+
+double ReadZoom() {
     QSettings settings = Store();
     bool ok = false;
-    const int zoom = settings.value(ZoomKey, 1).toInt(&ok);
+    const double zoom = settings.value(ZoomKey, 1).toDouble(&ok);
     return ok && IsStep(zoom) ? zoom : 1;
 }
 
-void WriteZoom(int Zoom) {
+void WriteZoom(double Zoom) {
     QSettings settings = Store();
     settings.setValue(ZoomKey, Zoom);
 }

@@ -7,15 +7,19 @@
 
 namespace kadrograf {
 
-// The zoom steps of the picture area, smallest first; 1 is the default.
-inline constexpr int ZoomSteps[] = {1, 2, 3, 4, 6, 8};
+// The zoom steps of the picture area, smallest first; 1 is the default. The steps below 1
+// show a picture larger than the window (an area) whole or nearly.
+inline constexpr double ZoomSteps[] = {0.25, 0.5, 1, 2, 3, 4, 6, 8};
 
 // The step Direction steps (+1 larger, -1 smaller) from Zoom, kept within the steps.
-int SteppedZoom(int Zoom, int Direction);
+double SteppedZoom(double Zoom, int Direction);
+
+// A step's name: "1/4x", "1/2x", "1x", "2x"...
+QString ZoomName(double Zoom);
 
 // The zoom remembered, 1 when none is or what is there is not a step.
-int ReadZoom();
-void WriteZoom(int Zoom);
+double ReadZoom();
+void WriteZoom(double Zoom);
 
 // The language remembered: "en", or "ru" (the default) for anything else.
 QString ReadLanguage();

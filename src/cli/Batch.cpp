@@ -395,7 +395,7 @@ void ExportArea(const TSourceName& Name, const TGame& Game, const TGameResource&
                 TBatchProgress& Progress) {
     const TArea area = OpenGameArea(Game, std::string(NameBytes(Map.Name)));
     const TAreaPicture picture = RenderArea(area.Wed, area.Tiles());
-    SaveAreaPicture(picture.Picture, TPictureFormat::PNG, Output);
+    ExportPicture(picture.Picture, true, Output);
     for (const std::string& note : picture.Notes) Progress.Failed(Name.Text() + ": " + note);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/Failures.h"
+#include "export/Exports.h"
 #include "export/PngExports.h"
 #include "export/SpriteSheet.h"
 #include "export/PngWriting.h"
@@ -103,7 +104,7 @@ std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptio
                                      const std::string& Output) {
     const auto save = [&](const TArea& Area) {
         TAreaPicture area = RenderArea(Area.Wed, Area.Tiles(), Options);
-        SaveAreaPicture(area.Picture, Format, Output);
+        ExportPicture(area.Picture, Format == TPictureFormat::PNG, Output);
         return std::move(area.Notes);
     };
     if (!Source.Resource.empty()) {
@@ -118,13 +119,6 @@ std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptio
     const TFileBIFF archive(Source.Path);
     CheckEntry(archive, *Source.Entry);
     return save(OpenArchiveArea(archive, *Source.Entry));
-}
-
-void SaveAreaPicture(const TPngImage& Picture, TPictureFormat Format, const std::string& Output) {
-    if (Format == TPictureFormat::PNG)
-        SavePng(Picture, Output);
-    else
-        ExportBitmap(BitmapOf(Picture), std::nullopt, Output);
 }
 
 std::string Counted(size_t Count, const char* Noun) {

@@ -55,7 +55,5 @@ void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TEx
 std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptions& Options, TPictureFormat Format,
                                      const std::string& Output);
 
-// Writes an area's picture as ConvertArea does, atomically.
-void SaveAreaPicture(const TPngImage& Picture, TPictureFormat Format, const std::string& Output);
 
 }  // namespace kadrograf::cli

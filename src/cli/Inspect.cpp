@@ -250,36 +250,43 @@ TJson WedJson(const TWed& Wed) {
             {"columns", base.Width}, {"rows", base.Height},             {"doors", std::move(doors)}};
 }
 
+void PutJson(const TSourceName& Name, TJson& Json, std::ostream& Out) {
+    Json["source"] = Name.Text();
+    Out << JsonText(Json);
+}
+
+void DescribeTileset(const TSourceName& Name, TTileset& Tileset, bool Json, std::ostream& Out) {
+    TJson json = TisJson(Tileset);
+    if (Json) return PutJson(Name, json, Out);
+    Out << Name.Text() << ": TIS, " << Tileset.Count() << " tiles of 64x64 pixels, "
+        << (Tileset.Kind() == TTileKind::Palette ? "each with its palette"
+                                                 : "on " + std::to_string(json["pages"].size()) + " pages")
+        << '\n';
+}
+
+void DescribeWed(const TSourceName& Name, const TWed& Wed, bool Json, std::ostream& Out) {
+    TJson json = WedJson(Wed);
+    if (Json) return PutJson(Name, json, Out);
+    const TWedOverlay& base = Wed.Overlays.front();
+    Out << Name.Text() << ": WED V1.3, " << base.Width << 'x' << base.Height << " tiles (" << base.Width * 64 << 'x'
+        << base.Height * 64 << " pixels) of tileset " << EscapedName(base.Tileset) << ", " << Wed.Overlays.size()
+        << " overlays, " << Wed.Doors.size() << " doors\n";
+}
+
 // A tileset's or a map's facts; false for a resource of neither kind.
 bool DescribeArea(const TSourceName& Name, TOpenedResource& Resource, bool Json, std::ostream& Out) {
     const std::string signature = Signature(Resource);
-    TJson json;
     if (signature == "TIS V1  ") {
         const uint64_t size = uint64_t(Resource.Stream->Size() - Resource.Offset);
         TTileset tileset(std::move(Resource.Stream), Resource.Offset, size);
-        json = TisJson(tileset);
-        if (!Json)
-            Out << Name.Text() << ": TIS, " << tileset.Count() << " tiles of 64x64 pixels, "
-                << (tileset.Kind() == TTileKind::Palette ? "each with its palette"
-                                                         : "on " + std::to_string(json["pages"].size()) + " pages")
-                << '\n';
-    } else if (signature == "WED V1.3") {
-        const TWed wed = ReadWed(WedBytes(Resource));
-        json = WedJson(wed);
-        const TWedOverlay& base = wed.Overlays.front();
-        if (!Json)
-            Out << Name.Text() << ": WED V1.3, " << base.Width << 'x' << base.Height << " tiles ("
-                << base.Width * 64 << 'x' << base.Height * 64 << " pixels) of tileset "
-                << EscapedName(base.Tileset) << ", " << wed.Overlays.size() << " overlays, " << wed.Doors.size()
-                << " doors\n";
-    } else {
-        return false;
+        DescribeTileset(Name, tileset, Json, Out);
+        return true;
     }
-    if (Json) {
-        json["source"] = Name.Text();
-        Out << JsonText(json);
+    if (signature == "WED V1.3") {
+        DescribeWed(Name, ReadWed(WedBytes(Resource)), Json, Out);
+        return true;
     }
-    return true;
+    return false;
 }
 
 TJson ArchiveJson(const std::string& Path, const TFileBIFF& Archive) {
@@ -295,6 +302,17 @@ TJson ArchiveJson(const std::string& Path, const TFileBIFF& Archive) {
                            {"size", e.Size}});
     }
     json["entries"] = std::move(entries);
+    TJson tilesets = TJson::array();
+    for (uint32_t i = 0; i < Archive.TilesetCount; ++i) {
+        const TBIFFTilesetEntry e = Archive.TilesetEntry(i);
+        tilesets.push_back({{"index", i},
+                            {"tileset", LocatorTileset(e.Locator)},
+                            {"type", e.ResType},
+                            {"offset", e.Offset},
+                            {"tiles", e.TileCount},
+                            {"tileSize", e.TileSize}});
+    }
+    json["tilesets"] = std::move(tilesets);
     return json;
 }
 
@@ -313,6 +331,14 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
         char line[96];
         std::snprintf(line, sizeof line, "%6u  %-3s  %5u  %10u  %10u\n", i, KindName(archive.EntryKind(i)), e.ResType,
                       e.Offset, e.Size);
+        Out << line;
+    }
+    if (archive.TilesetCount != 0) Out << "# tileset entries (index, type, offset, tiles of bytes, tileset index)\n";
+    for (uint32_t i = 0; i < archive.TilesetCount; ++i) {
+        const TBIFFTilesetEntry e = archive.TilesetEntry(i);
+        char line[112];
+        std::snprintf(line, sizeof line, "%6u  TIS  %5u  %10u  %10u x %u  tileset %u\n", i, e.ResType, e.Offset,
+                      e.TileCount, e.TileSize, LocatorTileset(e.Locator));
         Out << line;
     }
 }
@@ -355,7 +381,7 @@ void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, s
                 case TResourcePlace::Archive:
                     resource["place"] = "archive";
                     resource["archive"] = FromGame(game, where.File);
-                    resource["entry"] = where.Entry;
+                    resource[where.Tileset ? "tilesetEntry" : "entry"] = where.Entry;
                     break;
                 case TResourcePlace::Override:
                     resource["place"] = "override";
@@ -374,7 +400,8 @@ void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, s
         Out << head;
         switch (where.Place) {
             case TResourcePlace::Archive:
-                Out << "archive " << FromGame(game, where.File) << " entry " << where.Entry << '\n';
+                Out << "archive " << FromGame(game, where.File) << (where.Tileset ? " tileset entry " : " entry ")
+                    << where.Entry << '\n';
                 break;
             case TResourcePlace::Override: Out << "override " << FromGame(game, where.File) << '\n'; break;
             case TResourcePlace::Missing: Out << "missing: " << BareReason(r, where.Reason) << '\n'; break;
@@ -384,6 +411,7 @@ void ListGame(const std::string& Key, std::optional<uint16_t> Type, bool Json, s
 }
 
 void DescribeResource(const TSourceName& Name, bool Json, std::ostream& Out) {
+    if (std::unique_ptr<TTileset> tileset = OpenGameTileset(Name)) return DescribeTileset(Name, *tileset, Json, Out);
     TOpenedResource resource = OpenResource(Name);
     if (resource.Kind == KindNone && DescribeArea(Name, resource, Json, Out)) return;
     TJson json;

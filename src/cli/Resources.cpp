@@ -84,6 +84,14 @@ TOpenedResource OpenResource(const TSourceName& Name) {
     return kadrograf::OpenResource(TArchiveEntryRef{archive, *Name.Entry});
 }
 
+std::unique_ptr<TTileset> OpenGameTileset(const TSourceName& Name) {
+    std::string name;
+    uint16_t type = 0;
+    if (Name.Resource.empty() || !SplitResourceName(Name.Resource, name, type) || type != ResTypeTIS) return nullptr;
+    const TGame game(Name.Path);
+    return game.OpenTileset(game.Require(name, type));
+}
+
 void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind) {
     if (Resource.Kind == KindNone)
         throw EResourceError(Name.Entry || !Name.Resource.empty() ? "the entry is neither a BAM nor a MOS resource"

@@ -11,6 +11,7 @@
 
 #include "formats/FileBIFF.h"
 #include "formats/Resource.h"
+#include "formats/area/Tis.h"
 #include "platform/Streams.h"
 
 namespace kadrograf::cli {
@@ -53,6 +54,10 @@ void CheckEntry(const TFileBIFF& Archive, uint32_t Index);
 // EResourceError for an entry the archive does not have, and EStreamError for a game's
 // resource that is missing, saying why.
 TOpenedResource OpenResource(const TSourceName& Name);
+
+// A game's tileset (GAME/chitin.key:NAME.TIS), wherever the game keeps it (a tileset
+// entry has no header to be opened by); null for a source of any other kind.
+std::unique_ptr<TTileset> OpenGameTileset(const TSourceName& Name);
 
 // Raises EResourceError, saying what the resource is, unless it is of kind Kind.
 void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "colour/Quantize.h"
+#include "export/PngWriting.h"
 #include "gif/GifImage.h"
 #include "platform/Exceptions.h"
 #include "platform/NearestColor.h"
@@ -182,6 +183,11 @@ void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, con
     TBitmap copy = Picture;
     if (Depth) copy.SetPixelFormat(*Depth);
     copy.SaveToFile(FileName);
+}
+
+void ExportPicture(const TPngImage& Picture, bool Png, const std::string& FileName) {
+    if (Png) return SavePng(Picture, FileName);
+    ExportBitmap(BitmapOf(Picture), std::nullopt, FileName);
 }
 
 void ExportFrameBMP(TSpriteSource& Source, int Cycle, int Position, TPixelFormat Depth,

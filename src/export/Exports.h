@@ -26,6 +26,10 @@ TBackdrop ExportBackdrop(const TExportSettings& Settings);
 inline constexpr char sNoPicture[] = "The picture is empty: nothing to write";
 void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, const std::string& FileName);
 
+// A picture made in memory (an area's) as a PNG (Png) or a BMP at its own depth, written
+// atomically.
+void ExportPicture(const TPngImage& Picture, bool Png, const std::string& FileName);
+
 // Frame Position of cycle Cycle (both from 0) on the cycle's canvas, as the viewer
 // shows it, to a BMP file at Depth. A frame with alpha keeps it at 32 bits and is drawn
 // over the export background (the custom colour of Settings, else the sprite's own) at

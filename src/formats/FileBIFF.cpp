@@ -14,17 +14,27 @@ static_assert(std::endian::native == std::endian::little, "records are read as t
 
 namespace {
 
-constexpr int64_t BiffCountOffset = 8;
+constexpr int64_t BiffCountOffset = 8;  // the file count, then the tileset count
 constexpr int64_t BiffEntriesOffset = 20;
 
 // A cut copy of an archive keeps the rows it announces, zero-filled. A table running
 // further than this many entries past the end of the file cannot come from a real
 // archive, and would only allocate a giant table of blank rows (65536 rows: 1 MiB).
 constexpr uint64_t MaxMissingBiffEntries = 65536;
+// The same for the tileset table (65536 rows: 1.25 MiB). A real archive holds at most
+// 63 tilesets, the locator having 6 bits for their index.
+constexpr uint64_t MaxMissingBiffTilesets = 65536;
 
-// Entries of which the file holds at least one byte.
-uint64_t EntriesInFile(int64_t FileSize) {
-    return FileSize > BiffEntriesOffset ? uint64_t(FileSize - BiffEntriesOffset + 15) / 16 : 0;
+// Rows of EntrySize bytes from TableOffset of which the file holds at least one byte.
+uint64_t RowsInFile(int64_t FileSize, uint64_t TableOffset, uint64_t EntrySize) {
+    return uint64_t(FileSize) > TableOffset ? (uint64_t(FileSize) - TableOffset + EntrySize - 1) / EntrySize : 0;
+}
+
+// Raises EOutOfMemory when Count rows run more than MaxMissing past the end of the file.
+void CheckTableSize(const char* What, uint32_t Count, uint64_t InFile, uint64_t MaxMissing, int64_t FileSize) {
+    if (Count > InFile + MaxMissing)
+        throw EOutOfMemory("The BIF archive announces " + std::to_string(Count) + " " + What + ", but the file (" +
+                           std::to_string(FileSize) + " bytes) holds at most " + std::to_string(InFile));
 }
 
 }  // namespace
@@ -43,21 +53,27 @@ TFileBIFF::TFileBIFF(const std::string& FileName) : FFileName(FileName) {
     }
     Stream->Seek(BiffCountOffset, TSeekOrigin::soBeginning);
     Stream->ReadValue(FileCount);
+    Stream->ReadValue(TilesetCount);
 
     const int64_t fileSize = Stream->Size();
-    if (FileCount > EntriesInFile(fileSize) + MaxMissingBiffEntries)
-        throw EOutOfMemory("The BIF archive announces " + std::to_string(FileCount) + " entries, but the file (" +
-                           std::to_string(fileSize) + " bytes) holds at most " +
-                           std::to_string(EntriesInFile(fileSize)));
+    const uint64_t entriesHeld = RowsInFile(fileSize, BiffEntriesOffset, sizeof(TBIFFEntry));
+    CheckTableSize("entries", FileCount, entriesHeld, MaxMissingBiffEntries, fileSize);
+    const uint64_t tilesetsHeld = RowsInFile(fileSize, TilesetTableOffset(), sizeof(TBIFFTilesetEntry));
+    CheckTableSize("tileset entries", TilesetCount, tilesetsHeld, MaxMissingBiffTilesets, fileSize);
     if (FInflated) {
-        // The table's blocks are inflated now, so that a fault in them shows on opening.
-        const uint64_t held = std::min<uint64_t>(FileCount, EntriesInFile(fileSize));
+        // The tables' blocks are inflated now, so that a fault in them shows on opening.
+        const uint64_t held = std::min<uint64_t>(FileCount, entriesHeld);
         if (held != 0) Entry(uint32_t(held - 1));
+        const uint64_t tilesets = std::min<uint64_t>(TilesetCount, tilesetsHeld);
+        if (tilesets != 0) TilesetEntry(uint32_t(tilesets - 1));
         return;
     }
     FEntries.resize(FileCount);
     Stream->Seek(BiffEntriesOffset, TSeekOrigin::soBeginning);
     Stream->Read(FEntries.data(), FEntries.size() * sizeof(TBIFFEntry));
+    FTilesetEntries.resize(TilesetCount);
+    Stream->Seek(int64_t(TilesetTableOffset()), TSeekOrigin::soBeginning);
+    Stream->Read(FTilesetEntries.data(), FTilesetEntries.size() * sizeof(TBIFFTilesetEntry));
 }
 
 TFileBIFF::~TFileBIFF() = default;
@@ -76,6 +92,17 @@ TBIFFEntry TFileBIFF::Entry(uint32_t Index) const {
     FInflated->ReadAt(BiffEntriesOffset + uint64_t(sizeof entry) * Index, &entry, sizeof entry);
     return entry;
 }
+
+TBIFFTilesetEntry TFileBIFF::TilesetEntry(uint32_t Index) const {
+    if (Index >= TilesetCount)
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    if (!FInflated) return FTilesetEntries[Index];
+    TBIFFTilesetEntry entry;
+    FInflated->ReadAt(TilesetTableOffset() + uint64_t(sizeof entry) * Index, &entry, sizeof entry);
+    return entry;
+}
+
+uint64_t TFileBIFF::TilesetTableOffset() const { return BiffEntriesOffset + uint64_t(sizeof(TBIFFEntry)) * FileCount; }
 
 uint16_t TFileBIFF::EntryKind(uint32_t Index) const { return KindOfResType(Entry(Index).ResType); }
 

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formats/FileBIFF.h"
+#include "formats/area/Tis.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -218,6 +220,8 @@ struct TGame::TIndex {
         explicit TOpenedArchive(const std::string& Path);
         // The entry of file index FileIndex, if the archive holds one.
         std::optional<uint32_t> FindEntry(uint32_t FileIndex) const;
+        // The first tileset entry of tileset index TilesetIndex, if the archive holds one.
+        std::optional<uint32_t> FindTileset(uint32_t TilesetIndex) const;
 
         std::shared_ptr<const TFileBIFF> Archive;
         // (file index, entry) sorted by file index, when the entries are not each at the
@@ -312,8 +316,6 @@ void TGame::TIndex::ListResources(const std::vector<TKeyResource>& KeyResources,
             r.Missing = TMissingReason::NoSuchArchive;
         } else if (Archives[r.Archive()].Missing != TMissingReason::None) {
             r.Missing = Archives[r.Archive()].Missing;
-        } else if (k.TilesetIndex() != 0) {
-            r.Missing = TMissingReason::TilesetEntry;
         } else {
             r.Place = TResourcePlace::Archive;
         }
@@ -365,6 +367,12 @@ std::optional<uint32_t> TGame::TIndex::TOpenedArchive::FindEntry(uint32_t FileIn
     if (FileIndexes.empty()) return FileIndex < Archive->FileCount ? std::optional(FileIndex) : std::nullopt;
     const auto found = std::lower_bound(FileIndexes.begin(), FileIndexes.end(), std::pair<uint32_t, uint32_t>(FileIndex, 0));
     return found != FileIndexes.end() && found->first == FileIndex ? std::optional(found->second) : std::nullopt;
+}
+
+std::optional<uint32_t> TGame::TIndex::TOpenedArchive::FindTileset(uint32_t TilesetIndex) const {
+    for (uint32_t i = 0; i < Archive->TilesetCount; ++i)
+        if (LocatorTileset(Archive->TilesetEntry(i).Locator) == TilesetIndex) return i;
+    return std::nullopt;
 }
 
 std::shared_ptr<const TGame::TIndex::TOpenedArchive> TGame::TIndex::OpenArchive(uint32_t Index) const {
@@ -429,6 +437,13 @@ TGameLocation TGame::TIndex::Locate(const TGameResource& Resource) const {
     } catch (const Exception& e) {
         return missing(TMissingReason::ArchiveUnreadable, e.Message());
     }
+    if (const uint32_t tileset = LocatorTileset(Resource.Locator); tileset != 0) {
+        const std::optional<uint32_t> entry = opened->FindTileset(tileset);
+        if (!entry) return missing(TMissingReason::NoSuchTileset, std::to_string(opened->Archive->TilesetCount));
+        location.Entry = *entry;
+        location.Tileset = true;
+        return location;
+    }
     const uint32_t fileIndex = LocatorFile(Resource.Locator);
     if (const std::optional<uint32_t> entry = opened->FindEntry(fileIndex)) {
         location.Entry = *entry;
@@ -453,6 +468,10 @@ TOpenedResource TGame::Open(const TGameResource& Resource) const {
     switch (location.Place) {
         case TResourcePlace::Override: return OpenResourceFile(location.File, FPages);
         case TResourcePlace::Archive:
+            if (location.Tileset)
+                throw EFormatError(ResourceFileName(Resource) + " is tileset entry " + std::to_string(location.Entry) +
+                                   " of archive " + Quoted(FIndex->Archives[location.Archive].KeyName) +
+                                   ": tiles without a header, opened as a tileset");
             return OpenArchiveEntry(*FIndex->OpenArchive(location.Archive)->Archive, location.Entry, FPages);
         case TResourcePlace::Missing: break;
     }
@@ -482,10 +501,16 @@ std::vector<uint8_t> TGame::TIndex::ReadBytes(const TGameResource& Resource, uin
             break;
         case TResourcePlace::Archive: {
             const std::shared_ptr<const TFileBIFF> archive = OpenArchive(location.Archive)->Archive;
-            const TBIFFEntry entry = archive->Entry(location.Entry);
             stream = archive->NewReader();
-            offset = entry.Offset;
-            size = entry.Size;
+            if (location.Tileset) {
+                const TBIFFTilesetEntry entry = archive->TilesetEntry(location.Entry);
+                offset = entry.Offset;
+                size = uint64_t(entry.TileCount) * entry.TileSize;
+            } else {
+                const TBIFFEntry entry = archive->Entry(location.Entry);
+                offset = entry.Offset;
+                size = entry.Size;
+            }
             if (size <= MaxBytes && offset + size > uint64_t(stream->Size()))
                 throw EFormatError(ResourceFileName(Resource) + ": its entry (" + std::to_string(size) +
                                    " bytes at offset " + std::to_string(offset) + ") runs past the end of archive " +
@@ -498,6 +523,41 @@ std::vector<uint8_t> TGame::TIndex::ReadBytes(const TGameResource& Resource, uin
     stream->Seek(int64_t(offset), TSeekOrigin::soBeginning);
     stream->ReadBuffer(bytes.data(), bytes.size());
     return bytes;
+}
+
+std::unique_ptr<TTileset> TGame::OpenTileset(const TGameResource& Resource) const {
+    const TGameLocation location = Locate(Resource);
+    switch (location.Place) {
+        case TResourcePlace::Missing: throw EStreamError(location.Reason);
+        case TResourcePlace::Override: {
+            auto file = std::make_unique<TFileStream>(location.File, TFileMode::fmOpenRead);
+            const int64_t size = file->Size();
+            return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
+        }
+        case TResourcePlace::Archive: break;
+    }
+    const std::shared_ptr<const TFileBIFF> archive = FIndex->OpenArchive(location.Archive)->Archive;
+    std::unique_ptr<TStream> reader = archive->NewReader();
+    const uint64_t archiveSize = uint64_t(reader->Size());
+    const std::string archiveName = "archive " + Quoted(FIndex->Archives[location.Archive].KeyName);
+    if (location.Tileset) {
+        const std::string where = ResourceFileName(Resource) + ", tileset entry " + std::to_string(location.Entry) +
+                                  " of " + archiveName;
+        const TBIFFTilesetEntry entry = archive->TilesetEntry(location.Entry);
+        if (entry.Offset > archiveSize)
+            throw EFormatError(where + ": its tiles start at offset " + std::to_string(entry.Offset) +
+                               ", past the archive's " + std::to_string(archiveSize) + " bytes");
+        try {
+            return std::make_unique<TTileset>(std::move(reader), entry.Offset, archiveSize - entry.Offset,
+                                              entry.TileCount, entry.TileSize);
+        } catch (const EFormatError& e) {
+            throw EFormatError(where + ": " + e.Message());
+        }
+    }
+    const TBIFFEntry entry = archive->Entry(location.Entry);
+    if (uint64_t(entry.Offset) + entry.Size > archiveSize)
+        throw EFormatError(ResourceFileName(Resource) + ": its entry runs past the end of " + archiveName);
+    return std::make_unique<TTileset>(std::move(reader), entry.Offset, entry.Size);
 }
 
 TPageLoader TGame::Pages() const {
@@ -523,10 +583,9 @@ std::string TGame::TIndex::MissingReason(const TGameResource& Resource, TMissing
             return name + " is missing: " + archive() + " is refused, " + Archives[Resource.Archive()].Problem;
         case TMissingReason::ArchiveNotFound:
             return name + " is missing: " + archive() + " is not there: " + Archives[Resource.Archive()].Problem;
-        case TMissingReason::TilesetEntry:
-            return name + " is missing: its locator names tileset entry " +
-                   std::to_string(LocatorTileset(Resource.Locator)) + " of " + archive() +
-                   ", and tileset entries are not read";
+        case TMissingReason::NoSuchTileset:
+            return name + " is missing: " + archive() + " holds no tileset entry of tileset index " +
+                   std::to_string(LocatorTileset(Resource.Locator)) + " (it has " + Detail + " tileset entries)";
         case TMissingReason::NoSuchEntry:
             return name + " is missing: " + archive() + " holds no entry of file index " +
                    std::to_string(LocatorFile(Resource.Locator)) + " (it has " + Detail + " entries)";

@@ -22,21 +22,24 @@
 
 namespace kadrograf {
 
+class TTileset;
+
 enum class TResourcePlace : uint8_t {
     Archive,   // an entry of one of the key's archives
     Override,  // a loose file in the game's override folder
     Missing,   // nowhere to be read; see TGame::MissingReason
 };
 
-// Why a resource is missing. The first four are known when the game is opened; the last
-// two once its archive is opened (TGame::Locate).
+// Why a resource is missing. NoSuchArchive, ArchiveRefused and ArchiveNotFound are known
+// when the game is opened; NoSuchEntry, NoSuchTileset and ArchiveUnreadable once its
+// archive is opened (TGame::Locate).
 enum class TMissingReason : uint8_t {
     None,
     NoSuchArchive,      // the locator names an archive past the key's table
     ArchiveRefused,     // the archive's name is not a path inside the game folder
     ArchiveNotFound,    // no file of the archive's name where the key says
-    TilesetEntry,       // the locator names a tileset entry, which is not read
     NoSuchEntry,        // the archive holds no entry of the locator's file index
+    NoSuchTileset,      // the archive holds no tileset entry of the locator's tileset index
     ArchiveUnreadable,  // the archive is there but cannot be opened
     NotInGame,          // a look-up by a name and type the game does not have
 };
@@ -49,7 +52,8 @@ struct TGameResource {
     TResourcePlace Place = TResourcePlace::Missing;
     TMissingReason Missing = TMissingReason::None;
     // Archive, and Missing: the key's locator (the archive's index in its top 12 bits,
-    // the file index in its low 14); Override: the index of the loose file.
+    // a tileset's index in the next 6, the file index in the low 14); Override: the
+    // index of the loose file.
     uint32_t Locator = 0;
 
     uint32_t Archive() const { return LocatorArchive(Locator); }
@@ -75,7 +79,8 @@ struct TGameLocation {
     TResourcePlace Place = TResourcePlace::Missing;
     std::string File;      // Override: the loose file; Archive: the archive's file
     uint32_t Archive = 0;  // Archive: index in the key
-    uint32_t Entry = 0;    // Archive: index in the archive's entry table
+    uint32_t Entry = 0;    // Archive: index in the archive's entry table, or in its tileset table
+    bool Tileset = false;  // Archive: Entry is a tileset entry (tiles without a TIS header)
     TMissingReason Missing = TMissingReason::None;
     std::string Reason;    // Missing: why, naming the resource
 };
@@ -122,22 +127,31 @@ public:
 
     // Where the resource lives. For an archive entry this opens the archive (once; it is
     // kept until ReleaseArchive lets it go) to find the entry whose locator matches in its
-    // low 14 bits (the first such entry). Never raises for what the game holds: what
-    // cannot be read is Missing, with the reason. Safe to call from several threads.
+    // low 14 bits (the first such entry); a locator with a tileset index (bits 14 to 19)
+    // names the first tileset entry whose locator holds that index. Never raises for what
+    // the game holds: what cannot be read is Missing, with the reason. Safe to call from
+    // several threads.
     TGameLocation Locate(const TGameResource& Resource) const;
     TGameLocation Locate(std::string_view Name, uint16_t Type) const;
 
     // The resource through the opener (OpenResourceFile, OpenArchiveEntry); a
     // second-generation one draws its pages through the game (PageCache), which it keeps
-    // open for that. A missing one raises EStreamError naming it and why; otherwise raises
-    // what the opener raises. Safe to call from several threads.
+    // open for that. A missing one raises EStreamError naming it and why, a tileset entry
+    // EFormatError (it is opened with OpenTileset); otherwise raises what the opener
+    // raises. Safe to call from several threads.
     TOpenedResource Open(const TGameResource& Resource) const;
     TOpenedResource Open(std::string_view Name, uint16_t Type) const;
 
     // All the bytes of the resource, as stored (a loose file whole, an archive entry's
-    // bytes); raises as Open does, and EFormatError for one larger than MaxBytes or an
-    // entry past the end of its archive.
+    // bytes, a tileset entry's tiles); raises EStreamError for a missing one, and
+    // EFormatError for one larger than MaxBytes or an entry past the end of its archive.
     std::vector<uint8_t> ReadBytes(const TGameResource& Resource, uint64_t MaxBytes) const;
+
+    // The tileset of the TIS resource, wherever it lives: a loose file or a file entry
+    // with its header, or a tileset entry of its archive. Raises EStreamError for a
+    // missing one, EFormatError for one whose tiles are bad or run past the end of its
+    // archive (as TTileset does).
+    std::unique_ptr<TTileset> OpenTileset(const TGameResource& Resource) const;
 
     // The loader of texture pages: page n is the PVRZ resource "MOSnnnn" of the game, an
     // override file first. It keeps what it needs of the game.

@@ -19,7 +19,11 @@ QRgb ToQRgb(TColor Color) { return qRgb(GetRValue(Color), GetGValue(Color), GetB
 
 }  // namespace
 
-int DevicePixelsPerPixel(int Zoom, qreal Ratio) { return std::max(1, int(std::lround(Zoom * Ratio))); }
+TDeviceScale DeviceScale(double Zoom, qreal Ratio) {
+    const double scale = Zoom * Ratio;
+    if (scale >= 1 || scale <= 0) return {std::max(1, int(std::lround(scale))), 1};
+    return {1, std::max(1, int(std::lround(1 / scale)))};
+}
 
 QImage ToQImage(const TBitmap& Bitmap, bool Transparent, TColor Key) {
     if (Bitmap.Empty()) return {};
@@ -80,9 +84,8 @@ void TImage::SetAutoSize(bool Value) {
     Changed();
 }
 
-void TImage::SetZoom(int Value) {
-    Value = std::max(Value, 1);
-    if (Value == FZoom) return;
+void TImage::SetZoom(double Value) {
+    if (!(Value > 0) || Value == FZoom) return;
     FZoom = Value;
     FitToBitmap();
     update();
@@ -90,12 +93,18 @@ void TImage::SetZoom(int Value) {
 
 QSize TImage::ShownSize(QSize Size) const {
     const qreal ratio = devicePixelRatioF();
-    const int device = DevicePixelsPerPixel(FZoom, ratio);
-    return {int(std::ceil(Size.width() * device / ratio)), int(std::ceil(Size.height() * device / ratio))};
+    const TDeviceScale scale = DeviceScale(FZoom, ratio);
+    const auto shown = [&](int Pixels) {
+        const int device = (Pixels + scale.Down - 1) / scale.Down * scale.Up;
+        return int(std::ceil(device / ratio));
+    };
+    return {shown(Size.width()), shown(Size.height())};
 }
 
 void TImage::Changed() {
     FPicture = ToQImage(FBitmap, FTransparent, FBitmap.TransparentColor);
+    FReduced = {};
+    FReducedBy = 0;
     FitToBitmap();
     update();
 }
@@ -116,10 +125,22 @@ void TImage::paintEvent(QPaintEvent*) {
     if (FPicture.isNull()) return;
     QPainter painter(this);
     const qreal ratio = painter.deviceTransform().m11();
-    const int device = DevicePixelsPerPixel(FZoom, ratio);
+    const TDeviceScale scale = DeviceScale(FZoom, ratio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.scale(1 / ratio, 1 / ratio);
-    painter.drawImage(QRect(0, 0, FPicture.width() * device, FPicture.height() * device), FPicture);
+    if (scale.Down == 1) {
+        painter.drawImage(QRect(0, 0, FPicture.width() * scale.Up, FPicture.height() * scale.Up), FPicture);
+        return;
+    }
+    // Reduced once for each step, not on every paint: Qt's smooth scaling averages the
+    // pixels each device pixel covers.
+    if (FReducedBy != scale.Down) {
+        FReduced = FPicture.scaled((FPicture.width() + scale.Down - 1) / scale.Down,
+                                   (FPicture.height() + scale.Down - 1) / scale.Down, Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+        FReducedBy = scale.Down;
+    }
+    painter.drawImage(QPoint(0, 0), FReduced);
 }
 
 }  // namespace kadrograf

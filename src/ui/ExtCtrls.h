@@ -2,7 +2,9 @@
 // in transparent mode leaves out every pixel of the bitmap's fixed transparent colour.
 // It draws each bitmap pixel as a square of a whole number of device pixels, Zoom x the
 // device pixel ratio rounded, unsmoothed, so that enlarged pixels stay crisp and even at
-// fractional ratios too (1.25, 1.5, 1.75) as at whole ones.
+// fractional ratios too (1.25, 1.5, 1.75) as at whole ones. Below one device pixel a
+// pixel (a zoom of 1/2 or 1/4, for pictures larger than the window), each square of a
+// whole number of bitmap pixels becomes one device pixel of their mean colour.
 #pragma once
 
 #include <QImage>
@@ -36,9 +38,10 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
 
-    // Logical pixels per bitmap pixel, 1 or more, before rounding to device pixels.
-    int Zoom() const { return FZoom; }
-    void SetZoom(int Value);
+    // Logical pixels per bitmap pixel, before rounding to device pixels: 1 or more, or a
+    // fraction (1/2, 1/4) that shows a picture smaller.
+    double Zoom() const { return FZoom; }
+    void SetZoom(double Value);
 
     // What a bitmap of Size pixels takes on screen, in logical pixels (rounded up): the
     // size an auto-sized control takes for it.
@@ -60,14 +63,22 @@ private:
 
     TBitmap FBitmap;
     QImage FPicture;
+    QImage FReduced;      // the picture at one device pixel to FReducedBy pixels each way
+    int FReducedBy = 0;
     bool FTransparent = false;
     bool FAutoSize = false;
-    int FZoom = 1;
+    double FZoom = 1;
 };
 
-// Device pixels each bitmap pixel covers each way at Zoom and device pixel ratio Ratio:
-// Zoom x Ratio rounded, at least 1.
-int DevicePixelsPerPixel(int Zoom, qreal Ratio);
+// How bitmap pixels map to device pixels each way at Zoom and device pixel ratio Ratio:
+// Up device pixels a bitmap pixel (Zoom x Ratio rounded, at least 1), or, where that
+// is below one, one device pixel to Down bitmap pixels (its inverse rounded).
+struct TDeviceScale {
+    int Up = 1;
+    int Down = 1;
+    bool operator==(const TDeviceScale&) const = default;
+};
+TDeviceScale DeviceScale(double Zoom, qreal Ratio);
 
 // The bitmap as a Qt image; with Transparent, pixels of colour Key (unless clNone) get
 // alpha 0.

@@ -91,12 +91,19 @@ auto Handler(T* Object, void (T::*Method)()) {
 // The forms' font: "MS Sans Serif", 8 point, or the system's stand-in for it.
 QFont FormFont();
 
+// Widget (or another object), named Name: the objectName every control of a form has,
+// its member's name.
+template <typename T>
+T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(QString::fromLatin1(Name));
+    return Widget;
+}
+
 // Creates a child widget of type T, named Name, at (X, Y) with size W x H; further
 // arguments go to T's constructor before the parent.
 template <typename T, typename... Args>
 T* Place(QWidget* Parent, const char* Name, int X, int Y, int W, int H, Args&&... ConstructorArgs) {
-    auto* widget = new T(std::forward<Args>(ConstructorArgs)..., Parent);
-    widget->setObjectName(QString::fromLatin1(Name));
+    auto* widget = Named(new T(std::forward<Args>(ConstructorArgs)..., Parent), Name);
     widget->setGeometry(X, Y, W, H);
     return widget;
 }

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +19,8 @@
 
 #include "../PngTesting.h"
 #include "../test_GifSupport.h"
+#include "AreaWriter.h"
+#include "KeyWriter.h"
 #include "MainWindowFixture.h"
 #include "PvrzWriter.h"
 #include "V2Writer.h"
@@ -475,6 +479,60 @@ TEST_F(Exports, TheViewerAndTheConverterWriteTheSameFiles) {
     EXPECT_NEAR(qRed(corner), 0x56, 8);
     EXPECT_NEAR(qGreen(corner), 0x34, 4);
     EXPECT_NEAR(qBlue(corner), 0x12, 8);
+}
+
+// A game's area: listed by its map's name, drawn whole with its tileset on the area page,
+// its door toggled, and saved as a PNG the converter would write for the same doors.
+TEST_F(Exports, AGamesAreaIsDrawnItsDoorToggledAndSaved) {
+    fs::create_directories(Dir / "game" / "data");
+    rw::Wed wed{.Overlays = {rw::GridOverlay(3, 2, "AR0100")}};
+    wed.Overlays[0].Cells[4].Secondary = 6;  // the closed door's tile, past the open ones
+    wed.Doors.push_back({.Name = "DOOR01", .Cells = {4}});
+    std::vector<rw::TisTile> tiles;
+    for (int t = 0; t < 7; ++t) tiles.push_back(rw::PlainTile(uint8_t(30 * t), 100, 200));
+    rw::SaveFile((Dir / "game/data/area.bif").string(),
+                 rw::WriteBif({{rw::ResTypeWed, rw::WriteWed(wed)}, {rw::ResTypeTis, rw::WriteTis(tiles)}}));
+    rw::Key key;
+    key.Archives = {{.Name = "data\\area.bif"}};
+    key.Resources = {{.Name = "AR0100", .Type = rw::ResTypeWed, .Locator = rw::Locator(0, 0)},
+                     {.Name = "AR0100", .Type = rw::ResTypeTis, .Locator = rw::Locator(0, 1)}};
+    const std::string game = (Dir / "game/chitin.key").string();
+    rw::SaveFile(game, rw::WriteKey(key));
+    OpenArchive(game);
+    ASSERT_EQ(Form1->ListBox1->count(), 1);
+    EXPECT_EQ(Form1->ListBox1->item(0)->text(), "AR0100.WED");
+    ClickLine(Form1->ListBox1, 0);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabArea);
+    EXPECT_EQ(Form1->StaticText10->text(), "192x128");
+    EXPECT_EQ(Form1->StaticText11->text(), "3x2");
+    EXPECT_EQ(Form1->StaticText12->text(), "1");
+    EXPECT_TRUE(Form1->Button6->isEnabled());
+    const QImage open = Form1->Image1->Picture();
+    ASSERT_EQ(open.size(), QSize(192, 128));
+    EXPECT_EQ(open.pixel(64 + 10, 64 + 10), qRgb(120, 100, 200));  // cell 4: tile 4, open
+    Form1->Button6->click();
+    EXPECT_EQ(Form1->Image1->Picture().pixel(64 + 10, 64 + 10), qRgb(180, 100, 200));  // tile 6, closed
+    EXPECT_EQ(Form1->Image1->Picture().pixel(10, 10), open.pixel(10, 10));
+
+    SaveAs(Form1->Button7, QStringLiteral("area.png"), nullptr, PngFilter);
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    QProcess cli;
+    cli.start(QStringLiteral(KADROGRAF_CLI), {QStringLiteral("area"), QString::fromStdString(game + ":AR0100.WED"),
+                                               QStringLiteral("--doors"), QStringLiteral("closed"), QStringLiteral("-o"),
+                                               QString::fromStdString((Dir / "cli.png").string())});
+    ASSERT_TRUE(cli.waitForFinished());
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadBytes(Dir / "area.png"), ReadBytes(Dir / "cli.png"));
+
+    // A loose map opens on the other page, its tileset beside it.
+    rw::SaveFile((Dir / "loose.wed").string(), rw::WriteWed(wed));
+    rw::SaveFile((Dir / "ar0100.tis").string(), rw::WriteTis(tiles));
+    Form1->OpenPath(QString::fromStdString((Dir / "loose.wed").string()));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_EQ(Form1->PageControl2->currentWidget(), Form1->Custom);
+    EXPECT_EQ(Form1->PageControl1->currentWidget(), Form1->TabArea);
+    EXPECT_EQ(Form1->Image1->Picture(), open);
 }
 
 }  // namespace

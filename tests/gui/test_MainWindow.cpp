@@ -171,15 +171,17 @@ TEST_F(StartUp, SetPanelSwitchesWidthVisibilityAndPageAndIgnoresOtherKinds) {
     Form1->SetPanel(1);
     EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabBAM}));
     EXPECT_EQ(Form1->PageControl1->width(), 192);
-    for (int other : {3, -1, 1000}) {
+    for (int other : {4, -1, 1000}) {
         Form1->SetPanel(other);
         EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabBAM})) << other;
     }
     Form1->SetPanel(2);
     EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabMOS}));
+    Form1->SetPanel(3);
+    EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabArea}));
     Form1->SetPanel(0);
     EXPECT_EQ(Panel(), (PanelState{139, false, Form1->TabNone}));
-    Form1->SetPanel(3);
+    Form1->SetPanel(4);
     EXPECT_EQ(Panel(), (PanelState{139, false, Form1->TabNone}));
 }
 

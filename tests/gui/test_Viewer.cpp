@@ -59,9 +59,9 @@ void Wheel(int Delta, Qt::KeyboardModifiers Modifiers) {
     QApplication::sendEvent(viewport, &wheel);
 }
 
-QAction* ZoomStep(int Step) {
+QAction* ZoomStep(double Step) {
     for (QAction* action : Form1->ZoomGroup->actions())
-        if (action->data().toInt() == Step) return action;
+        if (action->data().toDouble() == Step) return action;
     return nullptr;
 }
 
@@ -75,21 +75,49 @@ TEST_F(Viewer, ZoomStepsThroughItsStepsByKeysAndStopsAtEitherEnd) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
     struct Press {
         Qt::Key Key;
-        int Zoom;
+        double Zoom;
     };
-    const Press presses[] = {{Qt::Key_Plus, 2}, {Qt::Key_Equal, 3}, {Qt::Key_Plus, 4}, {Qt::Key_Plus, 6},
-                             {Qt::Key_Plus, 8}, {Qt::Key_Plus, 8},  {Qt::Key_Minus, 6}, {Qt::Key_0, 1},
-                             {Qt::Key_Minus, 1}};
+    const Press presses[] = {{Qt::Key_Plus, 2},     {Qt::Key_Equal, 3},    {Qt::Key_Plus, 4},     {Qt::Key_Plus, 6},
+                             {Qt::Key_Plus, 8},     {Qt::Key_Plus, 8},     {Qt::Key_Minus, 6},    {Qt::Key_0, 1},
+                             {Qt::Key_Minus, 0.5}, {Qt::Key_Minus, 0.25}, {Qt::Key_Minus, 0.25}, {Qt::Key_Plus, 0.5}};
     for (const Press& press : presses) {
         QTest::keyClick(Form1, press.Key, Qt::ControlModifier);
         EXPECT_EQ(Form1->Zoom(), press.Zoom) << QKeySequence(press.Key).toString().toStdString();
         EXPECT_TRUE(ZoomStep(press.Zoom)->isChecked());
         EXPECT_EQ(Form1->ZoomInAction->isEnabled(), press.Zoom != 8);
-        EXPECT_EQ(Form1->ZoomOutAction->isEnabled(), press.Zoom != 1);
+        EXPECT_EQ(Form1->ZoomOutAction->isEnabled(), press.Zoom != 0.25);
     }
+    EXPECT_EQ(ZoomStep(0.25)->text(), "1/4x");
     ZoomStep(6)->trigger();
     EXPECT_EQ(Form1->Zoom(), 6);
     EXPECT_EQ(Form1->Image1->Zoom(), 6);
+}
+
+// Below 1x a picture shows smaller, each device pixel the mean of the pixels it covers:
+// 8 x 4 pixels in 2 x 2 squares of one colour each show at 1/2 as 4 x 2, the colours kept;
+// at 1/4, at a device pixel ratio of 2, as 4 x 2 device pixels again.
+TEST_F(Viewer, ZoomBelowOneShowsThePictureSmallerAveraged) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf32bit);
+    picture.SetSize(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) picture.ScanLine(y)[x] = ((x / 2 + y / 2) % 2) ? 0x00FF0000u : 0x000000FFu;
+    TImage image;
+    image.SetAutoSize(true);
+    image.SetBitmap(picture);
+    image.SetZoom(0.5);
+    EXPECT_EQ(image.size(), QSize(4, 2));
+    const QImage half = Drawn(image, 1);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(half.pixel(x, y), (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255)) << x << "," << y;
+    image.SetZoom(0.25);
+    EXPECT_EQ(image.size(), QSize(2, 1));
+    EXPECT_EQ(Drawn(image, 2).size(), QSize(4, 2));
+    const QRgb both = Drawn(image, 1).pixel(0, 0);  // a 4 x 4 square of both colours
+    EXPECT_NEAR(qRed(both), 127.5, 1);
+    EXPECT_EQ(qGreen(both), 0);
+    EXPECT_NEAR(qBlue(both), 127.5, 1);
 }
 
 TEST_F(Viewer, CtrlWheelZoomsByWholeNotchesAndAPlainWheelDoesNot) {

@@ -91,19 +91,8 @@ TArea OpenGameArea(const TGame& Game, const std::string& Name) {
     const std::vector<uint8_t> bytes = Game.ReadBytes(Game.Require(Name, ResTypeWED), MaxWedBytes);
     return MakeArea(
         bytes,
-        [&Game](const std::string& FileName) -> std::unique_ptr<TTileset> {
-            const TGameLocation place = Game.Locate(FileName.substr(0, FileName.size() - 4), ResTypeTIS);
-            switch (place.Place) {
-                case TResourcePlace::Missing: throw EStreamError(place.Reason);
-                case TResourcePlace::Override: return TilesetFromFile(place.File);
-                case TResourcePlace::Archive: break;
-            }
-            const std::shared_ptr<const TFileBIFF> archive = Game.OpenArchive(place.Archive);
-            const TBIFFEntry entry = archive->Entry(place.Entry);
-            std::unique_ptr<TStream> reader = archive->NewReader();
-            if (uint64_t(entry.Offset) + entry.Size > uint64_t(reader->Size()))
-                throw EFormatError(FileName + ": its entry runs past the end of its archive");
-            return std::make_unique<TTileset>(std::move(reader), entry.Offset, entry.Size);
+        [&Game](const std::string& FileName) {
+            return Game.OpenTileset(Game.Require(FileName.substr(0, FileName.size() - 4), ResTypeTIS));
         },
         [&Game](const std::string& FileName) {
             const std::string name = FileName.substr(0, FileName.find('.'));

@@ -51,24 +51,37 @@ TTileset::TTileset(std::unique_ptr<TStream> Stream, int64_t Offset, uint64_t Siz
     if (header.Side != TileSide)
         throw EFormatError("the tileset's tiles are " + std::to_string(header.Side) + " pixels a side, not " +
                            std::to_string(TileSide));
-    if (header.EntryBytes == PaletteTileBytes)
+    if (header.TilesOffset < TisHeaderBytes)
+        throw EFormatError("the tileset's tiles begin at offset " + std::to_string(header.TilesOffset) +
+                           ", inside its " + std::to_string(TisHeaderBytes) + "-byte header");
+    ReadTiles(Offset, Size, header.Count, header.EntryBytes, header.TilesOffset);
+}
+
+TTileset::TTileset(std::unique_ptr<TStream> Stream, int64_t Offset, uint64_t Size, uint32_t Count,
+                   uint32_t EntryBytes)
+    : FStream(std::move(Stream)) {
+    ReadTiles(Offset, Size, Count, EntryBytes, 0);
+}
+
+void TTileset::ReadTiles(int64_t Offset, uint64_t Size, uint32_t Count, uint32_t EntryBytes, uint32_t TilesOffset) {
+    if (EntryBytes == PaletteTileBytes)
         FKind = TTileKind::Palette;
-    else if (header.EntryBytes == PageTileBytes)
+    else if (EntryBytes == PageTileBytes)
         FKind = TTileKind::Page;
     else
-        throw EFormatError("the tileset's tiles are " + std::to_string(header.EntryBytes) + " bytes each, neither " +
+        throw EFormatError("the tileset's tiles are " + std::to_string(EntryBytes) + " bytes each, neither " +
                            std::to_string(PaletteTileBytes) + " (palette tiles) nor " +
                            std::to_string(PageTileBytes) + " (page tiles)");
-    if (header.Count > MaxTisTiles)
-        throw EFormatError("the tileset has " + std::to_string(header.Count) + " tiles, more than the " +
+    if (Count > MaxTisTiles)
+        throw EFormatError("the tileset has " + std::to_string(Count) + " tiles, more than the " +
                            std::to_string(MaxTisTiles) + " one may hold");
-    const uint64_t bytes = uint64_t(header.Count) * header.EntryBytes;  // below 2^33
-    if (header.TilesOffset < TisHeaderBytes || header.TilesOffset > Size || bytes > Size - header.TilesOffset)
-        throw EFormatError("the tileset's " + std::to_string(header.Count) + " tiles of " +
-                           std::to_string(header.EntryBytes) + " bytes at offset " +
-                           std::to_string(header.TilesOffset) + " run past its " + std::to_string(Size) + " bytes");
-    FCount = header.Count;
-    FTiles = Offset + header.TilesOffset;
+    const uint64_t bytes = uint64_t(Count) * EntryBytes;  // below 2^33
+    if (TilesOffset > Size || bytes > Size - TilesOffset)
+        throw EFormatError("the tileset's " + std::to_string(Count) + " tiles of " + std::to_string(EntryBytes) +
+                           " bytes at offset " + std::to_string(TilesOffset) + " run past its " +
+                           std::to_string(Size) + " bytes");
+    FCount = Count;
+    FTiles = Offset + TilesOffset;
     if (FKind == TTileKind::Page) {
         FPageTiles.resize(FCount);
         FStream->SetPosition(FTiles);

@@ -59,6 +59,10 @@ public:
     // most MaxTisTiles) and page tiles are read; palette tiles are read when asked for.
     // Raises EFormatError naming the first fault.
     TTileset(std::unique_ptr<TStream> Stream, int64_t Offset, uint64_t Size);
+    // A tileset without a header, as a BIF archive's tileset entry holds one: Count tiles
+    // of EntryBytes each at Offset of Stream, within the Size bytes from there; checked
+    // and read as a header's tiles are.
+    TTileset(std::unique_ptr<TStream> Stream, int64_t Offset, uint64_t Size, uint32_t Count, uint32_t EntryBytes);
     // A whole tileset file in memory.
     explicit TTileset(std::span<const uint8_t> File);
 
@@ -71,6 +75,10 @@ public:
     const TPageTile& PageTile(uint32_t Index) const { return FPageTiles[Index]; }
 
 private:
+    // Checks the tiles' kind, count and bounds (TilesOffset from Offset, within Size),
+    // and reads page tiles.
+    void ReadTiles(int64_t Offset, uint64_t Size, uint32_t Count, uint32_t EntryBytes, uint32_t TilesOffset);
+
     std::unique_ptr<TStream> FStream;
     int64_t FTiles = 0;  // first tile's byte in FStream
     uint32_t FCount = 0;
