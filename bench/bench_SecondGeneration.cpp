@@ -6,7 +6,9 @@
 // - a 4096 x 4096 MOS V1 converted to a MOS V2 at best quality (goal: under 10 s on the
 //   2-core machine), with its PSNR against the V1 picture (opaque: plain RGB);
 // - the page area the packer gives the frames of the demo's second-generation flame,
-//   against the sum of the frames' areas (goal: at most 1.3), shown as "area ratio".
+//   against the sum of the frames' areas (goal: at most 1.3), shown as "area ratio";
+// - a tileset of 6,000 palette tiles converted to page tiles at best quality (goal: under
+//   30 s on the 2-core machine), and back, each tile given a palette of its own.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <squish.h>
@@ -21,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "AreaWriter.h"
 #include "DemoLandscape.h"
 #include "DemoV2.h"
 #include "PaintedPicture.h"
@@ -31,6 +34,7 @@
 #include "formats/FrameComposing.h"
 #include "formats/Resource.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/Area.h"
 #include "formats/v2/Dxt.h"
 #include "formats/v2/PagePacker.h"
 #include "formats/v2/Pvrz.h"
@@ -149,12 +153,57 @@ void BM_PackDemoCycles(benchmark::State& State) {
     State.counters["pages"] = double(packing.Pages.size());
 }
 
+constexpr uint32_t BenchTiles = 6000;
+
+// BenchTiles palette tiles, as varied as an area's: the whole tiles of the demo
+// landscape's MOS, each again and again with its pixels rolled by a different shift.
+const fs::path& TilesetV1() {
+    static const fs::path file = [] {
+        const rw::Mos mos = LandscapeMos();
+        const uint32_t columns = mos.Width / 64, rows = mos.Height / 64, tileColumns = (mos.Width + 63) / 64;
+        std::vector<rw::TisTile> tiles(BenchTiles);
+        for (uint32_t i = 0; i < BenchTiles; ++i) {
+            const uint32_t column = i % columns, row = i / columns % rows, shift = i / (columns * rows);
+            tiles[i].Pal = mos.Palettes[row * tileColumns + column];
+            for (uint32_t y = 0; y < 64; ++y)
+                for (uint32_t x = 0; x < 64; ++x)
+                    tiles[i].Pixels[y * 64 + x] =
+                        mos.Pixels[size_t(row * 64 + (y + shift * 5) % 64) * mos.Width + column * 64 + (x + shift * 3) % 64];
+        }
+        const fs::path tis = Folder() / "AR0100.TIS";
+        rw::SaveFile(tis, rw::WriteTis(tiles));
+        return tis;
+    }();
+    return file;
+}
+
+const fs::path TilesetV2 = "AR0200.TIS";
+
+void BM_TilesetToPages(benchmark::State& State) {
+    TilesetV1();
+    for (auto _ : State) {
+        const TArea tiles = OpenTilesetFile(TilesetV1().string());
+        State.counters["pages"] =
+            double(BuildTileset(tiles.Tiles(), {.SecondGeneration = true, .Force = true}, (Folder() / TilesetV2).string())
+                       .Pages.size());
+    }
+}
+
+void BM_PagesToTileset(benchmark::State& State) {
+    for (auto _ : State) {
+        const TArea tiles = OpenTilesetFile((Folder() / TilesetV2).string());
+        State.counters["psnr"] = BuildTileset(tiles.Tiles(), {}, (Folder() / "AR0300.TIS").string()).ColourError->Psnr;
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_CompressPage_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompressPage_SquishCompressImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MosV1ToV2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PackDemoCycles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilesetToPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PagesToTileset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     // libsquish's CompressImage runs on an OpenMP team: one thread, for the peer.
@@ -167,5 +216,9 @@ int main(int argc, char** argv) {
     if (ours > 0 && squish > 0)
         std::printf("page throughput on %u cores / CompressImage on one = %.2f (goal: at least 1.8)\n",
                     std::thread::hardware_concurrency(), squish / ours);
+    const double toPages = reporter.Times["BM_TilesetToPages/iterations:1/real_time"],
+                 back = reporter.Times["BM_PagesToTileset/iterations:1/real_time"];
+    if (toPages > 0) std::printf("6,000 palette tiles to pages: %.1f s (goal: under 30 s)\n", toPages / 1000);
+    if (back > 0) std::printf("and back to palette tiles: %.1f s\n", back / 1000);
     fs::remove_all(Folder());
 }

@@ -14,7 +14,7 @@ target_sources(bench_formats PRIVATE bench_PagePacker.cpp)
 kadrograf_bench(bench_pvrzwriter bench_PvrzWriter.cpp)
 target_link_libraries(bench_pvrzwriter PRIVATE kadrograf_writer)
 # Making second-generation files: a page against libsquish's CompressImage, a 4096 x 4096
-# MOS V1 made a MOS V2, the demo's frames packed.
+# MOS V1 made a MOS V2, the demo's frames packed, a tileset of 6,000 tiles to pages and back.
 kadrograf_bench(bench_v2build bench_SecondGeneration.cpp ${PROJECT_SOURCE_DIR}/tools/DemoV2.cpp
                 ${PROJECT_SOURCE_DIR}/tools/DemoLandscape.cpp)
 # libsquish's CompressImage is held to one thread of its OpenMP team.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Exact565.h"
 #include "ResourceWriter.h"
 #include "platform/Colors.h"
 #include "platform/Streams.h"
@@ -53,12 +54,6 @@ inline TColor ColorAt(const QImage& Image, int X, int Y) {
 // The colour of entry Index of a writer palette.
 inline TColor PaletteColor(const rw::Palette& Pal, uint8_t Index) {
     return RGB(Pal[4 * Index + 2], Pal[4 * Index + 1], Pal[4 * Index]);
-}
-
-// A colour DXT blocks hold exactly: 5-6-5 bits widened to 8 as the decoders widen them.
-inline std::array<uint8_t, 3> Exact565(unsigned R5, unsigned G6, unsigned B5) {
-    R5 &= 31, G6 &= 63, B5 &= 31;
-    return {uint8_t(R5 << 3 | R5 >> 2), uint8_t(G6 << 2 | G6 >> 4), uint8_t(B5 << 3 | B5 >> 2)};
 }
 
 }  // namespace kadrograf::testing

@@ -1,13 +1,17 @@
 // A fresh folder of a test's own under the temporary folder, removed with all it holds
-// when it goes, even where the test took away its permissions.
+// when it goes, even where the test took away its permissions; and what a folder holds.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "platform/Streams.h"
 
 namespace kadrograf::testing {
 
@@ -32,5 +36,15 @@ private:
         return pattern;
     }
 };
+
+// Every file of Folder by name, with its bytes: to see that a failed write left it as it was.
+inline std::map<std::string, std::string> FolderContent(const std::filesystem::path& Folder) {
+    std::map<std::string, std::string> content;
+    for (const auto& e : std::filesystem::directory_iterator(Folder)) {
+        const std::vector<uint8_t> bytes = ReadFileBytes(e.path().string(), 1 << 26, "a file");
+        content[e.path().filename().string()] = std::string(bytes.begin(), bytes.end());
+    }
+    return content;
+}
 
 }  // namespace kadrograf::testing

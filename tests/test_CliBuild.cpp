@@ -1,5 +1,6 @@
 // `build` as a process: every SOURCE form is an input, what was made is told on stdout
 // and the inputs' notes on stderr, and failures name their file, leaving nothing written.
+#include "AreaWriter.h"
 #include "CliTesting.h"
 #include "PngTesting.h"
 #include "export/PngWriting.h"
@@ -103,6 +104,43 @@ TEST_F(Cli, BuildMakesAMosOfEitherGenerationFromAPictureOrAMos) {
     EXPECT_EQ(run.Code, 0) << run.Err;
     for (const fs::path& mos : {Mos, v1, back}) Run({"mos", P(mos), "-o", P(mos.string() + ".bmp")});
     EXPECT_EQ(ReadBytes(Mos.string() + ".bmp"), ReadBytes(v1.string() + ".bmp"));
+}
+
+TEST_F(Cli, BuildConvertsATilesetBetweenTheGenerations) {
+    fs::create_directory(Dir / "classic");
+    const fs::path v1 = Dir / "classic" / "AR0100.TIS", v2 = Dir / "AR0200.TIS", back = Dir / "AR0300.TIS";
+    rw::SaveFile(P(v1), rw::WriteTis({rw::PlainTile(255, 0, 0), rw::PlainTile(0, 0, 0), rw::PlainTile(0, 0, 255)}));
+    TRun run = Run({"build", P(v1), "--v2", "-o", P(v2)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(v2) + ": 3 tiles, on page A020000.PVRZ\n");
+    run = Run({"build", P(v2), "-o", P(back)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(back) + ": 3 tiles, colours mapped onto a palette for each tile: mean colour error 0.00 "
+                                 "(PSNR infinite: exact) over 12288 pixels\n");
+
+    const std::string out = P(Dir / "AR0400.TIS");
+    Save("a040000.pvrz", {'o'});
+    const struct {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Message;
+    } cases[] = {
+        {{"build", P(v1), P(v2), "-o", out}, 2, "a tileset is converted from one tileset; 2 inputs were given"},
+        {{"build", P(v1), "-o", out, "--palette", P(Bam)}, 2, "--palette is not for a tileset"},
+        {{"build", P(v1), "-o", out, "--center", "1,1"}, 2, "--center is not for a tileset"},
+        {{"build", P(v1), "-o", out, "--v2", "--pvrz-start", "0"}, 2, "--pvrz-start is not for a tileset: its pages are numbered from 0"},
+        {{"build", P(v1), "-o", out, "--v2", "--game", P(Bam)}, 2, "--game is not for a tileset"},
+        {{"build", P(Bam), "-o", out}, 1, P(Bam) + ": not a tileset"},
+        {{"build", P(v1), "-o", out, "--v2"}, 1, out + ": the page " + P(Dir / "a040000.pvrz") + " is there already"},
+        {{"build", P(v1), "-o", P(Dir / "TILES.TIS"), "--v2"}, 1, "\"TILES\" has no page names"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        run = Run(c.Args);
+        EXPECT_EQ(run.Code, c.Code);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 TEST_F(Cli, DescriptionAsksForTheSecondGenerationAndItsFirstPage) {

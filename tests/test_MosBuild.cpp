@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using testing::FolderContent;
 
 std::string P(const fs::path& Path) { return Path.string(); }
 
@@ -65,15 +66,6 @@ double MeanChannelError(const TPngImage& Want, const TPngImage& Got) {
         error += std::abs(a.Red - b.Red) + std::abs(a.Green - b.Green) + std::abs(a.Blue - b.Blue);
     }
     return shown ? error / double(shown * 3) : 0;
-}
-
-std::map<std::string, std::string> FolderContent(const fs::path& Folder) {
-    std::map<std::string, std::string> content;
-    for (const auto& e : fs::directory_iterator(Folder)) {
-        const std::vector<uint8_t> bytes = ReadFileBytes(P(e.path()), 1 << 26, "a file");
-        content[e.path().filename().string()] = std::string(bytes.begin(), bytes.end());
-    }
-    return content;
 }
 
 // The PVR pixel format of a page file, from its size inflated: DXT1 takes 8 bytes a

@@ -11,6 +11,7 @@
 #include "build/Inputs.h"
 #include "colour/ColourError.h"
 #include "formats/Sprite.h"
+#include "formats/area/AreaRender.h"
 #include "formats/v2/PvrzWriter.h"
 
 namespace kadrograf {
@@ -85,5 +86,23 @@ TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptio
 // writes a BAM V2's. Raises EFormatError for a fixed palette or a shadow entry (a BAM's
 // options), and as WriteMOS, TMOSV2Layout and FirstPageFor.
 TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, const std::string& FileName);
+
+// Converts the tileset of Source (either kind; page tiles drawn from Source.Pages) into
+// the tileset FileName. With Options.SecondGeneration, page tiles: each tile that is not
+// solid black (a SolidBlackPage tile, or a palette tile black all over) placed opaque on
+// pages of 16 x 16 tiles (the last page as small as its
+// sides, powers of two, allow), in Options.Dxt or else DXT1, named after FileName's name
+// (TilesetPageName) and written beside it, the pages' numbers going into the report; a
+// solid black tile is a SolidBlackPage tile. Otherwise palette tiles: palette tiles are
+// copied as they are; a page tile gets a palette of its own of at most Options.Colors
+// entries (a tile of no more colours keeps them exactly; dithered with Options.Dither),
+// its colour error going into the report, and a SolidBlackPage tile is black. The files
+// are written as one set: all or none, no existing file changed after a failure. Raises
+// EFormatError, before any file is written, for options a tileset has no use for (a fixed
+// palette, a shadow entry, a first page, a game), for a name that page names cannot be
+// made from, for more tiles than MaxTilesetPage + 1 pages hold, and for a page file there
+// already unless Options.Force; EStreamError for a page Source lacks; and as
+// RenderTileset raises.
+TBuildReport BuildTileset(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName);
 
 }  // namespace kadrograf

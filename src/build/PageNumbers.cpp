@@ -88,20 +88,24 @@ uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const fs::pa
                        Folder.string() + (Options.Game.empty() ? "" : " and the game " + Options.Game));
 }
 
+void WriteWithPages(const std::string& FileName, const TWrittenFiles& Files,
+                    const std::function<std::string(uint32_t Number)>& PagePath) {
+    std::vector<TAtomicFile> set = {
+        {FileName, [&](TStream& Dest) { Dest.WriteBuffer(Files.Resource.data(), Files.Resource.size()); }}};
+    for (const TWrittenPage& page : Files.Pages)
+        set.push_back({PagePath(page.Number),
+                       [&page](TStream& Dest) { Dest.WriteBuffer(page.File.data(), page.File.size()); }});
+    WriteFilesAtomic(set);
+}
+
 void SaveOnPages(uint32_t PageCount, const std::function<TWrittenFiles(const TPageOptions&)>& Write,
                  const TBuildOptions& Options, const std::string& FileName, TBuildReport& Report) {
     fs::path folder = fs::path(FileName).parent_path();
     if (folder.empty()) folder = ".";
     const uint32_t first = PageCount ? FirstPageFor(PageCount, Options, folder) : 0;
     const TWrittenFiles files = Write({first, Options.Dxt, Options.Quality});
-    std::vector<TAtomicFile> set = {
-        {FileName, [&](TStream& Dest) { Dest.WriteBuffer(files.Resource.data(), files.Resource.size()); }}};
-    for (const TWrittenPage& page : files.Pages) {
-        set.push_back({(folder / PageFileName(page.Number)).string(),
-                       [&page](TStream& Dest) { Dest.WriteBuffer(page.File.data(), page.File.size()); }});
-        Report.Pages.push_back(page.Number);
-    }
-    WriteFilesAtomic(set);
+    WriteWithPages(FileName, files, [&](uint32_t Number) { return (folder / PageFileName(Number)).string(); });
+    for (const TWrittenPage& page : files.Pages) Report.Pages.push_back(page.Number);
 }
 
 }  // namespace kadrograf

@@ -20,6 +20,11 @@ namespace kadrograf {
 // FirstFreePageSearch up that none of those takes; EFormatError when there is none.
 uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const std::filesystem::path& Folder);
 
+// Writes Files.Resource as FileName and each of Files.Pages as the file PagePath names
+// for its number, all as one set: all or none, no existing file changed after a failure.
+void WriteWithPages(const std::string& FileName, const TWrittenFiles& Files,
+                    const std::function<std::string(uint32_t Number)>& PagePath);
+
 // Writes a second-generation resource of PageCount pages as FileName, and its pages, which
 // Write makes once given their numbers, beside it ("MOSnnnn.PVRZ"), all as one set; the
 // pages' numbers go into Report.

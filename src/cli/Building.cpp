@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
 #include <ostream>
 
@@ -21,11 +22,13 @@ TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaTh
 
 namespace {
 
-// "on page MOS1000.PVRZ" or "on pages MOS1000.PVRZ to MOS1002.PVRZ".
-void TellPages(const std::vector<uint32_t>& Pages, std::ostream& Out) {
+// "on page MOS1000.PVRZ" or "on pages MOS1000.PVRZ to MOS1002.PVRZ", the pages named by
+// Name (PageFileName unless given).
+void TellPages(const std::vector<uint32_t>& Pages, std::ostream& Out,
+               const std::function<std::string(uint32_t)>& Name = PageFileName) {
     if (Pages.empty()) Out << "no pages\n";
-    else if (Pages.size() == 1) Out << "on page " << PageFileName(Pages.front()) << '\n';
-    else Out << "on pages " << PageFileName(Pages.front()) << " to " << PageFileName(Pages.back()) << '\n';
+    else if (Pages.size() == 1) Out << "on page " << Name(Pages.front()) << '\n';
+    else Out << "on pages " << Name(Pages.front()) << " to " << Name(Pages.back()) << '\n';
 }
 
 // "colours mapped onto WHAT: mean colour error ..." or, when every colour was kept, so.
@@ -64,6 +67,21 @@ void BuildPicture(const TPngImage& Picture, const TBuildOptions& Options, const 
     const TBuildReport report = BuildMOS(Picture, Options, Output);
     Out << Output << ": " << Picture.Width << " x " << Picture.Height << " pixels, ";
     if (Options.SecondGeneration) return TellPages(report.Pages, Out);
+    TellColours(*report.ColourError, "a palette for each tile", Out);
+}
+
+void BuildTilesetFile(const TArea& Tiles, const TBuildOptions& Options, const std::string& Output,
+                      std::ostream& Out) {
+    const TBuildReport report = BuildTileset(Tiles.Tiles(), Options, Output);
+    Out << Output << ": " << Counted(Tiles.Tileset->Count(), "tile") << ", ";
+    if (Options.SecondGeneration) {
+        const std::string tileset = std::filesystem::path(Output).stem().string();
+        return TellPages(report.Pages, Out, [&](uint32_t Page) { return TilesetPageName(tileset, Page); });
+    }
+    if (!report.ColourError) {
+        Out << "palette tiles copied\n";
+        return;
+    }
     TellColours(*report.ColourError, "a palette for each tile", Out);
 }
 

@@ -1,5 +1,6 @@
-// `build`: a BAM made from pictures, animations, sprite sheets, descriptions and BAMs, or
-// a MOS from a picture, through the core's builder.
+// `build`: a BAM made from pictures, animations, sprite sheets, descriptions and BAMs, a
+// MOS from a picture, or a tileset from a tileset of the other generation, through the
+// core's builder.
 #pragma once
 
 #include <iosfwd>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "build/Build.h"
+#include "formats/area/Area.h"
 
 namespace kadrograf::cli {
 
@@ -27,5 +29,10 @@ TPngImage ReadPictureInput(const std::string& Input);
 // Builds Picture into the MOS Output under Options, and tells on Out what was made.
 void BuildPicture(const TPngImage& Picture, const TBuildOptions& Options, const std::string& Output,
                   std::ostream& Out);
+
+// Converts Tiles (a tileset file's, OpenTilesetFile) into the tileset Output under
+// Options, and tells on Out what was made.
+void BuildTilesetFile(const TArea& Tiles, const TBuildOptions& Options, const std::string& Output,
+                      std::ostream& Out);
 
 }  // namespace kadrograf::cli

@@ -478,6 +478,9 @@ const std::map<std::string, TDxtQuality> DxtQualities = {{"fast", TDxtQuality::F
 // Whether Output names a MOS (by its extension, any case) rather than a BAM.
 bool IsMosOutput(const std::string& Output) { return LowerExtension(Output) == ".mos"; }
 
+// Whether Output names a tileset.
+bool IsTisOutput(const std::string& Output) { return LowerExtension(Output) == ".tis"; }
+
 // --pvrz-start: a page number, or "auto" (the first free run), as nullopt.
 std::optional<uint32_t> ParsePageStart(const std::string& Text) {
     if (Text == "auto") return std::nullopt;
@@ -492,21 +495,23 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
         bool SecondGeneration = false, Force = false;
         CLI::Option *ColorsOption = nullptr, *ThresholdOption = nullptr, *PaletteOption = nullptr,
                     *DitherOption = nullptr, *ShadowOption = nullptr, *CompressOption = nullptr,
-                    *CenterOption = nullptr;
+                    *CenterOption = nullptr, *FirstPageOption = nullptr, *GameOption = nullptr;
     };
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand(
         "build", "A BAM built from pictures, animations, sprite sheets, descriptions and other BAMs, with one "
-                 "palette for every frame; or a MOS built from a picture (the output's extension says which). "
-                 "With --v2, a second-generation BAM or MOS on texture pages written beside it");
+                 "palette for every frame; a MOS built from a picture; or a tileset converted from a tileset of "
+                 "either generation (the output's extension says which). With --v2, a second-generation BAM, MOS "
+                 "or tileset on texture pages written beside it");
     sub->add_option("INPUT", o->Inputs,
                     "For a BAM: PNG, BMP or GIF pictures (one frame each; those given in a row make one cycle); an "
                     "animated GIF or PNG (one cycle, each frame trimmed to its visible pixels); a sprite sheet's JSON "
                     "as `sheet` writes it; a description JSON (see the README); a BAM of either generation, as a "
                     "file, ARCHIVE.bif:INDEX or GAME/chitin.key:NAME.BAM. The cycles of the inputs follow one "
-                    "another. For a MOS: one PNG, BMP or GIF picture, or a MOS of either generation, given as a BAM is")
+                    "another. For a MOS: one PNG, BMP or GIF picture, or a MOS of either generation, given as a BAM is. "
+                    "For a tileset: one TIS file of either generation, its pages beside it")
         ->required();
-    sub->add_option("-o,--output", o->Output, "The file to write: a .mos file makes a MOS, any other a BAM")->required();
+    sub->add_option("-o,--output", o->Output, "The file to write: a .mos file makes a MOS, a .tis file a tileset, any other a BAM")->required();
     o->ColorsOption = sub->add_option("--colors", o->Colors,
                                       "Palette entries in all (of every MOS tile's palette), the transparent key "
                                       "(and shadow) included, 2 to 256 (default 256); true-colour inputs are "
@@ -531,13 +536,14 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
     o->CompressOption = sub->add_flag("--compress")->description("Write a compressed BAM or MOS (BAMC, MOSC)");
     CLI::Option* v2 = sub->add_flag("--v2", o->SecondGeneration,
                                     "Write a second-generation BAM or MOS whose pixels keep their colours and "
-                                    "alpha, on texture pages MOSnnnn.PVRZ written beside it");
-    sub->add_option("--pvrz-start", o->FirstPage,
+                                    "alpha, on texture pages MOSnnnn.PVRZ written beside it; a tileset of page "
+                                    "tiles on pages named after it (AR0100.TIS: A010000.PVRZ, A010001.PVRZ...)");
+    o->FirstPageOption = sub->add_option("--pvrz-start", o->FirstPage,
                     "--v2: the first page number, 0 to 9999, or auto (the default): the first run of numbers "
                     "from 1000 that no page file beside OUT (nor the --game) has")
         ->check(CLI::Range(0u, 9999u) | CLI::IsMember({"auto"}))
         ->needs(v2);
-    sub->add_option("--game", o->Game,
+    o->GameOption = sub->add_option("--game", o->Game,
                     "--v2: a game's chitin.key; page numbers its key names are never used, nor those of page "
                     "files in its override folder unless --force")
         ->check(CLI::ExistingFile)
@@ -549,17 +555,18 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
     sub->add_option("--quality", o->Quality, "--v2: fast or best (default): libsquish's range or cluster fit")
         ->check(CLI::IsMember(DxtQualities))
         ->needs(v2);
-    sub->add_flag("--force", o->Force, "--v2: write over page files of the numbers --pvrz-start gives")->needs(v2);
+    sub->add_flag("--force", o->Force, "--v2: write over page files of the numbers --pvrz-start gives, or of a tileset's pages")->needs(v2);
     for (CLI::Option* first : {o->ColorsOption, o->DitherOption, o->PaletteOption, o->ShadowOption,
                                o->ThresholdOption, o->CompressOption})
         first->excludes(v2);
     sub->footer("A picture's own palette (at most 256 colours, shared by every frame) is kept with its indexes;\n"
                 "other pictures get one palette from the quantiser. Entry 0 is the transparent key, green\n"
-                "0,255,0; opaque key-green pixels take the nearest other colour. A MOS tile of at most 256\n"
-                "colours keeps them exactly.\n"
+                "0,255,0; opaque key-green pixels take the nearest other colour. A MOS tile, or a tile drawn\n"
+                "from a page, of at most 256 colours keeps them exactly.\n"
                 "Example: kadrograf-cli build walk1.png walk2.png walk3.png --center 24,70 -o WALK.BAM\n"
                 "Example: kadrograf-cli build hero.json -o HERO.BAM --compress   # a sheet or a description\n"
                 "Example: kadrograf-cli build map.png -o AR0100.MOS\n"
+                "Example: kadrograf-cli build classic/AR0100.TIS --v2 -o override/AR0100.TIS   # pages A010000.PVRZ...\n"
                 "Example: kadrograf-cli build map.png --v2 --game bg2ee/chitin.key --pvrz-start auto -o override/AR0100.MOS");
     sub->callback([o, &Command] {
         Command = [o] {
@@ -579,6 +586,23 @@ void DefineBuild(CLI::App& App, TCommand& Command) {
                 options.Force = o->Force;
                 return options;
             };
+            if (IsTisOutput(o->Output)) {
+                if (o->Inputs.size() != 1)
+                    return UsageFailure("a tileset is converted from one tileset; " +
+                                        std::to_string(o->Inputs.size()) + " inputs were given");
+                for (const CLI::Option* unfit : {o->PaletteOption, o->ShadowOption, o->CenterOption, o->GameOption,
+                                                 o->FirstPageOption, o->CompressOption, o->ThresholdOption})
+                    if (unfit->count())
+                        return UsageFailure(unfit->get_name() + " is not for a tileset" +
+                                            (unfit == o->FirstPageOption ? ": its pages are numbered from 0" : ""));
+                TArea tiles;
+                const int read = Run(o->Inputs.front(), "", [&] { return tiles = OpenTilesetFile(o->Inputs.front()), ExitDone; });
+                if (read != ExitDone) return read;
+                return Run(o->Output, o->Output, [&] {
+                    BuildTilesetFile(tiles, pageOptions(ChooseOptions(given, {})), o->Output, std::cout);
+                    return ExitDone;
+                });
+            }
             if (IsMosOutput(o->Output)) {
                 if (o->Inputs.size() != 1)
                     return UsageFailure("a MOS is built from one picture; " + std::to_string(o->Inputs.size()) +

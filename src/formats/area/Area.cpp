@@ -18,6 +18,15 @@ using TTilesetOpener = std::function<std::unique_ptr<TTileset>(const std::string
 // is missing.
 using TPageFileLoader = std::function<std::vector<uint8_t>(const std::string& FileName)>;
 
+// The pages of the tileset Name, for a tileset of page tiles; null for palette tiles.
+std::shared_ptr<TPageCache> TilesetPages(const TTileset& Tileset, const std::string& Name, TPageFileLoader LoadPage) {
+    if (Tileset.Kind() != TTileKind::Page) return nullptr;
+    const auto name = [Name](uint32_t Page) { return TilesetPageName(Name, Page); };
+    return std::make_shared<TPageCache>(
+        [name, LoadPage = std::move(LoadPage)](uint32_t Page) { return LoadPage(name(Page)); }, DefaultPageCacheBytes,
+        name);
+}
+
 // Area's tileset Tileset ("AR0100") and, for page tiles, the cache of its pages.
 void AttachTileset(TArea& Area, const std::string& Tileset, const TTilesetOpener& Open, TPageFileLoader LoadPage) {
     try {
@@ -25,12 +34,7 @@ void AttachTileset(TArea& Area, const std::string& Tileset, const TTilesetOpener
     } catch (const EStreamError& e) {
         Area.TilesetMissing = e.Message();
     }
-    if (Area.Tileset && Area.Tileset->Kind() == TTileKind::Page) {
-        const auto name = [Tileset](uint32_t Page) { return TilesetPageName(Tileset, Page); };
-        Area.Pages = std::make_shared<TPageCache>(
-            [name, LoadPage = std::move(LoadPage)](uint32_t Page) { return LoadPage(name(Page)); },
-            DefaultPageCacheBytes, name);
-    }
+    if (Area.Tileset) Area.Pages = TilesetPages(*Area.Tileset, Tileset, std::move(LoadPage));
 }
 
 TArea MakeArea(std::span<const uint8_t> WedBytes, const TTilesetOpener& Open, TPageFileLoader LoadPage) {
@@ -54,6 +58,13 @@ TPageFileLoader GamePages(const TGame& Game) {
     };
 }
 
+std::unique_ptr<TTileset> TilesetFromFile(const std::string& Path) {
+    auto file = std::make_unique<TFileStream>(Path, TFileMode::fmOpenRead);
+    const int64_t size = file->Size();
+    return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
+}
+}
+
 // Files found in Folder by name, in any case.
 std::string RequireFile(const std::string& Folder, const std::string& Name, const char* What) {
     const std::string path = FindFileAnyCase(Folder, Name);
@@ -63,16 +74,16 @@ std::string RequireFile(const std::string& Folder, const std::string& Name, cons
     return path;
 }
 
+// The loader of the page files in Folder.
+TPageFileLoader PageFilesIn(const std::string& Folder) {
+    return [Folder](const std::string& Name) { return ReadPageFile(RequireFile(Folder, Name, "texture page"), Name); };
+}
+
 TArea AreaInFolder(std::span<const uint8_t> WedBytes, const std::string& Folder) {
     return MakeArea(
         WedBytes,
-        [&](const std::string& Name) {
-            const std::string path = RequireFile(Folder, Name, "tileset");
-            auto file = std::make_unique<TFileStream>(path, TFileMode::fmOpenRead);
-            const int64_t size = file->Size();
-            return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
-        },
-        [Folder](const std::string& Name) { return ReadPageFile(RequireFile(Folder, Name, "texture page"), Name); });
+        [&](const std::string& Name) { return TilesetFromFile(RequireFile(Folder, Name, "tileset")); },
+        PageFilesIn(Folder));
 }
 
 std::string FolderOf(const std::string& Path) { return std::filesystem::path(Path).parent_path().string(); }
@@ -105,6 +116,14 @@ TArea OpenGameTileset(const TGame& Game, const std::string& Name) {
     AttachTileset(tileset, Name, GameTilesets(Game), GamePages(Game));
     if (!tileset.Tileset) throw EStreamError(tileset.TilesetMissing);
     return tileset;
+}
+
+TArea OpenTilesetFile(const std::string& Path) {
+    TArea tiles;
+    tiles.Tileset = TilesetFromFile(Path);
+    const std::filesystem::path path(Path);
+    tiles.Pages = TilesetPages(*tiles.Tileset, path.stem().string(), PageFilesIn(path.parent_path().string()));
+    return tiles;
 }
 
 }  // namespace kadrograf

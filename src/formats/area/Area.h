@@ -49,4 +49,9 @@ TArea OpenGameArea(const TGame& Game, const std::string& Name);
 // what TGame::OpenTileset raises.
 TArea OpenGameTileset(const TGame& Game, const std::string& Name);
 
+// A loose tileset file alone, with its pages beside it, named after the file's name
+// without its extension; its map has no overlay. Raises EFOpenError when the file cannot
+// be opened, and what TTileset raises.
+TArea OpenTilesetFile(const std::string& Path);
+
 }  // namespace kadrograf

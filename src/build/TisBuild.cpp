@@ -1,0 +1,187 @@
+// Converting a tileset between the generations: palette tiles to page tiles on texture
+// pages named after the tileset, and back.
+#include <algorithm>
+#include <bit>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "build/Build.h"
+#include "build/PageNumbers.h"
+#include "colour/ColourError.h"
+#include "colour/Quantize.h"
+#include "formats/FrameComposing.h"
+#include "formats/area/Tis.h"
+#include "formats/v2/PageCache.h"
+#include "platform/Exceptions.h"
+#include "platform/Parallel.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A full page holds 16 x 16 tiles: 1024 x 1024 pixels, the largest page the games read.
+constexpr uint32_t PageColumns = MaxGamePageSide / TileSide;
+constexpr uint32_t TilesPerPage = PageColumns * PageColumns;
+// The source tileset is drawn in rows of this many tiles.
+constexpr uint32_t DrawnColumns = 16;
+
+void RefuseOptions(const TBuildOptions& Options) {
+    const auto refuse = [](const std::string& What) {
+        throw EFormatError(What + " is not for a tileset");
+    };
+    if (!Options.PaletteFile.empty()) refuse("a fixed palette (each tile has a palette of its own)");
+    if (Options.Shadow) refuse("a shadow entry");
+    if (Options.Compress) refuse("compression");
+    if (Options.FirstPage) refuse("a first page number (a tileset's pages are numbered from 0)");
+    if (!Options.Game.empty()) refuse("a game (a tileset's pages are named after it, not numbered)");
+    if (Options.Colors < 2 || Options.Colors > 256)
+        throw EFormatError(std::to_string(Options.Colors) + " colours asked: a tile's palette holds 2 to 256");
+}
+
+// The whole tileset drawn in rows of DrawnColumns tiles; EStreamError naming the pages
+// that could not be drawn from.
+TPngImage DrawnTiles(const TAreaTiles& Source) {
+    TAreaPicture drawn = RenderTileset(Source, DrawnColumns);
+    if (!drawn.Notes.empty()) {
+        std::string why = drawn.Notes.front();
+        for (size_t i = 1; i < drawn.Notes.size(); ++i) why += "; " + drawn.Notes[i];
+        throw EStreamError(why);
+    }
+    return std::move(drawn.Picture);
+}
+
+uint32_t DrawnLeft(uint32_t Tile) { return Tile % DrawnColumns * TileSide; }
+uint32_t DrawnTop(uint32_t Tile) { return Tile / DrawnColumns * TileSide; }
+
+// Whether tile Index of Tileset is solid black: a SolidBlackPage tile, or a palette tile
+// whose every pixel's colour is black.
+bool SolidBlack(TTileset& Tileset, uint32_t Index, TPaletteTile& Tile) {
+    if (Tileset.Kind() == TTileKind::Page) return Tileset.PageTile(Index).Page == SolidBlackPage;
+    Tileset.ReadPaletteTile(Index, Tile);
+    return std::all_of(Tile.Pixels.begin(), Tile.Pixels.end(), [&](uint8_t i) {
+        const TRGBQuad& c = Tile.Palette[i];
+        return (c.Red | c.Green | c.Blue) == 0;
+    });
+}
+
+// The tiles of Tileset that are not solid black, refused (before any is drawn) when
+// more than the pages a tileset's page names number hold.
+std::vector<uint32_t> ShownTiles(TTileset& Tileset) {
+    std::vector<uint32_t> shown;
+    TPaletteTile tile;
+    for (uint32_t i = 0; i < Tileset.Count(); ++i)
+        if (!SolidBlack(Tileset, i, tile)) shown.push_back(i);
+    const size_t pages = (shown.size() + TilesPerPage - 1) / TilesPerPage;
+    if (pages > MaxTilesetPage + 1)
+        throw EFormatError("the tileset's " + std::to_string(shown.size()) + " tiles that are not solid black need " +
+                           std::to_string(pages) + " pages of " + std::to_string(TilesPerPage) +
+                           " tiles; page names number " + std::to_string(MaxTilesetPage + 1) + " at most");
+    return shown;
+}
+
+// The columns of a page of Count tiles (1 to TilesPerPage): the fewest power-of-two
+// columns and rows that hold them, as near square as can be, rows no more than columns.
+uint32_t PageColumnsFor(uint32_t Count) {
+    const uint32_t cells = std::bit_ceil(Count);
+    return uint32_t(1) << ((std::countr_zero(cells) + 1) / 2);
+}
+
+// The packing that puts the Shown tiles of a tileset drawn in rows of DrawnColumns, in
+// order, on pages of TilesPerPage: one block for each, of the one picture drawn; and the
+// page tiles of all Count tiles, the others solid black.
+TPacking PlaceTiles(const std::vector<uint32_t>& Shown, uint32_t Count, std::vector<TPageTile>& Tiles) {
+    Tiles.assign(Count, TPageTile{SolidBlackPage, 0, 0});
+    const size_t pages = (Shown.size() + TilesPerPage - 1) / TilesPerPage;
+    TPacking packing;
+    packing.Blocks.resize(1);
+    for (size_t page = 0; page < pages; ++page) {
+        const auto count = uint32_t(std::min<size_t>(TilesPerPage, Shown.size() - page * TilesPerPage));
+        const uint32_t columns = PageColumnsFor(count), rows = std::bit_ceil(count) / columns;
+        packing.Pages.push_back({columns * TileSide, rows * TileSide});
+        for (uint32_t slot = 0; slot < count; ++slot) {
+            const uint32_t tile = Shown[page * TilesPerPage + slot];
+            const TPackedBlock block{uint32_t(page),     slot % columns * TileSide, slot / columns * TileSide,
+                                     DrawnLeft(tile),    DrawnTop(tile),            TileSide,
+                                     TileSide};
+            packing.Blocks[0].push_back(block);
+            Tiles[tile] = {block.Page, block.PageX, block.PageY};
+        }
+    }
+    return packing;
+}
+
+// Where page Name goes in Folder: over a file of that name in any case, which only
+// Options.Force allows, else under Name itself.
+std::string PagePath(const fs::path& Folder, const std::string& Name, const TBuildOptions& Options) {
+    const std::string there = FindFileAnyCase(Folder.string(), Name);
+    if (there.empty()) return (Folder / Name).string();
+    if (!Options.Force) throw EFormatError("the page " + there + " is there already; it is written over only when forced");
+    return there;
+}
+
+TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
+    const std::string tileset = fs::path(FileName).stem().string();
+    TilesetPageName(tileset, 0);  // a name pages can be named after, before any work
+    std::vector<TPageTile> tiles;
+    const TPacking packing = PlaceTiles(ShownTiles(*Source.Tileset), Source.Tileset->Count(), tiles);
+
+    fs::path folder = fs::path(FileName).parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<std::string> paths;
+    for (uint32_t page = 0; page < packing.Pages.size(); ++page)
+        paths.push_back(PagePath(folder, TilesetPageName(tileset, page), Options));
+
+    const TPngImage drawn = RgbaOf(DrawnTiles(Source));
+    TWrittenFiles files;
+    files.Pages = WritePackedPages(packing, {&drawn}, {0, Options.Dxt.value_or(TDxt::Dxt1), Options.Quality});
+    TMemoryStream tis;
+    WritePageTileset(tis, tiles);
+    files.Resource = tis.Bytes();
+    WriteWithPages(FileName, files, [&](uint32_t Number) { return paths[Number]; });
+
+    TBuildReport report;
+    for (const TWrittenPage& page : files.Pages) report.Pages.push_back(page.Number);
+    return report;
+}
+
+// Tile of Drawn as indexes into a palette of its own, and its colour error.
+TPaletteTile PaletteTileOf(const TPngImage& Drawn, uint32_t Tile, const TBuildOptions& Options, TColourError& Error) {
+    const TPngImage tile = CropPngImage(Drawn, DrawnLeft(Tile), DrawnTop(Tile), TileSide, TileSide);
+    const TPngImage mapped = OwnPalettePicture(tile, int(Options.Colors), Options.Dither);
+    Error = MeasureColourError(tile, mapped, 0);
+    TPaletteTile out{};
+    std::copy(mapped.Palette.begin(), mapped.Palette.end(), out.Palette.begin());
+    std::copy(mapped.Pixels.begin(), mapped.Pixels.end(), out.Pixels.begin());
+    return out;
+}
+
+TBuildReport SavePaletteTiles(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
+    TBuildReport report;
+    std::vector<TPaletteTile> tiles(Source.Tileset->Count());
+    if (Source.Tileset->Kind() == TTileKind::Palette) {
+        for (uint32_t i = 0; i < tiles.size(); ++i) Source.Tileset->ReadPaletteTile(i, tiles[i]);
+    } else {
+        const TPngImage drawn = DrawnTiles(Source);
+        std::vector<TColourError> errors(tiles.size());
+        ParallelFor(tiles.size(), [&](size_t i) { tiles[i] = PaletteTileOf(drawn, uint32_t(i), Options, errors[i]); });
+        TColourErrorSum error;
+        for (const TColourError& e : errors) error.Add(e);
+        report.ColourError = error.Mean();
+    }
+    WriteFileAtomic(FileName, [&](TStream& Dest) { WritePaletteTileset(Dest, tiles); });
+    return report;
+}
+
+}  // namespace
+
+TBuildReport BuildTileset(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
+    RefuseOptions(Options);
+    return Options.SecondGeneration ? SaveOnTilesetPages(Source, Options, FileName)
+                                    : SavePaletteTiles(Source, Options, FileName);
+}
+
+}  // namespace kadrograf

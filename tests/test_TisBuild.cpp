@@ -1,0 +1,197 @@
+// Converting tilesets between the generations, read back and drawn by the core's
+// readers: palette tiles to pages and back, exact where a tile's 4 x 4 blocks show two
+// colours 5-6-5 holds and within DXT's error elsewhere; solid black tiles; the pages'
+// count, sizes and names; and the files written as one set, or not at all.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AreaWriter.h"
+#include "Exact565.h"
+#include "FullDisk.h"
+#include "Raises.h"
+#include "ResourceWriter.h"
+#include "TempDir.h"
+#include "build/Build.h"
+#include "formats/area/Area.h"
+#include "formats/area/AreaRender.h"
+#include "formats/area/Tis.h"
+#include "formats/v2/Pvrz.h"
+#include "platform/Exceptions.h"
+#include "platform/Streams.h"
+
+namespace kadrograf {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using testing::Exact565;
+using testing::FolderContent;
+
+std::string P(const fs::path& Path) { return Path.string(); }
+
+// Tiles that are solid black and the one of 256 colours, in a tileset of 300.
+constexpr uint32_t BlackTile = 5, ManyColoursTile = 7, SampleTiles = 300;
+
+// Tile i: two colours of its own, each exact in 5-6-5, in a pattern that differs from row
+// to row and column to column; tile BlackTile black; tile ManyColoursTile a gradient of
+// 256 colours.
+rw::TisTile SampleTile(uint32_t Tile) {
+    rw::TisTile tile;
+    if (Tile == BlackTile) return rw::PlainTile(0, 0, 0);
+    if (Tile == ManyColoursTile) {
+        for (uint32_t i = 0; i < 256; ++i) rw::SetColor(tile.Pal, uint8_t(i), uint8_t(i), uint8_t(255 - i), uint8_t(i / 2 + 40));
+        for (uint32_t i = 0; i < 64 * 64; ++i) tile.Pixels[i] = uint8_t((i % 64) * 2 + (i / 64) * 3);
+        return tile;
+    }
+    const auto a = Exact565(4 + 3 * Tile, 60 - 5 * Tile, 7 * Tile + 1), b = Exact565(30 - 2 * Tile, 3 * Tile, 25);
+    rw::SetColor(tile.Pal, 0, a[0], a[1], a[2]);
+    rw::SetColor(tile.Pal, 200, b[0], b[1], b[2]);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) tile.Pixels[y * 64 + x] = (x + 2 * y) % 3 == 0 || x == 0 ? 0 : 200;
+    return tile;
+}
+
+rw::Bytes SampleTileset(uint32_t Count = SampleTiles) {
+    std::vector<rw::TisTile> tiles;
+    for (uint32_t i = 0; i < Count; ++i) tiles.push_back(SampleTile(i));
+    return rw::WriteTis(tiles);
+}
+
+// The tileset at Path, with its pages beside it, drawn in rows of 16 tiles.
+TPngImage Drawn(const fs::path& Path) {
+    const TArea tiles = OpenTilesetFile(P(Path));
+    TAreaPicture drawn = RenderTileset(tiles.Tiles());
+    EXPECT_TRUE(drawn.Notes.empty());
+    return std::move(drawn.Picture);
+}
+
+// The mean difference of a channel between tile Tile of two drawn tilesets.
+double TileError(const TPngImage& Want, const TPngImage& Got, uint32_t Tile) {
+    double error = 0;
+    for (uint32_t y = 0; y < 64; ++y) {
+        const uint8_t *a = Want.Row(Tile / 16 * 64 + y) + Tile % 16 * 64 * 3, *b = Got.Row(Tile / 16 * 64 + y) + Tile % 16 * 64 * 3;
+        for (uint32_t i = 0; i < 64 * 3; ++i) error += std::abs(a[i] - b[i]);
+    }
+    return error / (64 * 64 * 3);
+}
+
+void ExpectSameTiles(const TPngImage& Want, const TPngImage& Got, uint32_t Count) {
+    ASSERT_EQ(Want.Width, Got.Width);
+    ASSERT_EQ(Want.Height, Got.Height);
+    for (uint32_t i = 0; i < Count; ++i) {
+        if (i == ManyColoursTile) EXPECT_LT(TileError(Want, Got, i), 3.0);
+        else EXPECT_EQ(TileError(Want, Got, i), 0.0) << "tile " << i;
+    }
+}
+
+class TisBuild : public ::testing::Test {
+protected:
+    testing::TTempDir Dir;
+    const fs::path Source = Dir.Path / "in" / "AR0900.TIS";
+
+    void SetUp() override {
+        fs::create_directory(Dir.Path / "in");
+        rw::SaveFile(P(Source), SampleTileset());
+    }
+    TBuildReport Convert(const fs::path& From, const TBuildOptions& Options, const fs::path& To) {
+        const TArea tiles = OpenTilesetFile(P(From));
+        return BuildTileset(tiles.Tiles(), Options, P(To));
+    }
+};
+
+TEST_F(TisBuild, TilesetsGoToPagesAndBackKeepingEveryTile) {
+    const fs::path pages = Dir.Path / "AR0100.TIS", back = Dir.Path / "AR0101.TIS";
+    const TBuildReport report = Convert(Source, {.SecondGeneration = true}, pages);
+    EXPECT_EQ(report.Pages, (std::vector<uint32_t>{0, 1}));
+    // 299 tiles that are not black: a full page, and 43 on a page of 8 x 8.
+    for (const auto& [name, side] : {std::pair{"A010000.PVRZ", 1024u}, std::pair{"A010001.PVRZ", 512u}}) {
+        const TTexturePage page = ReadPvrz(ReadFileBytes(P(Dir.Path / name), 1 << 22, "a page"));
+        EXPECT_EQ(page.Width, side) << name;
+        EXPECT_EQ(page.Height, side) << name;
+    }
+    const TArea written = OpenTilesetFile(P(pages));
+    ASSERT_EQ(written.Tileset->Kind(), TTileKind::Page);
+    ASSERT_EQ(written.Tileset->Count(), SampleTiles);
+    EXPECT_EQ(written.Tileset->PageTile(BlackTile).Page, SolidBlackPage);
+    const TPageTile last = written.Tileset->PageTile(SampleTiles - 1);  // the 43rd on page 1
+    EXPECT_EQ(std::vector<uint32_t>({last.Page, last.X, last.Y}), std::vector<uint32_t>({1, 2 * 64, 5 * 64}));
+
+    const TPngImage original = Drawn(Source);
+    ExpectSameTiles(original, Drawn(pages), SampleTiles);
+    const TBuildReport paletted = Convert(pages, {}, back);
+    ASSERT_TRUE(paletted.ColourError);
+    EXPECT_EQ(TTileset(ReadFileBytes(P(back), 1 << 22, "")).Kind(), TTileKind::Palette);
+    ExpectSameTiles(original, Drawn(back), SampleTiles);
+
+    // Each generation to itself: palette tiles copied, page tiles placed again.
+    Convert(Source, {}, Dir.Path / "AR0102.TIS");
+    EXPECT_EQ(ReadFileBytes(P(Dir.Path / "AR0102.TIS"), 1 << 22, ""), ReadFileBytes(P(Source), 1 << 22, ""));
+    Convert(pages, {.SecondGeneration = true, .Dxt = TDxt::Dxt5}, Dir.Path / "AR0103.TIS");
+    ExpectSameTiles(original, Drawn(Dir.Path / "AR0103.TIS"), SampleTiles);
+}
+
+TEST_F(TisBuild, WhatATilesetCannotBeIsRefusedAndNothingWritten) {
+    const fs::path out = Dir.Path / "AR0100.TIS";
+    const TBuildOptions v2{.SecondGeneration = true};
+    struct TCase {
+        TBuildOptions Options;
+        fs::path Out;
+        const char* Message;
+    };
+    for (const TCase& c : {TCase{{.PaletteFile = "a.pal"}, out, "a fixed palette"},
+                           TCase{{.Shadow = true}, out, "a shadow entry is not for a tileset"},
+                           TCase{{.Compress = true}, out, "compression is not for a tileset"},
+                           TCase{{.SecondGeneration = true, .FirstPage = 0}, out, "numbered from 0"},
+                           TCase{{.SecondGeneration = true, .Game = "chitin.key"}, out, "a game"},
+                           TCase{{.Colors = 1}, out, "a tile's palette holds 2 to 256"},
+                           TCase{v2, Dir.Path / "TILES.TIS", "has no page names"}})
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), Convert(Source, c.Options, c.Out)) << c.Message;
+
+    // 25601 tiles that are not black need a 101st page; black ones take none.
+    std::vector<rw::TisPageTile> many(25601 + 10, {0, 0, 0});
+    for (uint32_t i = 0; i < 10; ++i) many[i * 7].Page = SolidBlackPage;
+    rw::SaveFile(P(Dir.Path / "in" / "AR0901.TIS"), rw::WritePageTis(many));
+    EXPECT_RAISES(EFormatError, HasSubstr("25601 tiles that are not solid black need 101 pages"),
+                  Convert(Dir.Path / "in" / "AR0901.TIS", v2, out));
+
+    // A page tile whose page is missing.
+    rw::SaveFile(P(Dir.Path / "in" / "AR0902.TIS"), rw::WritePageTis({{3, 0, 0}}));
+    EXPECT_RAISES(EStreamError, HasSubstr("A090203.PVRZ is missing"), Convert(Dir.Path / "in" / "AR0902.TIS", {}, out));
+
+    fs::remove_all(Dir.Path / "in");
+    EXPECT_TRUE(fs::is_empty(Dir.Path));
+}
+
+TEST_F(TisBuild, PagesThereAreWrittenOverOnlyWhenForcedAndUnderTheirOwnName) {
+    const fs::path out = Dir.Path / "AR0100.TIS";
+    rw::SaveFile(P(Dir.Path / "a010001.pvrz"), {'o', 'l', 'd'});
+    EXPECT_RAISES(EFormatError, HasSubstr("a010001.pvrz is there already"), Convert(Source, {.SecondGeneration = true}, out));
+    EXPECT_FALSE(fs::exists(out));
+    Convert(Source, {.SecondGeneration = true, .Force = true}, out);
+    EXPECT_FALSE(fs::exists(Dir.Path / "A010001.PVRZ"));
+    EXPECT_GT(fs::file_size(Dir.Path / "a010001.pvrz"), 3u);
+    ExpectSameTiles(Drawn(Source), Drawn(out), SampleTiles);
+}
+
+TEST_F(TisBuild, AFailurePartWayLeavesTheFolderAsItWas) {
+    const fs::path out = Dir.Path / "out";
+    fs::create_directory(out);
+    for (const char* name : {"AR0100.TIS", "A010000.PVRZ", "A010001.PVRZ"}) rw::SaveFile(P(out / name), {'o', 'l', 'd'});
+    const std::map<std::string, std::string> before = FolderContent(out);
+    {
+        // The tileset (3624 bytes) is written, then the first page fails.
+        const TFullDisk full(4000);
+        EXPECT_RAISES(EWriteError, HasSubstr("write error"),
+                      Convert(Source, {.SecondGeneration = true, .Force = true}, out / "AR0100.TIS"));
+    }
+    EXPECT_EQ(FolderContent(out), before);
+}
+
+}  // namespace
+}  // namespace kadrograf
