@@ -3,6 +3,7 @@
 // back by giflib and QImage.
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>

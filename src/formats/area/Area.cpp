@@ -63,7 +63,6 @@ std::unique_ptr<TTileset> TilesetFromFile(const std::string& Path) {
     const int64_t size = file->Size();
     return std::make_unique<TTileset>(std::move(file), 0, uint64_t(size));
 }
-}
 
 // Files found in Folder by name, in any case.
 std::string RequireFile(const std::string& Folder, const std::string& Name, const char* What) {
