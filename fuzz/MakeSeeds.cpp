@@ -13,7 +13,7 @@
 #include "PvrzWriter.h"
 #include "V2Writer.h"
 #include "Samples.h"
-#include "build/Description.h"
+#include "builder/Description.h"
 #include "export/SheetPacking.h"
 #include "platform/Bitmap.h"
 

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 #include "Targets.h"
-#include "build/Description.h"
+#include "builder/Description.h"
 
 using namespace kadrograf;
 using namespace kadrograf::fuzz;

@@ -2,7 +2,7 @@
 // fourth byte 0; anything else fails with one of our errors.
 #include "FuzzSupport.h"
 #include "Targets.h"
-#include "build/PaletteFile.h"
+#include "builder/PaletteFile.h"
 
 using namespace kadrograf;
 using namespace kadrograf::fuzz;

@@ -10,7 +10,7 @@
 
 #include "GifColourError.h"
 #include "DemoFolder.h"
-#include "build/Inputs.h"
+#include "builder/Inputs.h"
 #include "colour/Pixels.h"
 #include "export/Exports.h"
 #include "formats/FileBIFF.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Raises.h"
-#include "build/Description.h"
+#include "builder/Description.h"
 #include "platform/Exceptions.h"
 #include "platform/Json.h"
 

@@ -13,7 +13,7 @@
 #include "ResourceWriter.h"
 #include "TempDir.h"
 #include "V2Writer.h"
-#include "build/PaletteFile.h"
+#include "builder/PaletteFile.h"
 #include "formats/PictureReading.h"
 #include "platform/Exceptions.h"
 

@@ -17,7 +17,7 @@
 #include "Raises.h"
 #include "ResourceWriter.h"
 #include "TempDir.h"
-#include "build/Build.h"
+#include "builder/Build.h"
 #include "formats/area/Area.h"
 #include "formats/area/AreaRender.h"
 #include "formats/area/Tis.h"

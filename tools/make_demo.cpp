@@ -27,8 +27,8 @@
 #include "KeyWriter.h"
 #include "PvrzWriter.h"
 #include "ResourceWriter.h"
-#include "build/Build.h"
-#include "build/Inputs.h"
+#include "builder/Build.h"
+#include "builder/Inputs.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "app/BuilderCanvas.h"
-#include "build/Build.h"
+#include "builder/Build.h"
 #include "export/ExportSettings.h"
 #include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"

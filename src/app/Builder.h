@@ -1,7 +1,7 @@
 // TBuilderForm, "Собрать BAM": a BAM assembled from picture files in a window. Cycles and
 // the chosen cycle's frames as small pictures, the frame on show with its hot spot set by
 // a click or the arrow keys, an onion skin and a preview, the build's options, and the
-// BAM saved through the core's builder. Its state is a project (build/Project.h), saved
+// BAM saved through the core's builder. Its state is a project (builder/Project.h), saved
 // and opened as a description.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "build/Project.h"
+#include "builder/Project.h"
 
 class QCheckBox;
 class QComboBox;

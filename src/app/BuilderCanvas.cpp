@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "build/Inputs.h"
+#include "builder/Inputs.h"
 
 namespace kadrograf {
 

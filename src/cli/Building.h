@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build/Build.h"
+#include "builder/Build.h"
 #include "formats/area/Area.h"
 
 namespace kadrograf::cli {

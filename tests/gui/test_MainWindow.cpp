@@ -28,7 +28,7 @@
 #include "app/Animation.h"
 #include "app/MainUnit.h"
 #include "app/Program.h"
-#include "build/Build.h"
+#include "builder/Build.h"
 #include "export/ExportSettings.h"
 #include "export/GifSaving.h"
 #include "formats/FileBIFF.h"

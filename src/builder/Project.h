@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "build/Description.h"
-#include "build/Inputs.h"
+#include "builder/Description.h"
+#include "builder/Inputs.h"
 
 namespace kadrograf {
 

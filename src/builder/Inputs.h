@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "build/Description.h"
+#include "builder/Description.h"
 #include "formats/PngImage.h"
 #include "formats/SpriteSource.h"
 

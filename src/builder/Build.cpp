@@ -1,10 +1,10 @@
-#include "build/Build.h"
+#include "builder/Build.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "build/PageNumbers.h"
-#include "build/PaletteFile.h"
+#include "builder/PageNumbers.h"
+#include "builder/PaletteFile.h"
 #include "colour/Quantize.h"
 #include "formats/BamWriter.h"
 #include "formats/FrameComposing.h"

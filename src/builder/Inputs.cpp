@@ -1,4 +1,4 @@
-#include "build/Inputs.h"
+#include "builder/Inputs.h"
 
 #include <algorithm>
 #include <filesystem>

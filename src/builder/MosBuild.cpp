@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "build/Build.h"
-#include "build/PageNumbers.h"
+#include "builder/Build.h"
+#include "builder/PageNumbers.h"
 #include "colour/ColourError.h"
 #include "colour/Quantize.h"
 #include "formats/Compressed.h"

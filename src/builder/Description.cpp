@@ -1,4 +1,4 @@
-#include "build/Description.h"
+#include "builder/Description.h"
 
 #include <algorithm>
 

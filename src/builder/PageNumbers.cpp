@@ -1,4 +1,4 @@
-#include "build/PageNumbers.h"
+#include "builder/PageNumbers.h"
 
 #include <algorithm>
 #include <map>

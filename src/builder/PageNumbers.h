@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "build/Build.h"
+#include "builder/Build.h"
 #include "formats/v2/PvrzWriter.h"
 
 namespace kadrograf {

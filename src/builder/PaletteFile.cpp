@@ -1,4 +1,4 @@
-#include "build/PaletteFile.h"
+#include "builder/PaletteFile.h"
 
 #include <cstdint>
 #include <iterator>

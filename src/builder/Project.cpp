@@ -1,4 +1,4 @@
-#include "build/Project.h"
+#include "builder/Project.h"
 
 #include <filesystem>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "build/Inputs.h"
+#include "builder/Inputs.h"
 #include "colour/ColourError.h"
 #include "formats/Sprite.h"
 #include "formats/area/AreaRender.h"
