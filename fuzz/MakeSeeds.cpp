@@ -342,8 +342,13 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     auto save = [&](const char* Name, const std::string& Text) { Seed(Dir, Name, rw::Bytes(Text.begin(), Text.end())); };
     save("least", DescriptionJson({.Cycles = {{{.Image = "a.png"}}}}));
     TDescription every{.Cycles = {{{.Image = "walk/1.png", .CenterX = -3, .CenterY = 70}}}};
-    every.Options = {.Colors = 16, .Dither = true, .Shadow = true, .AlphaThreshold = 0, .Palette = "pal/game.pal",
-                     .Compress = false, .SecondGeneration = true, .FirstPage = 9999};
+    for (const TOptionRow& row : OptionTable()) {
+        if (!row.Key) continue;
+        if (row.Kind == TValueKind::Switch) every.Options[row.Id] = true;
+        else if (row.Kind == TValueKind::Number) every.Options[row.Id] = row.High;
+        else if (row.Kind == TValueKind::Choice) every.Options[row.Id] = std::string(row.Choices.back());
+        else every.Options[row.Id] = std::string("pal/game.pal");
+    }
     save("every-option", DescriptionJson(every));
     save("rects", DescriptionJson({.Cycles = {{{.Image = "atlas.png", .Rect = TDescribedRect{0, 0, 32, 48}},
                                                {.Image = "atlas.png", .Rect = TDescribedRect{32, 0, 1, 1}, .CenterX = 9}},

@@ -316,9 +316,10 @@ TEST_F(Build, InputsFollowOneAnotherAsCyclesUnderOnePalette) {
 }
 
 TEST_F(Build, BadInputsAndOptionsAreRefusedNamingTheFault) {
-    EXPECT_RAISES(EFormatError, "300 colours asked: a BAM's palette holds 2 to 256",
-                  ChooseOptions({.Colors = 300}, {}));
-    EXPECT_RAISES(EFormatError, "an alpha threshold of 256: at most 255", ChooseOptions({.AlphaThreshold = 256}, {}));
+    EXPECT_RAISES(EFormatError, "--colors is 300; it must be from 2 to 256",
+                  ResolveOptions(TBuildTarget::BamV1, {"", {{TOption::Colors, 300u}}}, {}));
+    EXPECT_RAISES(EFormatError, "\"alphaThreshold\" is 256; it must be from 0 to 255",
+                  MakeSprite({}, {.AlphaThreshold = 256}, *std::make_unique<TBuildReport>()));
     SavePng(Ramp(), P(Dir.Path / "ramp.png"));
     EXPECT_RAISES(EInvalidGraphicOperation, HasSubstr("2 colours leave none for the pixels"),
                   Built({Read(Dir.Path / "ramp.png")}, Dir.Path / "x.bam", {.Colors = 2, .Shadow = true}));
@@ -357,10 +358,11 @@ TEST_F(Build, DescriptionGivesCyclesHotSpotsAndOptions) {
                    {"frames": [{"image": "art/ramp.png", "center": {"x": 1, "y": 1}}]}]})";
     rw::SaveFile(P(Dir.Path / "walk.json"), rw::Bytes(text.begin(), text.end()));
     const std::vector<TInputSprite> inputs = {Read(Dir.Path / "walk.json")};
-    const TBuildOptions options = ChooseOptions({}, inputs);
+    const TBuildOptions options = ResolveOptions(TBuildTarget::BamV1, {}, DescribedOptions(inputs));
     EXPECT_EQ(options.Colors, 9u);
     EXPECT_TRUE(options.Compress);
-    EXPECT_EQ(ChooseOptions({.Colors = 20}, inputs).Colors, 20u);  // the command line wins
+    // The command line wins.
+    EXPECT_EQ(ResolveOptions(TBuildTarget::BamV1, {"", {{TOption::Colors, 20u}}}, DescribedOptions(inputs)).Colors, 20u);
 
     const fs::path out = Dir.Path / "walk.bam";
     Built(inputs, out, options);
@@ -396,7 +398,7 @@ TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
     const fs::path eight = described("eight.json", R"({"options": {"colors": 8}, "cycles": []})");
     const fs::path nine = described("nine.json", R"({"options": {"colors": 9}, "cycles": []})");
     EXPECT_RAISES(EFormatError, "the descriptions set \"colors\" to different values",
-                  ChooseOptions({}, {Read(eight), Read(nine)}));
+                  ResolveOptions(TBuildTarget::BamV1, {}, DescribedOptions({Read(eight), Read(nine)})));
 }
 
 TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {

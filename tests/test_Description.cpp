@@ -21,7 +21,8 @@ using ::testing::StartsWith;
 // without frames, hot spots on and off the frame, and a key of its own that is let be.
 constexpr const char* FullText = R"({
   "options": {"colors": 128, "dither": true, "shadow": false, "alphaThreshold": 0,
-              "palette": "pal/game.pal", "compress": true, "v2": true, "firstPage": 9999},
+              "palette": "pal/game.pal", "compress": true, "v2": true, "firstPage": 9999,
+              "game": "/games/bg2/chitin.key", "dxt": "dxt5", "quality": "fast", "force": true},
   "comment": "written by hand",
   "cycles": [{"frames": [{"image": "walk/1.png", "center": {"x": 20, "y": 70}},
                          {"image": "atlas.png", "rect": {"x": 3, "y": 0, "w": 32, "h": 48},
@@ -32,8 +33,12 @@ constexpr const char* FullText = R"({
 
 TDescription FullDescription() {
     TDescription d;
-    d.Options = {.Colors = 128, .Dither = true, .Shadow = false, .AlphaThreshold = 0, .Palette = "pal/game.pal",
-                 .Compress = true, .SecondGeneration = true, .FirstPage = 9999};
+    using enum TOption;
+    d.Options = {{Colors, 128u},   {Dither, true},  {Shadow, false},
+                 {AlphaThreshold, 0u},  {Palette, std::string("pal/game.pal")},
+                 {Compress, true}, {SecondGeneration, true}, {FirstPage, 9999u},
+                 {Game, std::string("/games/bg2/chitin.key")}, {Dxt, std::string("dxt5")},
+                 {Quality, std::string("fast")}, {Force, true}};
     d.Cycles = {{{.Image = "walk/1.png", .CenterX = 20, .CenterY = 70},
                  {.Image = "atlas.png", .Rect = TDescribedRect{3, 0, 32, 48}, .CenterX = -16, .CenterY = 2147483647}},
                 {},
@@ -52,7 +57,7 @@ TEST(Description, LeftOutKeysAreDefaults) {
     EXPECT_EQ(ParseDescription(R"({"options": {}, "cycles": [{"frames": [{"image": "a.png"}]}]})"), expected);
 
     const TDescription some = ParseDescription(R"({"options": {"shadow": true}, "cycles": []})");
-    EXPECT_EQ(some.Options, TDescribedOptions{.Shadow = true});
+    EXPECT_EQ(some.Options, (TOptionValues{{TOption::Shadow, true}}));
     EXPECT_TRUE(some.Cycles.empty());
 }
 
@@ -68,7 +73,7 @@ TEST(Description, IsToldFromOtherText) {
 TEST(Description, WritesWhatItReadsBack) {
     const std::vector<TDescription> descriptions = {
         FullDescription(),
-        {.Options = {.AlphaThreshold = 255},
+        {.Options = {{TOption::AlphaThreshold, 255u}},
          .Cycles = {{{.Image = "x\"\n.png", .Rect = TDescribedRect{4294967295u, 0, 1, 4294967295u}}}}},
         {},
     };
@@ -128,6 +133,8 @@ TEST(Description, BrokenDescriptionsFailNamingWhatIsWrong) {
          "options.alphaThreshold must be a whole number from 0 to 4294967295, not 12.5"},
         {[](TJson& j) { j["options"]["firstPage"] = 10000; }, "options.firstPage is 10000; it must be from 0 to 9999"},
         {[](TJson& j) { j["options"]["v2"] = 1; }, "options.v2 must be true or false, not 1"},
+        {[](TJson& j) { j["options"]["dxt"] = "dxt3"; }, "options.dxt is \"dxt3\"; it must be one of dxt1, dxt5"},
+        {[](TJson& j) { j["options"]["quality"] = 1; }, "options.quality must be a string, not 1"},
         {[](TJson& j) { j["cycles"][0]["frames"][1]["rect"]["w"] = 0; }, rect + " is 0 x 48; it must be at least 1 x 1"},
         {[](TJson& j) { j["cycles"][0]["frames"][1]["rect"]["h"] = 0; }, rect + " is 32 x 0; it must be at least 1 x 1"},
         {[](TJson& j) { j["cycles"][0]["frames"][1]["rect"]["x"] = -1; },
@@ -137,6 +144,7 @@ TEST(Description, BrokenDescriptionsFailNamingWhatIsWrong) {
         // Paths.
         {[](TJson& j) { j["cycles"][0]["frames"][0]["image"] = ""; }, image + " is empty; it must name a file"},
         {[](TJson& j) { j["options"]["palette"] = ""; }, "options.palette is empty; it must name a file"},
+        {[](TJson& j) { j["options"]["game"] = ""; }, "options.game is empty; it must name a file"},
         {[](TJson& j) { j["cycles"][0]["frames"][0]["image"] = "/etc/a.png"; },
          image + " is absolute: \"/etc/a.png\"; give it relative to the description's folder"},
         {[](TJson& j) { j["options"]["palette"] = "C:/game.pal"; },

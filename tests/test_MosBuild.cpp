@@ -173,8 +173,8 @@ TEST_F(MosBuild, PicturesGoBetweenTheGenerations) {
 TEST_F(MosBuild, WhatAMosCannotHoldIsRefusedAndNothingWritten) {
     const TPngImage small = Rgba(8, 8, [](uint32_t, uint32_t) { return TRgba{1, 2, 3, 255}; });
     const std::string out = P(Dir.Path / "X.MOS");
-    EXPECT_RAISES(EFormatError, HasSubstr("fixed palette is for a BAM"), BuildMOS(small, {.PaletteFile = "a.pal"}, out));
-    EXPECT_RAISES(EFormatError, HasSubstr("no shadow entry"), BuildMOS(small, {.Shadow = true}, out));
+    EXPECT_RAISES(EFormatError, "\"palette\" is not for a MOS V1", BuildMOS(small, {.PaletteFile = "a.pal"}, out));
+    EXPECT_RAISES(EFormatError, "\"shadow\" is not for a MOS V1", BuildMOS(small, {.Shadow = true}, out));
     EXPECT_RAISES(EFormatError, HasSubstr("wider or taller than the 65535"), WriteMOS(65536, 1, {}));
     EXPECT_RAISES(EFormatError, HasSubstr("larger than the 67108864"), WriteMOS(8193, 8192, {}));
     TPngImage huge;

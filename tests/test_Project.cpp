@@ -58,9 +58,11 @@ TEST(Project, SavesAsADescriptionAndReadsBackTheSame) {
     rw::SaveFile((dir.Path / "work" / "game.pal").string(), rw::Bytes(768, 7));
 
     // A picture in the folder, one outside it, and a frame of no file, twice over.
-    TProject project{.Options = {.Colors = 64, .Dither = true, .Shadow = false, .AlphaThreshold = 3,
-                                 .Palette = (dir.Path / "work" / "game.pal").string(), .Compress = true,
-                                 .SecondGeneration = true, .FirstPage = 1200}};
+    using enum TOption;
+    TProject project{.Options = {{Colors, 64u}, {Dither, true}, {Shadow, false}, {AlphaThreshold, 3u},
+                                 {Palette, (dir.Path / "work" / "game.pal").string()}, {Compress, true},
+                                 {SecondGeneration, true}, {FirstPage, 1200u},
+                                 {Game, (dir.Path / "games" / "chitin.key").string()}}};
     project.Cycles = {
         {{Picture(10), 1, 2, (dir.Path / "work" / "art" / "a.png").string()},
          {Picture(50), -3, 40, (dir.Path / "elsewhere" / "b.png").string()},
@@ -72,18 +74,17 @@ TEST(Project, SavesAsADescriptionAndReadsBackTheSame) {
     SaveProject(saved, file.string());
 
     const TDescription description = ParseDescription(TextOf(file));
-    EXPECT_EQ(description.Options.Palette, "game.pal");
-    EXPECT_EQ(description.Options.FirstPage, 1200u);
+    EXPECT_EQ(description.Options.at(Palette), TOptionValue("game.pal"));
+    EXPECT_EQ(description.Options.at(FirstPage), TOptionValue(1200u));
+    // A game may lie anywhere: it is named by its whole path when outside the folder.
+    EXPECT_EQ(description.Options.at(Game), TOptionValue((dir.Path / "games" / "chitin.key").string()));
     EXPECT_EQ(description.Cycles[0][0].Image, "art/a.png");
     EXPECT_EQ(description.Cycles[0][1].Image, "walk-frames/1.png");
     EXPECT_EQ(description.Cycles[0][2].Image, "walk-frames/2.png");
     EXPECT_EQ(description.Cycles[2][0].Image, "art/a.png");
 
     const TProject read = ReadProject(file.string());
-    EXPECT_EQ(read.Options.Colors, 64u);
-    EXPECT_EQ(read.Options.SecondGeneration, true);
-    EXPECT_EQ(read.Options.FirstPage, 1200u);
-    EXPECT_EQ(fs::path(*read.Options.Palette), dir.Path / "work" / "game.pal");
+    EXPECT_EQ(read.Options, project.Options);
     ExpectSameFrames(project, read);
 
     // Saved again, the frames written the first time are files of the folder now.
@@ -118,22 +119,12 @@ TEST(Project, RefusesWhatABamCannotHoldAndFilesItCannotKeep) {
     project.Cycles.assign(255, {});
     EXPECT_NO_THROW(CheckProject(project));
 
-    project = {.Options = {.Palette = (dir.Path / "game.pal").string()}};
+    project = {.Options = {{TOption::Palette, (dir.Path / "game.pal").string()}}};
     EXPECT_RAISES(EFormatError, HasSubstr("lies outside the folder"), SaveProject(project, (dir.Path / "sub" / "p.json").string()));
     EXPECT_RAISES(EFormatError, HasSubstr("not a description"), [&] {
         rw::SaveFile((dir.Path / "sheet.json").string(), {'{', '}'});
         ReadProject((dir.Path / "sheet.json").string());
     }());
-}
-
-TEST(Project, DescriptionChoosesTheSecondGenerationUnlessGiven) {
-    TInputSprite described;
-    described.Options = {.SecondGeneration = true, .FirstPage = 77};
-    const TBuildOptions chosen = ChooseOptions({}, {described});
-    EXPECT_TRUE(chosen.SecondGeneration);
-    EXPECT_EQ(chosen.FirstPage, 77u);
-    EXPECT_EQ(ChooseOptions({.FirstPage = 5}, {described}).FirstPage, 5u);
-    EXPECT_FALSE(ChooseOptions({}, {}).SecondGeneration);
 }
 
 }  // namespace

@@ -144,12 +144,12 @@ TEST_F(TisBuild, WhatATilesetCannotBeIsRefusedAndNothingWritten) {
         fs::path Out;
         const char* Message;
     };
-    for (const TCase& c : {TCase{{.PaletteFile = "a.pal"}, out, "a fixed palette"},
-                           TCase{{.Shadow = true}, out, "a shadow entry is not for a tileset"},
-                           TCase{{.Compress = true}, out, "compression is not for a tileset"},
-                           TCase{{.SecondGeneration = true, .FirstPage = 0}, out, "numbered from 0"},
-                           TCase{{.SecondGeneration = true, .Game = "chitin.key"}, out, "a game"},
-                           TCase{{.Colors = 1}, out, "a tile's palette holds 2 to 256"},
+    for (const TCase& c : {TCase{{.PaletteFile = "a.pal"}, out, "\"palette\" is not for a TIS V1"},
+                           TCase{{.Shadow = true}, out, "\"shadow\" is not for a TIS V1"},
+                           TCase{{.Compress = true}, out, "\"compress\" is not for a TIS V1"},
+                           TCase{{.SecondGeneration = true, .FirstPage = 0}, out, "\"firstPage\" is not for a TIS V2"},
+                           TCase{{.SecondGeneration = true, .Game = "chitin.key"}, out, "\"game\" is not for a TIS V2"},
+                           TCase{{.Colors = 1}, out, "\"colors\" is 1; it must be from 2 to 256"},
                            TCase{v2, Dir.Path / "TILES.TIS", "has no page names"}})
         EXPECT_RAISES(EFormatError, HasSubstr(c.Message), Convert(Source, c.Options, c.Out)) << c.Message;
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 #include "app/BuilderCanvas.h"
 #include "builder/Build.h"
@@ -95,28 +96,74 @@ void TBuilderForm::Open(int Zoom) {
     activateWindow();
 }
 
-TDescribedOptions TBuilderForm::Options() const {
-    TDescribedOptions options{.Colors = uint32_t(ColorsSpin->value()),
-                              .Dither = DitherCheck->isChecked(),
-                              .Shadow = ShadowCheck->isChecked(),
-                              .AlphaThreshold = uint32_t(AlphaSpin->value()),
-                              .Compress = CompressCheck->isChecked(),
-                              .SecondGeneration = GenerationBox->currentIndex() == 1};
-    if (!PaletteEdit->text().isEmpty()) options.Palette = Std(PaletteEdit->text());
-    if (FirstPageSpin->value() != AutoFirstPage) options.FirstPage = uint32_t(FirstPageSpin->value());
+TBuildTarget TBuilderForm::Target() const {
+    return GenerationBox->currentIndex() == 1 ? TBuildTarget::BamV2 : TBuildTarget::BamV1;
+}
+
+namespace {
+
+// The value Control shows, as its option's kind; nullopt for none set (an empty file, a
+// spin box at its "авто", a combo box item without a choice).
+std::optional<TOptionValue> ControlValue(const QWidget* Control) {
+    if (const auto* check = qobject_cast<const QCheckBox*>(Control)) return check->isChecked();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(Control)) {
+        if (spin->value() < 0) return std::nullopt;
+        return uint32_t(spin->value());
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(Control)) {
+        if (edit->text().isEmpty()) return std::nullopt;
+        return Std(edit->text());
+    }
+    const QString choice = qobject_cast<const QComboBox*>(Control)->currentData().toString();
+    if (choice.isEmpty()) return std::nullopt;
+    return Std(choice);
+}
+
+void ShowValue(QWidget* Control, const std::optional<TOptionValue>& Value) {
+    if (auto* check = qobject_cast<QCheckBox*>(Control)) check->setChecked(Value && std::get<bool>(*Value));
+    else if (auto* spin = qobject_cast<QSpinBox*>(Control)) spin->setValue(Value ? int(std::get<uint32_t>(*Value)) : spin->minimum());
+    else if (auto* edit = qobject_cast<QLineEdit*>(Control)) edit->setText(Value ? QString::fromStdString(std::get<std::string>(*Value)) : QString());
+    else if (auto* box = qobject_cast<QComboBox*>(Control))
+        box->setCurrentIndex(std::max(0, box->findData(Value ? QString::fromStdString(std::get<std::string>(*Value)) : QString())));
+}
+
+}  // namespace
+
+TOptionValues TBuilderForm::Options() const {
+    TOptionValues options{{TOption::SecondGeneration, Target() == TBuildTarget::BamV2}};
+    for (const TOptionControl& c : FOptionControls)
+        if (c.Control->isEnabled())
+            if (const auto value = ControlValue(c.Control)) options[c.Id] = *value;
     return options;
 }
 
-void TBuilderForm::ShowOptions(const TDescribedOptions& Options) {
-    const TBuildOptions chosen = ChooseOptions(Options, {});
-    GenerationBox->setCurrentIndex(chosen.SecondGeneration ? 1 : 0);
-    ColorsSpin->setValue(int(chosen.Colors));
-    DitherCheck->setChecked(chosen.Dither);
-    ShadowCheck->setChecked(chosen.Shadow);
-    PaletteEdit->setText(QString::fromStdString(chosen.PaletteFile));
-    AlphaSpin->setValue(chosen.AlphaThreshold);
-    CompressCheck->setChecked(chosen.Compress);
-    FirstPageSpin->setValue(chosen.FirstPage ? int(*chosen.FirstPage) : AutoFirstPage);
+void TBuilderForm::ShowOptions(const TOptionValues& Options) {
+    const auto v2 = Options.find(TOption::SecondGeneration);
+    GenerationBox->setCurrentIndex(v2 != Options.end() && std::get<bool>(v2->second) ? 1 : 0);
+    const TBuildOptions defaults;
+    for (const TOptionControl& c : FOptionControls) {
+        const auto set = Options.find(c.Id);
+        ShowValue(c.Control, set != Options.end() ? std::optional(set->second) : OptionRow(c.Id).Value(defaults));
+    }
+    EnableOptions();
+}
+
+void TBuilderForm::EnableOptions() {
+    const TBuildTarget target = Target();
+    const bool fixedPalette = !PaletteEdit->text().isEmpty() && OptionRow(TOption::Palette).TakenBy(target);
+    for (const TOptionControl& c : FOptionControls) {
+        const TOptionRow& row = OptionRow(c.Id);
+        QString why;
+        if (!row.TakenBy(target))
+            why = tr("Не для %1").arg(QString::fromLatin1(TargetRow(target).Name));
+        else if (c.Id == TOption::Colors && fixedPalette)
+            why = tr("Цвета задаёт палитра");
+        for (QWidget* control : {c.Control, c.Partner}) {
+            if (!control) continue;
+            control->setEnabled(why.isEmpty());
+            control->setToolTip(why.isEmpty() ? tr(c.Help) : why);
+        }
+    }
 }
 
 int TBuilderForm::CycleIndex() const { return CycleList->currentRow(); }
@@ -312,8 +359,12 @@ void TBuilderForm::PaletteClick() {
     if (PaletteDialog->Execute()) PaletteEdit->setText(PaletteDialog->FileName());
 }
 
+void TBuilderForm::GameClick() {
+    if (GameDialog->Execute()) GameEdit->setText(GameDialog->FileName());
+}
+
 void TBuilderForm::SaveBam(const QString& FileName) {
-    const TBuildOptions options = ChooseOptions(Options(), {});
+    const TBuildOptions options = ResolveOptions(Target(), {"", Options()}, {});
     const TBuildReport report = BuildBAM({ProjectInput(FProject)}, options, Std(FileName));
     QString text = tr("%1: кадров %2, циклов %3").arg(QFileInfo(FileName).fileName()).arg(report.Frames).arg(report.Cycles);
     if (!report.Pages.empty())
@@ -361,6 +412,13 @@ void TBuilderForm::SetZoom(int Zoom) {
 
 void TBuilderForm::ShowTexts() {
     FirstPageSpin->setSpecialValueText(tr("авто"));
+    for (const auto& [box, item, text] : {std::tuple(DxtBox, 0, tr("авто")), std::tuple(DxtBox, 1, QStringLiteral("DXT1")),
+                                          std::tuple(DxtBox, 2, QStringLiteral("DXT5")), std::tuple(QualityBox, 0, tr("быстрое")),
+                                          std::tuple(QualityBox, 1, tr("лучшее"))})
+        box->setItemText(item, text);
+    GenerationBox->setToolTip(tr("BAM V1: одна палитра на все кадры; BAM V2: цвета и прозрачность как есть, на "
+                                 "страницах PVRZ рядом с файлом"));
+    EnableOptions();
     ShowProject(CycleIndex(), FrameIndex());
 }
 

@@ -65,12 +65,18 @@ public:
     QSpinBox* AlphaSpin = nullptr;
     QCheckBox* CompressCheck = nullptr;
     QSpinBox* FirstPageSpin = nullptr;  // its lowest value: the first free run
+    QLineEdit* GameEdit = nullptr;      // a game's chitin.key whose pages keep their numbers; empty for none
+    QPushButton* GameButton = nullptr;
+    QComboBox* DxtBox = nullptr;      // "авто", "DXT1", "DXT5"; each item's data the choice, empty for none
+    QComboBox* QualityBox = nullptr;  // "быстрое", "лучшее"
+    QCheckBox* ForceCheck = nullptr;
     QPushButton* OpenProjectButton = nullptr;
     QPushButton* SaveProjectButton = nullptr;
     QPushButton* SaveButton = nullptr;
     QLabel* StatusLabel = nullptr;  // what the last build or addition has to tell
     TFileDialog* FramesDialog = nullptr;
     TFileDialog* PaletteDialog = nullptr;
+    TFileDialog* GameDialog = nullptr;
     TFileDialog* OpenProjectDialog = nullptr;
     TFileDialog* SaveProjectDialog = nullptr;
     TFileDialog* SaveDialog = nullptr;
@@ -79,9 +85,11 @@ public:
     // Shows the window at Zoom, in front.
     void Open(int Zoom);
 
-    // The cycles made so far and the options as the controls set them.
+    // The cycles made so far, the target the generation chosen makes, and the options as
+    // the enabled controls set them.
     const std::vector<std::vector<TInputFrame>>& Cycles() const { return FProject.Cycles; }
-    TDescribedOptions Options() const;
+    TBuildTarget Target() const;
+    TOptionValues Options() const;
     // The cycle and frame on show; -1 for none.
     int CycleIndex() const;
     int FrameIndex() const;
@@ -107,6 +115,7 @@ public:
     void PlayClick();
     void PreviewTimerTimer();
     void PaletteClick();
+    void GameClick();
     // Builds the BAM FileName (and its pages) through the core, atomically.
     void SaveBam(const QString& FileName);
     void SaveClick();
@@ -141,7 +150,11 @@ private:
     void ShowProject(int Cycle, int Frame);
     void ShowFrames(int Frame);
     void ShowFrame();
-    void ShowOptions(const TDescribedOptions& Options);
+    // Each option's control showing Options' value, or its default when Options sets none.
+    void ShowOptions(const TOptionValues& Options);
+    // Each option's control enabled when the target takes it, its tooltip the option's
+    // help, or why it is disabled.
+    void EnableOptions();
     // The texts made at run time, in the language in force.
     void ShowTexts();
     // The order of the chosen cycle's frames, or of the cycles, taken from its list after a drag.
@@ -150,6 +163,15 @@ private:
     // The cycle list's line of cycle Cycle.
     QString CycleLine(size_t Cycle) const;
 
+    // An option's control (a spin box, check box, line edit or combo box) and the one
+    // beside it that goes with it (a file's "..." button), with the option's help.
+    struct TOptionControl {
+        TOption Id;
+        QWidget* Control;
+        QWidget* Partner;
+        const char* Help;
+    };
+    std::vector<TOptionControl> FOptionControls;
     TProject FProject;
 };
 

@@ -18,7 +18,7 @@
 #include "app/BuilderCanvas.h"
 #include "app/ViewerSettings.h"
 #include "colour/Pixels.h"
-#include "formats/v2/PageCache.h"
+#include "builder/BuildOptions.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
 #include "ui/Translation.h"
@@ -76,6 +76,8 @@ TBuilderForm::TBuilderForm(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     FramesDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "FramesDialog");
     SetCaption<TBuilderForm>(FramesDialog, QT_TR_NOOP("Кадры (*.png *.bmp *.gif *.json *.bam)|*.png;*.bmp;*.gif;*.json;*.bam|Все файлы|*"));
     FramesDialog->SetMultiSelect(true);
+    GameDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "GameDialog");
+    SetCaption<TBuilderForm>(GameDialog, QT_TR_NOOP("Игра (chitin.key)|chitin.key;CHITIN.KEY|Все файлы|*"));
     PaletteDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "PaletteDialog");
     SetCaption<TBuilderForm>(PaletteDialog, QT_TR_NOOP("Палитры (*.pal *.act *.bam *.png *.bmp)|*.pal;*.act;*.bam;*.png;*.bmp|Все файлы|*"));
     OpenProjectDialog = Named(new TFileDialog(QFileDialog::AcceptOpen, this), "OpenProjectDialog");
@@ -160,32 +162,85 @@ QWidget* TBuilderForm::BuildView() {
     return box;
 }
 
+// A file's line edit with its "..." button, in one row.
+QHBoxLayout* FileRow(QLineEdit*& Edit, const char* EditName, QPushButton*& Button, const char* ButtonName) {
+    auto* row = new QHBoxLayout;
+    Edit = Named(new QLineEdit, EditName);
+    Button = Named(new QPushButton(QStringLiteral("...")), ButtonName);
+    Button->setFixedWidth(28);
+    row->addWidget(Edit);
+    row->addWidget(Button);
+    return row;
+}
+
+// A combo box of the choices Choices, each item's data its choice (empty for none); the
+// items' texts follow the language (ShowTexts).
+QComboBox* ChoiceBox(const char* Name, std::initializer_list<const char*> Choices) {
+    auto* box = Named(new QComboBox, Name);
+    for (const char* choice : Choices) box->addItem(QString(), QString::fromLatin1(choice));
+    return box;
+}
+
 QWidget* TBuilderForm::BuildOptions() {
     OptionsGroup = SetCaption<TBuilderForm>(Named(new QGroupBox, "OptionsGroup"), QT_TR_NOOP("Параметры BAM"));
     auto* form = new QFormLayout(OptionsGroup);
     GenerationBox = Named(new QComboBox, "GenerationBox");
     GenerationBox->addItems({QStringLiteral("BAM V1"), QStringLiteral("BAM V2")});
     form->addRow(Label("GenerationLabel", QT_TR_NOOP("Формат:")), GenerationBox);
-    ColorsSpin = Spin("ColorsSpin", 2, 256, 256);
+
+    // First-generation options
+    const TOptionRow& colors = OptionRow(TOption::Colors);
+    ColorsSpin = Spin("ColorsSpin", int(colors.Low), int(colors.High), 256);
     form->addRow(Label("ColorsLabel", QT_TR_NOOP("Цветов:")), ColorsSpin);
     DitherCheck = Check("DitherCheck", QT_TR_NOOP("Дизеринг"));
     form->addRow(DitherCheck);
     ShadowCheck = Check("ShadowCheck", QT_TR_NOOP("Тень в индексе 1"));
     form->addRow(ShadowCheck);
-    auto* palette = new QHBoxLayout;
-    PaletteEdit = Named(new QLineEdit, "PaletteEdit");
+    QHBoxLayout* palette = FileRow(PaletteEdit, "PaletteEdit", PaletteButton, "PaletteButton");
     SetCaption<TBuilderForm>(PaletteEdit, QT_TR_NOOP("своя"));
-    PaletteButton = Named(new QPushButton(QStringLiteral("...")), "PaletteButton");
-    PaletteButton->setFixedWidth(28);
-    palette->addWidget(PaletteEdit);
-    palette->addWidget(PaletteButton);
     form->addRow(Label("PaletteLabel", QT_TR_NOOP("Палитра:")), palette);
-    AlphaSpin = Spin("AlphaSpin", 0, 255, DefaultAlphaThreshold);
+    const TOptionRow& alpha = OptionRow(TOption::AlphaThreshold);
+    AlphaSpin = Spin("AlphaSpin", int(alpha.Low), int(alpha.High), DefaultAlphaThreshold);
     form->addRow(Label("AlphaLabel", QT_TR_NOOP("Порог прозрачности:")), AlphaSpin);
     CompressCheck = Check("CompressCheck", QT_TR_NOOP("Сжатый (BAMC)"));
     form->addRow(CompressCheck);
-    FirstPageSpin = Spin("FirstPageSpin", AutoFirstPage, int(MaxPageNumber), AutoFirstPage);
+
+    // Page options, for the second generation
+    FirstPageSpin = Spin("FirstPageSpin", AutoFirstPage, int(OptionRow(TOption::FirstPage).High), AutoFirstPage);
     form->addRow(Label("FirstPageLabel", QT_TR_NOOP("Первая страница:")), FirstPageSpin);
+    QHBoxLayout* game = FileRow(GameEdit, "GameEdit", GameButton, "GameButton");
+    SetCaption<TBuilderForm>(GameEdit, QT_TR_NOOP("нет"));
+    form->addRow(Label("GameLabel", QT_TR_NOOP("Игра (chitin.key):")), game);
+    DxtBox = ChoiceBox("DxtBox", {"", "dxt1", "dxt5"});
+    form->addRow(Label("DxtLabel", QT_TR_NOOP("Сжатие страниц:")), DxtBox);
+    QualityBox = ChoiceBox("QualityBox", {"fast", "best"});
+    form->addRow(Label("QualityLabel", QT_TR_NOOP("Качество DXT:")), QualityBox);
+    ForceCheck = Check("ForceCheck", QT_TR_NOOP("Заменять страницы, что уже есть"));
+    form->addRow(ForceCheck);
+
+    // Each control bound to its option, with the option's help
+    FOptionControls = {
+        {TOption::Colors, ColorsSpin, nullptr,
+         QT_TR_NOOP("Записей палитры всего, с прозрачным ключом (и тенью), от 2 до 256; полноцветные кадры "
+                    "квантуются до них")},
+        {TOption::Dither, DitherCheck, nullptr, QT_TR_NOOP("Дизеринг Флойда — Стейнберга при подборе цветов")},
+        {TOption::Shadow, ShadowCheck, nullptr, QT_TR_NOOP("Запись 1 палитры — под тень, что рисуют анимации существ")},
+        {TOption::Palette, PaletteEdit, PaletteButton,
+         QT_TR_NOOP("Подобрать все кадры к этой палитре: BAM, палитровый PNG или BMP, файл .pal/.act в 768 байт")},
+        {TOption::AlphaThreshold, AlphaSpin, nullptr,
+         QT_TR_NOOP("Пиксели с меньшей непрозрачностью прозрачны, от 0 до 255")},
+        {TOption::Compress, CompressCheck, nullptr, QT_TR_NOOP("Записать сжатый BAM (BAMC)")},
+        {TOption::FirstPage, FirstPageSpin, nullptr,
+         QT_TR_NOOP("Номер первой страницы PVRZ, от 0 до 9999; «авто» — первый свободный ряд номеров от 1000")},
+        {TOption::Game, GameEdit, GameButton,
+         QT_TR_NOOP("chitin.key игры: номера её страниц не берутся никогда, номера страниц в её override — "
+                    "только с заменой")},
+        {TOption::Dxt, DxtBox, nullptr,
+         QT_TR_NOOP("DXT1 или DXT5 для всех страниц; «авто» — DXT1 для страницы без полупрозрачного, иначе DXT5")},
+        {TOption::Quality, QualityBox, nullptr,
+         QT_TR_NOOP("Быстрое или лучшее сжатие DXT (range fit или cluster fit libsquish)")},
+        {TOption::Force, ForceCheck, nullptr, QT_TR_NOOP("Записать поверх файлов страниц тех же номеров")},
+    };
     return OptionsGroup;
 }
 
@@ -239,10 +294,11 @@ void TBuilderForm::ConnectHandlers() {
     connect(Canvas, &TBuilderCanvas::StepPressed, this, [this](int DX, int DY) { RunHandler([=, this] { StepHotSpot(DX, DY); }); });
     connect(OnionSkinCheck, &QCheckBox::toggled, this, Handler(this, &TBuilderForm::ShowFrame));
     connect(ZoomBox, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { SetZoom(ZoomBox->currentData().toInt()); }); });
-    connect(GenerationBox, &QComboBox::currentIndexChanged, this, [this](int Generation) {
-        FirstPageSpin->setEnabled(Generation == 1);
-    });
-    FirstPageSpin->setEnabled(false);
+    // The options the target takes are enabled, the others disabled with why
+    connect(GenerationBox, &QComboBox::currentIndexChanged, this, Handler(this, &TBuilderForm::EnableOptions));
+    connect(PaletteEdit, &QLineEdit::textChanged, this, Handler(this, &TBuilderForm::EnableOptions));
+    click(GameButton, &TBuilderForm::GameClick);
+    ShowOptions({});
 }
 
 

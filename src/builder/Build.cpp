@@ -17,21 +17,6 @@ namespace {
 
 std::string Text(int64_t Value) { return std::to_string(Value); }
 
-// Value of the first source that sets it; two descriptions that disagree are refused.
-template <typename T>
-std::optional<T> Chosen(const std::optional<T>& Given, const std::vector<TInputSprite>& Inputs,
-                        std::optional<T> TDescribedOptions::*Option, const char* Name) {
-    if (Given) return Given;
-    std::optional<T> described;
-    for (const TInputSprite& input : Inputs) {
-        const std::optional<T>& value = input.Options.*Option;
-        if (value && described && *value != *described)
-            throw EFormatError(std::string("the descriptions set \"") + Name + "\" to different values");
-        if (value) described = value;
-    }
-    return described;
-}
-
 // The frames of every input as one list, and their cycles renumbered onto it; still
 // pictures given one after another make one cycle.
 struct TJoined {
@@ -140,10 +125,10 @@ std::optional<TSprite> KeptPalette(const TJoined& Joined, const TBuildOptions& O
 // The palette pixels are mapped onto, its see-through and reserved entries.
 TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
     TPaletteMapping mapping;
-    mapping.AlphaThreshold = Options.AlphaThreshold;
+    mapping.AlphaThreshold = uint8_t(Options.AlphaThreshold);
     mapping.Dither = Options.Dither;
     if (!Options.PaletteFile.empty()) {
-        mapping.Palette = ReadPaletteFile(Options.PaletteFile);
+        mapping.Palette = Options.Palette.empty() ? ReadPaletteFile(Options.PaletteFile) : Options.Palette;
         std::array<TRGBQuad, 256> whole = {};
         std::copy(mapping.Palette.begin(), mapping.Palette.end(), whole.begin());
         mapping.Transparent = EngineTransparentIndex(whole);
@@ -152,7 +137,7 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
         mapping.Palette.push_back(KeyGreen);
         if (Options.Shadow) mapping.Palette.push_back(ShadowBlack);
         const uint32_t free = Options.Colors - uint32_t(mapping.Palette.size());
-        TColourSet colours(Options.AlphaThreshold);
+        TColourSet colours(mapping.AlphaThreshold);
         for (const TInputFrame* frame : Joined.Frames)
             if (HasPixels(*frame)) colours.Add(frame->Image);
         const TRGBQuad avoid[] = {KeyGreen};
@@ -178,7 +163,7 @@ TSprite MappedSprite(const TJoined& Joined, const TBuildOptions& Options, TBuild
         out.CenterY = frame->CenterY;
         if (!HasPixels(*frame)) continue;
         const TPngImage mapped = MapToPalette(frame->Image, mapping);
-        error.Add(MeasureColourError(frame->Image, mapped, Options.AlphaThreshold));
+        error.Add(MeasureColourError(frame->Image, mapped, mapping.AlphaThreshold));
         out.Pixels.assign(mapped.Pixels.begin(), mapped.Pixels.end());
     }
     Report.ColourError = error.Mean();
@@ -215,30 +200,8 @@ void SaveBAMV2(const TJoined& Joined, const TBuildOptions& Options, const std::s
 
 }  // namespace
 
-TBuildOptions ChooseOptions(const TDescribedOptions& Given, const std::vector<TInputSprite>& Inputs) {
-    using O = TDescribedOptions;
-    TBuildOptions options;
-    if (const auto colors = Chosen(Given.Colors, Inputs, &O::Colors, "colors")) {
-        if (*colors < 2 || *colors > 256)
-            throw EFormatError(Text(*colors) + " colours asked: a BAM's palette holds 2 to 256");
-        options.Colors = *colors;
-    }
-    if (const auto threshold = Chosen(Given.AlphaThreshold, Inputs, &O::AlphaThreshold, "alphaThreshold")) {
-        if (*threshold > 255) throw EFormatError("an alpha threshold of " + Text(*threshold) + ": at most 255");
-        options.AlphaThreshold = uint8_t(*threshold);
-    }
-    options.Dither = Chosen(Given.Dither, Inputs, &O::Dither, "dither").value_or(false);
-    options.Shadow = Chosen(Given.Shadow, Inputs, &O::Shadow, "shadow").value_or(false);
-    options.Compress = Chosen(Given.Compress, Inputs, &O::Compress, "compress").value_or(false);
-    options.PaletteFile = Chosen(Given.Palette, Inputs, &O::Palette, "palette").value_or("");
-    options.SecondGeneration = Chosen(Given.SecondGeneration, Inputs, &O::SecondGeneration, "v2").value_or(false);
-    options.FirstPage = Chosen(Given.FirstPage, Inputs, &O::FirstPage, "firstPage");
-    return options;
-}
-
 TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, TBuildReport& Report) {
-    if (Options.Colors < 2 || Options.Colors > 256)
-        throw EFormatError(Text(Options.Colors) + " colours asked: a BAM's palette holds 2 to 256");
+    CheckOptions(TBuildTarget::BamV1, Options);
     if (Options.PaletteFile.empty() && Options.Colors <= (Options.Shadow ? 2u : 1u))
         throw EInvalidGraphicOperation(Text(Options.Colors) +
                                        " colours leave none for the pixels beside the key green and the shadow");
@@ -254,6 +217,7 @@ TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptio
                       const std::string& FileName) {
     TBuildReport report;
     if (Options.SecondGeneration) {
+        CheckOptions(TBuildTarget::BamV2, Options);
         SaveBAMV2(JoinTelling(Inputs, report), Options, FileName, report);
         return report;
     }

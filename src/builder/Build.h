@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "builder/BuildOptions.h"
 #include "builder/Inputs.h"
 #include "colour/ColourError.h"
 #include "formats/Sprite.h"
@@ -22,31 +23,6 @@ constexpr uint8_t KeyIndex = 0;
 constexpr uint8_t ShadowIndex = 1;
 constexpr TRGBQuad KeyGreen = {0, 255, 0, 0};  // blue, green, red, unused
 constexpr TRGBQuad ShadowBlack = {0, 0, 0, 0};
-
-struct TBuildOptions {
-    uint32_t Colors = 256;      // palette entries in all, reserved ones included (2 to 256)
-    bool Dither = false;        // Floyd–Steinberg when colours are mapped
-    std::string PaletteFile;    // a fixed palette to map onto; empty for none
-    bool Shadow = false;        // reserve ShadowIndex
-    uint8_t AlphaThreshold = DefaultAlphaThreshold;
-    bool Compress = false;      // BAMC
-    // A second-generation BAM on texture pages written beside it, instead of the above.
-    bool SecondGeneration = false;
-    std::optional<uint32_t> FirstPage;  // the pages' first number; else the first free run from 1000
-    std::optional<TDxt> Dxt;            // every page's format; else DXT1 for a page nothing translucent is on
-    TDxtQuality Quality = TDxtQuality::Best;
-    bool Force = false;                 // write over page files of the numbers given
-    std::string Game;                   // a game's chitin.key, whose pages keep their numbers
-};
-
-// The first number of page numbers a BAM V2 begins at when none is given.
-constexpr uint32_t FirstFreePageSearch = 1000;
-
-// The options of a build: each that Given sets (the command line), else the one the
-// descriptions among Inputs set, else the default. Raises EFormatError when two
-// descriptions set one option to different values, and for colours outside 2 to 256 or
-// an alpha threshold past 255.
-TBuildOptions ChooseOptions(const TDescribedOptions& Given, const std::vector<TInputSprite>& Inputs);
 
 struct TBuildReport {
     size_t Frames = 0;                        // frame entries and cycles of the sprite made
@@ -65,15 +41,15 @@ struct TBuildReport {
 // other build maps the pixels onto one palette: the fixed one (its transparent entry
 // the first key green, else 0), or key green at KeyIndex, black at ShadowIndex with
 // Shadow, and the quantiser's colours for the rest, none of them key green. Raises
-// EFormatError for options out of range or a palette file that cannot be read, and
-// EInvalidGraphicOperation when no entry is left for colours.
+// as CheckOptions for a BAM V1, and EInvalidGraphicOperation when no entry is left for
+// colours.
 TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, TBuildReport& Report);
 
 // Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically;
 // with Options.SecondGeneration, a BAM V2 whose frames keep their colours and alpha, on
 // pages ("MOSnnnn.PVRZ") written in FileName's folder with it as one set: all or none,
 // no existing file changed after a failure. Its pages are numbered as FirstPageFor
-// chooses. Raises as MakeSprite, TBAMV2Layout, FirstPageFor and SaveBAMFile.
+// chooses. Raises as CheckOptions, MakeSprite, TBAMV2Layout, FirstPageFor and SaveBAMFile.
 TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
                       const std::string& FileName);
 
@@ -83,8 +59,7 @@ TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptio
 // makes the palette of one of more, dithered with Options.Dither), pixels with alpha
 // below Options.AlphaThreshold drawn in key green; with Options.SecondGeneration, a MOS V2
 // whose pixels keep their colours and alpha, on pages written beside it as BuildBAM
-// writes a BAM V2's. Raises EFormatError for a fixed palette or a shadow entry (a BAM's
-// options), and as WriteMOS, TMOSV2Layout and FirstPageFor.
+// writes a BAM V2's. Raises as CheckOptions, WriteMOS, TMOSV2Layout and FirstPageFor.
 TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, const std::string& FileName);
 
 // Converts the tileset of Source (either kind; page tiles drawn from Source.Pages) into
@@ -97,12 +72,11 @@ TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, co
 // copied as they are; a page tile gets a palette of its own of at most Options.Colors
 // entries (a tile of no more colours keeps them exactly; dithered with Options.Dither),
 // its colour error going into the report, and a SolidBlackPage tile is black. The files
-// are written as one set: all or none, no existing file changed after a failure. Raises
-// EFormatError, before any file is written, for options a tileset has no use for (a fixed
-// palette, a shadow entry, a first page, a game), for a name that page names cannot be
-// made from, for more tiles than MaxTilesetPage + 1 pages hold, and for a page file there
-// already unless Options.Force; EStreamError for a page Source lacks; and as
-// RenderTileset raises.
+// are written as one set: all or none, no existing file changed after a failure. Raises,
+// before any file is written, as CheckOptions, and EFormatError for a name that page
+// names cannot be made from, for more tiles than MaxTilesetPage + 1 pages hold, and for a
+// page file there already unless Options.Force; EStreamError for a page Source lacks;
+// and as RenderTileset raises.
 TBuildReport BuildTileset(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName);
 
 }  // namespace kadrograf

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "formats/BamWriter.h"
-#include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
 #include "platform/Json.h"
 
@@ -60,17 +59,52 @@ std::string RelativePath(const TJsonAt& At) {
     return path;
 }
 
-TDescribedOptions ReadOptions(const TJsonAt& Options) {
-    TDescribedOptions options;
-    if (const auto at = Options.OptionalMember("colors")) options.Colors = RangedUnsigned(*at, 2, 256);
-    if (const auto at = Options.OptionalMember("dither")) options.Dither = at->Bool();
-    if (const auto at = Options.OptionalMember("shadow")) options.Shadow = at->Bool();
-    if (const auto at = Options.OptionalMember("alphaThreshold")) options.AlphaThreshold = RangedUnsigned(*at, 0, 255);
-    if (const auto at = Options.OptionalMember("palette")) options.Palette = RelativePath(*at);
-    if (const auto at = Options.OptionalMember("compress")) options.Compress = at->Bool();
-    if (const auto at = Options.OptionalMember("v2")) options.SecondGeneration = at->Bool();
-    if (const auto at = Options.OptionalMember("firstPage")) options.FirstPage = RangedUnsigned(*at, 0, MaxPageNumber);
+// The path At of a file that may lie anywhere: refused when empty or holding a NUL.
+std::string AnyPath(const TJsonAt& At) {
+    const std::string path = At.String();
+    if (path.empty()) throw EFormatError(At.Where + " is empty; it must name a file");
+    if (path.find('\0') != std::string::npos)
+        throw EFormatError(At.Where + " holds a NUL character: " + JsonQuoted(path));
+    return path;
+}
+
+// The choice At, refused when not among Row's.
+std::string Choice(const TJsonAt& At, const TOptionRow& Row) {
+    const std::string choice = At.String();
+    std::string choices;
+    for (const char* c : Row.Choices) {
+        if (choice == c) return choice;
+        choices += (choices.empty() ? "" : ", ") + std::string(c);
+    }
+    throw EFormatError(At.Where + " is " + JsonQuoted(choice) + "; it must be one of " + choices);
+}
+
+TOptionValue ReadOption(const TJsonAt& At, const TOptionRow& Row) {
+    switch (Row.Kind) {
+        case TValueKind::Switch: return At.Bool();
+        case TValueKind::Number: return RangedUnsigned(At, Row.Low, Row.High);
+        case TValueKind::Choice: return Choice(At, Row);
+        case TValueKind::File: return Row.InFolder ? RelativePath(At) : AnyPath(At);
+        case TValueKind::Point: break;
+    }
+    throw EFormatError(At.Where + " cannot be described");
+}
+
+TOptionValues ReadOptions(const TJsonAt& Options) {
+    TOptionValues options;
+    for (const TOptionRow& row : OptionTable())
+        if (row.Key)
+            if (const auto at = Options.OptionalMember(row.Key)) options[row.Id] = ReadOption(*at, row);
     return options;
+}
+
+TJson OptionJson(const TOptionValue& Value) {
+    return std::visit(
+        [](const auto& v) -> TJson {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, TCenter>) return {{"x", v.X}, {"y", v.Y}};
+            else return v;
+        },
+        Value);
 }
 
 TDescribedFrame ReadFrame(const TJsonAt& Frame) {
@@ -134,16 +168,11 @@ TDescription ParseDescription(std::string_view Text) {
 }
 
 std::string DescriptionJson(const TDescription& Description) {
-    const TDescribedOptions& o = Description.Options;
     TJson options = TJson::object();
-    if (o.Colors) options["colors"] = *o.Colors;
-    if (o.Dither) options["dither"] = *o.Dither;
-    if (o.Shadow) options["shadow"] = *o.Shadow;
-    if (o.AlphaThreshold) options["alphaThreshold"] = *o.AlphaThreshold;
-    if (o.Palette) options["palette"] = *o.Palette;
-    if (o.Compress) options["compress"] = *o.Compress;
-    if (o.SecondGeneration) options["v2"] = *o.SecondGeneration;
-    if (o.FirstPage) options["firstPage"] = *o.FirstPage;
+    for (const TOptionRow& row : OptionTable()) {
+        const auto at = Description.Options.find(row.Id);
+        if (row.Key && at != Description.Options.end()) options[row.Key] = OptionJson(at->second);
+    }
 
     TJson cycles = TJson::array();
     for (const std::vector<TDescribedFrame>& frames : Description.Cycles) {

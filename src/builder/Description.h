@@ -3,15 +3,16 @@
 // it by hand, scripts write it, and the builder window keeps its state in it:
 //
 //   {"options": {"colors": 256, "dither": false, "shadow": false, "alphaThreshold": 128,
-//                "palette": "game.pal", "compress": false, "v2": false, "firstPage": 1000},
+//                "palette": "game.pal", "compress": false},
 //    "cycles": [{"frames": [{"image": "walk/1.png", "center": {"x": 20, "y": 70}},
 //                           {"image": "atlas.png", "rect": {"x": 0, "y": 0, "w": 32, "h": 48},
 //                            "center": {"x": 16, "y": 44}}]},
 //               {"frames": []}]}
 //
 // "options" and each of its keys may be left out (the command line or the defaults
-// decide); "rect" may be left out (the whole image), "center" too (0, 0). Paths are
-// relative to the description's folder, written with "/".
+// decide); its keys are those of the option table (BuildOptions.h). "rect" may be left
+// out (the whole image), "center" too (0, 0). Paths are relative to the description's
+// folder, written with "/"; a game's chitin.key ("game") may lie anywhere.
 #pragma once
 
 #include <cstdint>
@@ -20,21 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/BuildOptions.h"
+
 namespace kadrograf {
-
-// The options a description may set; those it leaves out are nullopt.
-struct TDescribedOptions {
-    std::optional<uint32_t> Colors{};     // palette entries in all, 2 to 256
-    std::optional<bool> Dither{};
-    std::optional<bool> Shadow{};
-    std::optional<uint32_t> AlphaThreshold{};  // 0 to 255
-    std::optional<std::string> Palette{};  // a palette file, relative to the description
-    std::optional<bool> Compress{};
-    std::optional<bool> SecondGeneration{};  // "v2": a BAM V2 on texture pages
-    std::optional<uint32_t> FirstPage{};     // "firstPage": a BAM V2's first page number, 0 to 9999
-
-    bool operator==(const TDescribedOptions&) const = default;
-};
 
 struct TDescribedRect {
     uint32_t X = 0, Y = 0, Width = 0, Height = 0;
@@ -52,7 +41,7 @@ struct TDescribedFrame {
 };
 
 struct TDescription {
-    TDescribedOptions Options{};
+    TOptionValues Options{};  // those it sets
     std::vector<std::vector<TDescribedFrame>> Cycles{};
 
     bool operator==(const TDescription&) const = default;
@@ -66,10 +55,11 @@ constexpr uint64_t MaxDescriptionBytes = uint64_t(64) << 20;
 bool IsDescription(std::string_view Text);
 
 // The description in Text. Raises EFormatError, naming the value at fault, for text
-// that is not JSON, a key missing or of the wrong kind, "colors" outside 2 to 256,
-// "alphaThreshold" outside 0 to 255, "firstPage" past 9999, a rectangle of zero width or height, a hot spot
-// outside 32 signed bits, more cycles or frames than a BAM holds, an image or palette
-// path that is empty, absolute, or climbs out of the description's folder ("..").
+// that is not JSON, a key missing or of the wrong kind, an option out of its range or
+// not among its choices, a rectangle of zero width or height, a hot spot outside 32
+// signed bits, more cycles or frames than a BAM holds, an image or palette path that is
+// empty, absolute, or climbs out of the description's folder (".."), and a game's path
+// that is empty.
 // Keys it does not know are let be.
 TDescription ParseDescription(std::string_view Text);
 

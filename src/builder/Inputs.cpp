@@ -152,8 +152,9 @@ TInputSprite DescriptionInput(const std::string& Path, std::string_view Json) {
     const TDescription description = ParseDescription(Json);
     const fs::path folder = fs::path(Path).parent_path();
     TInputSprite input;
-    input.Options = description.Options;
-    if (input.Options.Palette) input.Options.Palette = Beside(folder, *input.Options.Palette);
+    input.Options = {Path, description.Options};
+    for (auto& [id, value] : input.Options.Values)
+        if (OptionRow(id).Kind == TValueKind::File) value = Beside(folder, std::get<std::string>(value));
 
     std::map<std::string, TPngImage> pictures;  // each file read once, however many frames it holds
     for (size_t c = 0; c < description.Cycles.size(); ++c) {
@@ -208,6 +209,13 @@ TInputSprite SpriteInput(TSpriteSource& Source) {
     }
     for (const TSpriteCycle& cycle : tables.Cycles) input.Cycles.emplace_back(cycle.Frames.begin(), cycle.Frames.end());
     return input;
+}
+
+std::vector<TOptionSet> DescribedOptions(const std::vector<TInputSprite>& Inputs) {
+    std::vector<TOptionSet> sets;
+    for (const TInputSprite& input : Inputs)
+        if (!input.Options.From.empty()) sets.push_back(input.Options);
+    return sets;
 }
 
 TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t AlphaThreshold) {

@@ -32,14 +32,8 @@ struct TInputSprite {
     // A still picture: its one frame joins the cycle of the still pictures given just
     // before it.
     bool Still = false;
-    TDescribedOptions Options;        // what a description sets (its palette path made whole)
+    TOptionSet Options;               // what a description sets (its files' paths made whole)
     std::vector<std::string> Notes;   // what the user should hear of this input
-};
-
-// The hot spot given for inputs that carry none (plain pictures and animations).
-struct TCenter {
-    int32_t X = 0;
-    int32_t Y = 0;
 };
 
 // The most pixels the frames of one BAM read as an input may hold together: every frame
@@ -63,6 +57,9 @@ TInputSprite SpriteInput(TSpriteSource& Source);
 // Raises EFOpenError for a file that cannot be opened, EFormatError naming the fault of
 // one that cannot be read, and what the readers raise.
 TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t AlphaThreshold);
+
+// The options the descriptions among Inputs set, one set each.
+std::vector<TOptionSet> DescribedOptions(const std::vector<TInputSprite>& Inputs);
 
 // The picture in the file Path, to build a MOS from: a MOS of either generation (plain or
 // compressed; a second-generation one draws its pages from the file's folder), or a still

@@ -4,15 +4,13 @@
 #include <vector>
 
 #include "builder/Build.h"
+#include "builder/OwnPaletteTiles.h"
 #include "builder/PageNumbers.h"
-#include "colour/ColourError.h"
-#include "colour/Quantize.h"
 #include "formats/Compressed.h"
 #include "formats/FrameComposing.h"
 #include "formats/MosWriter.h"
 #include "formats/v2/MosV2Writer.h"
 #include "platform/Exceptions.h"
-#include "platform/Parallel.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {
@@ -36,23 +34,10 @@ TPngImage OpaqueTile(const TPngImage& Picture, uint32_t Column, uint32_t Row, ui
     return tile;
 }
 
-// Tile as indexes into a palette of its own, and their colour error.
-TMosTile PalettedTile(const TPngImage& Tile, const TBuildOptions& Options, TColourError& Error) {
-    const TPngImage mapped = OwnPalettePicture(Tile, int(Options.Colors), Options.Dither);
-    Error = MeasureColourError(Tile, mapped, 0);
-    TMosTile tile;
-    std::copy(mapped.Palette.begin(), mapped.Palette.end(), tile.Palette.begin());
-    tile.Pixels.assign(mapped.Pixels.begin(), mapped.Pixels.end());
-    return tile;
-}
-
 }  // namespace
 
 TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, const std::string& FileName) {
-    if (!Options.PaletteFile.empty()) throw EFormatError("a MOS's tiles have palettes of their own: a fixed palette is for a BAM");
-    if (Options.Shadow) throw EFormatError("a MOS has no shadow entry: that is for a BAM");
-    if (Options.Colors < 2 || Options.Colors > 256)
-        throw EFormatError(std::to_string(Options.Colors) + " colours asked: a MOS tile's palette holds 2 to 256");
+    CheckOptions(Options.SecondGeneration ? TBuildTarget::MosV2 : TBuildTarget::MosV1, Options);
     TBuildReport report;
     const TPngImage rgba = RgbaOf(Picture);
     if (Options.SecondGeneration) {
@@ -63,15 +48,11 @@ TBuildReport BuildMOS(const TPngImage& Picture, const TBuildOptions& Options, co
     }
     const uint32_t columns = MosTileCount(rgba.Width), rows = MosTileCount(rgba.Height);
     CheckMosPicture(rgba.Width, rgba.Height);  // before any tile is made
-    std::vector<TMosTile> tiles(size_t(columns) * rows);
-    std::vector<TColourError> errors(tiles.size());
-    ParallelFor(tiles.size(), [&](size_t i) {
-        const TPngImage tile = OpaqueTile(rgba, uint32_t(i % columns), uint32_t(i / columns), Options.AlphaThreshold);
-        tiles[i] = PalettedTile(tile, Options, errors[i]);
-    });
-    TColourErrorSum error;
-    for (const TColourError& e : errors) error.Add(e);
-    report.ColourError = error.Mean();
+    const auto tile = [&](size_t i) {
+        return OpaqueTile(rgba, uint32_t(i % columns), uint32_t(i / columns), uint8_t(Options.AlphaThreshold));
+    };
+    const std::vector<TMosTile> tiles =
+        OwnPaletteTiles<TMosTile>(size_t(columns) * rows, tile, Options, report.ColourError);
     std::vector<uint8_t> mos = WriteMOS(rgba.Width, rgba.Height, tiles);
     if (Options.Compress) mos = CompressResource("MOSC", mos);
     WriteFileAtomic(FileName, [&](TStream& Dest) { Dest.WriteBuffer(mos.data(), mos.size()); });

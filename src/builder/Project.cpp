@@ -61,7 +61,7 @@ TProject ReadProject(const std::string& Path) {
     if (!IsDescription(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
         throw EFormatError(Path + ": not a description of a BAM (an object with \"cycles\")");
     TInputSprite input = ReadInputFile(Path, {}, DefaultAlphaThreshold);
-    TProject project{.Options = input.Options, .Cycles = {}};
+    TProject project{.Options = input.Options.Values, .Cycles = {}};
     for (const std::vector<uint32_t>& cycle : input.Cycles) {
         std::vector<TInputFrame>& frames = project.Cycles.emplace_back();
         for (const uint32_t f : cycle) frames.push_back(std::move(input.Frames[f]));
@@ -73,11 +73,15 @@ void SaveProject(TProject& Project, const std::string& Path) {
     const fs::path description = fs::absolute(Path).lexically_normal();
     const fs::path folder = description.parent_path();
     TDescription saved{.Options = Project.Options};
-    if (Project.Options.Palette) {
-        saved.Options.Palette = InsideFolder(folder, *Project.Options.Palette);
-        if (!saved.Options.Palette)
-            throw EFormatError("the palette " + *Project.Options.Palette + " lies outside the folder of " + Path +
+    for (auto& [id, value] : saved.Options) {
+        const TOptionRow& row = OptionRow(id);
+        if (row.Kind != TValueKind::File) continue;
+        const std::string& file = std::get<std::string>(value);
+        const std::optional<std::string> inside = InsideFolder(folder, file);
+        if (!inside && row.InFolder)
+            throw EFormatError("the " + std::string(row.Key) + " " + file + " lies outside the folder of " + Path +
                                "; put it beside the project");
+        value = inside ? *inside : fs::absolute(file).lexically_normal().string();
     }
     for (std::vector<TInputFrame>& frames : Project.Cycles) {
         std::vector<TDescribedFrame>& described = saved.Cycles.emplace_back();

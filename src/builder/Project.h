@@ -12,7 +12,7 @@
 namespace kadrograf {
 
 struct TProject {
-    TDescribedOptions Options;  // its palette's path whole, as a file name to open
+    TOptionValues Options;  // its files' paths whole, as file names to open
     std::vector<std::vector<TInputFrame>> Cycles;
 };
 
@@ -31,7 +31,8 @@ TProject ReadProject(const std::string& Path);
 // in the folder "NAME-frames" beside Path (NAME its name without the extension), under
 // the first free number, and is that file from then on. Raises EFormatError for a
 // palette file outside Path's folder, EInvalidGraphicOperation for a frame of no pixels
-// that has no file, and what writing a file raises.
+// that has no file, and what writing a file raises. A game's chitin.key is named by its
+// path from Path's folder when it lies there, else by its whole path.
 void SaveProject(TProject& Project, const std::string& Path);
 
 // The frames of Project as the one input of a build, its cycles in order.

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "builder/Build.h"
+#include "builder/OwnPaletteTiles.h"
 #include "builder/PageNumbers.h"
-#include "colour/ColourError.h"
-#include "colour/Quantize.h"
 #include "formats/FrameComposing.h"
 #include "formats/area/Tis.h"
 #include "formats/v2/PageCache.h"
 #include "platform/Exceptions.h"
-#include "platform/Parallel.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {
@@ -28,19 +26,6 @@ constexpr uint32_t PageColumns = MaxGamePageSide / TileSide;
 constexpr uint32_t TilesPerPage = PageColumns * PageColumns;
 // The source tileset is drawn in rows of this many tiles.
 constexpr uint32_t DrawnColumns = 16;
-
-void RefuseOptions(const TBuildOptions& Options) {
-    const auto refuse = [](const std::string& What) {
-        throw EFormatError(What + " is not for a tileset");
-    };
-    if (!Options.PaletteFile.empty()) refuse("a fixed palette (each tile has a palette of its own)");
-    if (Options.Shadow) refuse("a shadow entry");
-    if (Options.Compress) refuse("compression");
-    if (Options.FirstPage) refuse("a first page number (a tileset's pages are numbered from 0)");
-    if (!Options.Game.empty()) refuse("a game (a tileset's pages are named after it, not numbered)");
-    if (Options.Colors < 2 || Options.Colors > 256)
-        throw EFormatError(std::to_string(Options.Colors) + " colours asked: a tile's palette holds 2 to 256");
-}
 
 // The whole tileset drawn in rows of DrawnColumns tiles; EStreamError naming the pages
 // that could not be drawn from.
@@ -148,17 +133,6 @@ TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& O
     return report;
 }
 
-// Tile of Drawn as indexes into a palette of its own, and its colour error.
-TPaletteTile PaletteTileOf(const TPngImage& Drawn, uint32_t Tile, const TBuildOptions& Options, TColourError& Error) {
-    const TPngImage tile = CropPngImage(Drawn, DrawnLeft(Tile), DrawnTop(Tile), TileSide, TileSide);
-    const TPngImage mapped = OwnPalettePicture(tile, int(Options.Colors), Options.Dither);
-    Error = MeasureColourError(tile, mapped, 0);
-    TPaletteTile out{};
-    std::copy(mapped.Palette.begin(), mapped.Palette.end(), out.Palette.begin());
-    std::copy(mapped.Pixels.begin(), mapped.Pixels.end(), out.Pixels.begin());
-    return out;
-}
-
 TBuildReport SavePaletteTiles(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
     TBuildReport report;
     std::vector<TPaletteTile> tiles(Source.Tileset->Count());
@@ -166,11 +140,10 @@ TBuildReport SavePaletteTiles(const TAreaTiles& Source, const TBuildOptions& Opt
         for (uint32_t i = 0; i < tiles.size(); ++i) Source.Tileset->ReadPaletteTile(i, tiles[i]);
     } else {
         const TPngImage drawn = DrawnTiles(Source);
-        std::vector<TColourError> errors(tiles.size());
-        ParallelFor(tiles.size(), [&](size_t i) { tiles[i] = PaletteTileOf(drawn, uint32_t(i), Options, errors[i]); });
-        TColourErrorSum error;
-        for (const TColourError& e : errors) error.Add(e);
-        report.ColourError = error.Mean();
+        const auto tile = [&](size_t i) {
+            return CropPngImage(drawn, DrawnLeft(uint32_t(i)), DrawnTop(uint32_t(i)), TileSide, TileSide);
+        };
+        tiles = OwnPaletteTiles<TPaletteTile>(tiles.size(), tile, Options, report.ColourError);
     }
     WriteFileAtomic(FileName, [&](TStream& Dest) { WritePaletteTileset(Dest, tiles); });
     return report;
@@ -179,7 +152,7 @@ TBuildReport SavePaletteTiles(const TAreaTiles& Source, const TBuildOptions& Opt
 }  // namespace
 
 TBuildReport BuildTileset(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
-    RefuseOptions(Options);
+    CheckOptions(Options.SecondGeneration ? TBuildTarget::TisV2 : TBuildTarget::TisV1, Options);
     return Options.SecondGeneration ? SaveOnTilesetPages(Source, Options, FileName)
                                     : SavePaletteTiles(Source, Options, FileName);
 }

@@ -334,7 +334,7 @@ TEST_F(Builder, ProjectIsSavedAsADescriptionAndOpensToTheSameState) {
     BuilderForm->ColorsSpin->setValue(64);
     BuilderForm->DitherCheck->setChecked(true);
     BuilderForm->AlphaSpin->setValue(9);
-    const TDescribedOptions options = BuilderForm->Options();
+    const TOptionValues options = BuilderForm->Options();
     const auto cycles = BuilderForm->Cycles();
     BuilderForm->SaveProjectFile(Q((Dir / "hero.json").string()));
     EXPECT_TRUE(fs::exists(Dir / "hero-frames" / "1.png"));  // a BAM's frames kept as pictures
