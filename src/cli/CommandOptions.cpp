@@ -51,8 +51,8 @@ CLI::Option* AddDepth(CLI::App& Command, int& Bits, const char* Help) {
 
 const CLI::Range CountedFromOne(1, 65535);
 
-const std::map<std::string, TPictureFormat> PictureFormats = {{"bmp", TPictureFormat::BMP},
-                                                              {"png", TPictureFormat::PNG}};
+const std::map<std::string, TPictureFormat> PictureFormats = {{"bmp", TPictureFormat::Bmp},
+                                                              {"png", TPictureFormat::Png}};
 
 CLI::Option* AddPictureFormat(CLI::App& Command, std::string& Format) {
     return Command

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "export/ExportSettings.h"
-#include "cli/Convert.h"
+#include "formats/PictureReading.h"
 #include "platform/Bitmap.h"
 
 namespace kadrograf::cli {

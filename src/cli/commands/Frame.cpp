@@ -33,8 +33,8 @@ void DefineFrame(CLI::App& App, TCommand& Command) {
     sub->callback([o, format, depth, &Command] {
         Command = [o, format, depth] {
             const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
-            if (chosen == TPictureFormat::PNG && depth->count()) return UsageFailure("--depth applies to a BMP only");
-            if (chosen == TPictureFormat::BMP && o->Settings.TransparencyGiven())
+            if (chosen == TPictureFormat::Png && depth->count()) return UsageFailure("--depth applies to a BMP only");
+            if (chosen == TPictureFormat::Bmp && o->Settings.TransparencyGiven())
                 return UsageFailure("--transparent and --opaque apply to a PNG only");
             return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
                 ConvertFrame(ParseSourceName(o->Source), o->Cycle, o->Frame, chosen, Depths.at(o->Depth), Settings,

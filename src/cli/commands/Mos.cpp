@@ -33,8 +33,8 @@ void DefineMOS(CLI::App& App, TCommand& Command) {
         const auto converted = depth->count() ? std::optional(Depths.at(o->Depth)) : std::nullopt;
         Command = [o, format, converted] {
             const TPictureFormat chosen = ChosenFormat(o->Output, format, o->Format);
-            if (chosen == TPictureFormat::PNG && converted) return UsageFailure("--depth applies to a BMP only");
-            if (chosen == TPictureFormat::PNG && o->Settings.BackgroundGiven())
+            if (chosen == TPictureFormat::Png && converted) return UsageFailure("--depth applies to a BMP only");
+            if (chosen == TPictureFormat::Png && o->Settings.BackgroundGiven())
                 return UsageFailure("--background and --settings apply to a BMP only");
             return RunWithSettings(o->Settings, o->Source, o->Output, [&](const TExportSettings& Settings) {
                 ConvertMOS(ParseSourceName(o->Source), chosen, converted, Settings, o->Output);
