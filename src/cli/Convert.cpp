@@ -42,7 +42,7 @@ std::unique_ptr<TSpriteSource> OpenBAM(const TSourceName& Source, TOpenedResourc
 
 TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced) {
     if (Forced) return *Forced;
-    return LowerExtension(Output) == ".png" ? TPictureFormat::PNG : TPictureFormat::BMP;
+    return LowerExtension(Output) == ".png" ? TPictureFormat::Png : TPictureFormat::Bmp;
 }
 
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,
@@ -59,7 +59,7 @@ void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureForma
     if (frame.Width == 0 || frame.Height == 0)
         throw EResourceError("frame " + std::to_string(Frame) + " of cycle " + std::to_string(Cycle) +
                              " is empty (zero width or height): nothing to write");
-    if (Format == TPictureFormat::PNG)
+    if (Format == TPictureFormat::Png)
         ExportFramePNG(*bam, cycle, Frame - 1, Settings, Output);
     else
         ExportFrameBMP(*bam, cycle, Frame - 1, Depth, Settings, Output);
@@ -69,7 +69,7 @@ void ConvertMOS(const TSourceName& Source, TPictureFormat Format, std::optional<
                 const TExportSettings& Settings, const std::string& Output) {
     TOpenedResource resource = OpenResourceOfKind(Source, KindMOS);
     const std::unique_ptr<TPictureSource> mos = OpenPicture(resource);
-    if (Format == TPictureFormat::PNG)
+    if (Format == TPictureFormat::Png)
         ExportMOSPNG(*mos, Output);
     else
         ExportMOSBMP(*mos, Depth, Settings, Output);
@@ -104,7 +104,7 @@ std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptio
                                      const std::string& Output) {
     const auto save = [&](const TArea& Area) {
         TAreaPicture area = RenderArea(Area.Wed, Area.Tiles(), Options);
-        ExportPicture(area.Picture, Format == TPictureFormat::PNG, Output);
+        ExportPicture(area.Picture, Format == TPictureFormat::Png, Output);
         return std::move(area.Notes);
     };
     if (!Source.Resource.empty()) {

@@ -11,6 +11,7 @@
 #include "cli/Resources.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
+#include "formats/PictureReading.h"
 #include "formats/area/AreaRender.h"
 #include "platform/Bitmap.h"
 
@@ -19,10 +20,8 @@ namespace kadrograf::cli {
 // "no cycles", "1 cycle", "3 cycles".
 std::string Counted(size_t Count, const char* Noun);
 
-// How a single picture (a frame, a MOS) is written.
-enum class TPictureFormat { BMP, PNG };
-
-// Forced when given; otherwise PNG when Output ends in ".png" in any case, else BMP.
+// How a single picture (a frame, a MOS, an area) is written: Forced when given;
+// otherwise Png when Output ends in ".png" in any case, else Bmp.
 TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced);
 
 // Frame Frame of cycle Cycle on the cycle's canvas: a BMP at Depth, as the viewer's BMP

@@ -19,6 +19,7 @@ namespace kadrograf {
 // sprite input comes near.
 constexpr uint64_t MaxPictureFileBytes = uint64_t(1) << 30;
 
+// The format of a picture file; None for bytes of no format read here.
 enum class TPictureFormat : uint8_t { None, Png, Gif, Bmp };
 
 // The picture format Bytes begin as (by their first bytes alone; APNG is Png), None
