@@ -104,7 +104,7 @@ while IFS= read -r line; do
     for part in code out; do
         if ! cmp -s "$work/old-log/$n.$part" "$work/new-log/$n.$part"; then
             echo "DIFFERS ($part): $line"
-            diff "$work/old-log/$n.$part" "$work/new-log/$n.$part" | sed 's/^/    /' | head -10
+            diff "$work/old-log/$n.$part" "$work/new-log/$n.$part" | sed 's/^/    /' | head -10 || true
             status=1
         fi
     done
@@ -116,7 +116,7 @@ while IFS= read -r line; do
 done <<<"$commands"
 if ! diff -r "$work/old" "$work/new" >/dev/null; then
     echo "DIFFERS (files):"
-    diff -rq "$work/old" "$work/new" | sed 's/^/    /' | head -40
+    diff -rq "$work/old" "$work/new" | sed 's/^/    /' | head -40 || true
     status=1
 fi
 files=$(find "$work/new" -type f | wc -l)

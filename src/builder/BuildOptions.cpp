@@ -19,8 +19,13 @@ constexpr TTargetSet NumberedPageTargets = Takes(BamV2, MosV2);
 template <auto Member>
 void Set(TBuildOptions& Options, const TOptionValue& Value) {
     using T = std::remove_reference_t<decltype(Options.*Member)>;
-    if constexpr (std::is_same_v<T, std::optional<uint32_t>>) Options.*Member = std::get<uint32_t>(Value);
-    else Options.*Member = std::get<T>(Value);
+    if constexpr (std::is_same_v<T, std::optional<uint32_t>>) {
+        // A Number's Auto word stands for none set.
+        if (std::holds_alternative<std::string>(Value)) Options.*Member = std::nullopt;
+        else Options.*Member = std::get<uint32_t>(Value);
+    } else {
+        Options.*Member = std::get<T>(Value);
+    }
 }
 
 template <auto Member>
@@ -125,7 +130,7 @@ void RefuseUntaken(const TOptionRow& Row, TBuildTarget Target, const std::string
 }
 
 void CheckRange(const TOptionRow& Row, const TOptionValue& Value, const std::string& Name) {
-    if (Row.Kind != TValueKind::Number) return;
+    if (Row.Kind != TValueKind::Number || !std::holds_alternative<uint32_t>(Value)) return;
     const uint32_t number = std::get<uint32_t>(Value);
     if (number < Row.Low || number > Row.High)
         throw EFormatError(Name + " is " + std::to_string(number) + "; it must be from " + std::to_string(Row.Low) +

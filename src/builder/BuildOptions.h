@@ -89,7 +89,9 @@ struct TOptionRow {
     const char* Key;   // in a description; nullptr when only the command line sets it
     TValueKind Kind;
     uint32_t Low = 0, High = 0;         // of a Number
-    const char* Auto = nullptr;         // a Number's word on the command line for "none set"
+    // A Number's word on the command line for none set (the default); given, it is kept
+    // as that text, so that a target that takes no such option refuses it.
+    const char* Auto = nullptr;
     std::vector<const char*> Choices{};  // of a Choice
     // A File that must lie in a description's folder (given relative to it); other files
     // may lie anywhere.

@@ -24,18 +24,18 @@ struct TTargetRow {
     TOutputKind Kind;
     bool SecondGeneration;
     TPageNaming Pages;
-    // The one input it is made from, as a refusal of more says it; nullptr when any
-    // number of inputs make it (a BAM's cycles follow one another).
+    // What it is made from when that is one input, as a refusal of more says it; nullptr
+    // when any number of inputs make it (a BAM's cycles follow one another).
     const char* OneInput;
 };
 
 inline constexpr std::array<TTargetRow, 6> BuildTargets = {{
     {TBuildTarget::BamV1, "BAM V1", TOutputKind::Bam, false, TPageNaming::None, nullptr},
     {TBuildTarget::BamV2, "BAM V2", TOutputKind::Bam, true, TPageNaming::Numbered, nullptr},
-    {TBuildTarget::MosV1, "MOS V1", TOutputKind::Mos, false, TPageNaming::None, "one picture"},
-    {TBuildTarget::MosV2, "MOS V2", TOutputKind::Mos, true, TPageNaming::Numbered, "one picture"},
-    {TBuildTarget::TisV1, "TIS V1", TOutputKind::Tis, false, TPageNaming::None, "one tileset"},
-    {TBuildTarget::TisV2, "TIS V2", TOutputKind::Tis, true, TPageNaming::AfterTileset, "one tileset"},
+    {TBuildTarget::MosV1, "MOS V1", TOutputKind::Mos, false, TPageNaming::None, "a MOS is built from one picture"},
+    {TBuildTarget::MosV2, "MOS V2", TOutputKind::Mos, true, TPageNaming::Numbered, "a MOS is built from one picture"},
+    {TBuildTarget::TisV1, "TIS V1", TOutputKind::Tis, false, TPageNaming::None, "a tileset is converted from one tileset"},
+    {TBuildTarget::TisV2, "TIS V2", TOutputKind::Tis, true, TPageNaming::AfterTileset, "a tileset is converted from one tileset"},
 }};
 
 const TTargetRow& TargetRow(TBuildTarget Target);
