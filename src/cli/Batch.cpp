@@ -25,7 +25,7 @@
 
 namespace kadrograf::cli {
 
-const std::array<TBatchFormat, 4> BatchFormats = {{
+const std::vector<TBatchFormat> BatchFormats = {
     {"gif", "every cycle to a GIF, every MOS to a BMP", TBatchUnit::Cycle, ".gif", TPictureFormat::Bmp,
      [](TSpriteSource& Bam, int Cycle, int, const TExportSettings& Settings, const std::string& Output) {
          ExportCycleGIF(Bam, Cycle, Settings, Output, TGifColors::OwnPalette);
@@ -48,7 +48,7 @@ const std::array<TBatchFormat, 4> BatchFormats = {{
          ExportSpriteSheet(Bam, std::nullopt, Settings, Output);
          return std::vector{Output, SheetJsonName(Output)};
      }},
-}};
+};
 
 namespace {
 

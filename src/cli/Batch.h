@@ -2,7 +2,6 @@
 // threads, in one of the forms of BatchFormats. One bad resource never stops the batch.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,7 @@ struct TBatchFormat {
 };
 
 // The forms, the default first.
-extern const std::array<TBatchFormat, 4> BatchFormats;
+extern const std::vector<TBatchFormat> BatchFormats;
 
 struct TBatchRequest {
     // Folders (their .bif, .bam and .mos files, not their subfolders), archives, loose
