@@ -414,10 +414,14 @@ TEST_F(Cli, ExportAllRefusesASourceWhoseNamesAnotherClaims) {
         {"apng", {hero, mos("hero-cycle01")}, mos("hero-cycle01"), hero, 2},
         {"png", {hero, mos("hero-cycle03-002")}, mos("hero-cycle03-002"), hero, 5},
         {"png", {hero, P(Dir / "c" / ".." / "c" / "hero.bam")}, "", "", 5},
-        // Names that only look alike: another suffix, or another form's.
+        {"apng", {hero, mos("hero-cycle100")}, mos("hero-cycle100"), hero, 2},
+        // Names that only look alike: another suffix, or another form's, or numbers no
+        // cycle or frame is written with.
         {"png", {hero, mos("hero-cycle01"), mos("hero-sheet")}, "", "", 7},
         {"gif", {hero, mos("hero-cycle01")}, "", "", 3},
         {"apng", {hero, mos("hero")}, "", "", 3},
+        {"apng", {hero, mos("hero-cycle001"), mos("hero-cycle00")}, "", "", 4},
+        {"png", {hero, mos("hero-cycle01-0002"), mos("hero-cycle01-000")}, "", "", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Format + " " + ::testing::PrintToString(c.Sources));

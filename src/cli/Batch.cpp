@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "cli/Convert.h"
@@ -23,6 +24,31 @@
 #include "formats/area/Area.h"
 
 namespace kadrograf::cli {
+
+const std::vector<TBatchFormat> BatchFormats = {
+    {"gif", "every cycle to a GIF, every MOS to a BMP", TBatchUnit::Cycle, ".gif", TPictureFormat::Bmp,
+     [](TSpriteSource& Bam, int Cycle, int, const TExportSettings& Settings, const std::string& Output) {
+         ExportCycleGIF(Bam, Cycle, Settings, Output, TGifColors::OwnPalette);
+         return std::vector{Output};
+     }},
+    {"apng", "every cycle to an animated PNG", TBatchUnit::Cycle, ".png", TPictureFormat::Png,
+     [](TSpriteSource& Bam, int Cycle, int, const TExportSettings& Settings, const std::string& Output) {
+         ExportCycleAPNG(Bam, Cycle, Settings, Output);
+         return std::vector{Output};
+     }},
+    {"png", "every frame of every cycle, on the cycle's canvas, to a PNG", TBatchUnit::Frame, ".png",
+     TPictureFormat::Png,
+     [](TSpriteSource& Bam, int Cycle, int Frame, const TExportSettings& Settings, const std::string& Output) {
+         ExportFramePNG(Bam, Cycle, Frame, Settings, Output);
+         return std::vector{Output};
+     }},
+    {"sheet", "every BAM to one sprite sheet of all its cycles and its JSON", TBatchUnit::Bam, "-sheet.png",
+     TPictureFormat::Png,
+     [](TSpriteSource& Bam, int, int, const TExportSettings& Settings, const std::string& Output) {
+         ExportSpriteSheet(Bam, std::nullopt, Settings, Output);
+         return std::vector{Output, SheetJsonName(Output)};
+     }},
+};
 
 namespace {
 
@@ -96,6 +122,42 @@ std::string OutputStem(const TInput& Input, std::optional<uint32_t> Entry) {
     return Entry ? Numbered(Input.Stem, "-%04u", *Entry) : Input.Stem;
 }
 
+// The file Format writes of a BAM whose output names begin with Stem: of cycle Cycle
+// and frame Frame of it, counted from 1, as far as Format's unit takes them.
+std::string BamOutputName(const TBatchFormat& Format, const std::string& Stem, unsigned Cycle, unsigned Frame) {
+    std::string name = Stem;
+    if (Format.Unit != TBatchUnit::Bam) name = Numbered(name, "-cycle%02u", Cycle);
+    if (Format.Unit == TBatchUnit::Frame) name = Numbered(name, "-%03u", Frame);
+    return name + Format.BamEnding;
+}
+
+// Whether Name is one of the files Format writes of a BAM whose output names begin with
+// Stem, whatever cycles and frames it has: a name's numbers are its only digits past the
+// stem, so Name is one when its numbers, read back, make it again.
+bool IsBamOutputName(const TBatchFormat& Format, std::string_view Stem, std::string_view Name) {
+    if (!Name.starts_with(Stem)) return false;
+    unsigned numbers[2] = {1, 1};
+    size_t count = 0;
+    for (const char *at = Name.data() + Stem.size(), *end = Name.data() + Name.size(); at != end;) {
+        if (!std::isdigit(static_cast<unsigned char>(*at))) {
+            ++at;
+            continue;
+        }
+        if (count == std::size(numbers)) return false;
+        unsigned& number = numbers[count++];
+        const auto [next, error] = std::from_chars(at, end, number);
+        // Cycles and frames are counted from 1.
+        if (error != std::errc() || number == 0) return false;
+        at = next;
+    }
+    return BamOutputName(Format, std::string(Stem), numbers[0], numbers[1]) == Name;
+}
+
+// The picture Format writes of a MOS whose output name begins with Stem.
+std::string MosOutputName(const TBatchFormat& Format, const std::string& Stem) {
+    return Stem + (Format.Mos == TPictureFormat::Bmp ? ".bmp" : ".png");
+}
+
 // The picture of an area follows its map's name.
 constexpr const char* AreaSuffix = "-area.png";
 
@@ -106,57 +168,52 @@ constexpr const char* AreaSuffix = "-area.png";
 enum class TClaimKind { BAM, MOS, Either, Area };
 
 // The output names of every resource of the batch, claimed before any job starts. A MOS
-// claims its one picture; a BAM every name its stem and the format's suffixes make
+// claims its one picture; a BAM every name the format makes of its stem
 // ("hero-cycle01.gif", "hero-cycle01-004.png", "hero-sheet.png"), whatever cycles it
-// turns out to have. A suffix ends in digits and marks that no stem can take the place
-// of, so a BAM's output name tells its stem: a MOS named "hero-sheet" (sheet) or
-// "hero-cycle01" (apng) clashes with the BAM "hero"; a MOS "hero" or a BAM "hero-cycle01"
-// does not.
+// turns out to have. A picture clashes with each BAM whose names would include it
+// (IsBamOutputName): a MOS named "hero-sheet" (sheet) or "hero-cycle01" (apng) clashes
+// with the BAM "hero"; a MOS "hero" or "hero-cycle001", or a BAM "hero-cycle01", does not.
 class TOutputClaims {
 public:
-    explicit TOutputClaims(TBatchFormat Format) : FFormat(Format) {}
+    explicit TOutputClaims(const TBatchFormat& Format) : FFormat(Format) {}
 
     // Claims Stem's names for Owner; when any is claimed already, claims none and returns
     // that claim's owner.
     std::optional<std::string> Claim(const std::string& Stem, TClaimKind Kind, const std::string& Owner) {
         const bool bam = Kind == TClaimKind::BAM || Kind == TClaimKind::Either, mos = Kind != TClaimKind::BAM;
-        const std::string picture =
-            Stem + (Kind == TClaimKind::Area ? AreaSuffix : FFormat == TBatchFormat::GIF ? ".bmp" : ".png");
-        const std::optional<std::string> under = mos ? BamStemOf(picture) : std::nullopt;
-        for (const auto& [claims, key] : {std::pair{&FBams, bam ? &Stem : nullptr},
-                                          std::pair{&FPicturesOfBams, bam ? &Stem : nullptr},
-                                          std::pair{&FPictures, mos ? &picture : nullptr},
-                                          std::pair{&FBams, under ? &*under : nullptr}}) {
-            if (!key) continue;
-            const auto found = claims->find(*key);
+        const std::string picture = Kind == TClaimKind::Area ? Stem + AreaSuffix : MosOutputName(FFormat, Stem);
+        const std::vector<std::string> under = mos ? BamStemsOf(picture) : std::vector<std::string>();
+        std::vector<std::pair<const TClaimed*, std::string>> wanted;
+        if (bam) wanted.insert(wanted.end(), {{&FBams, Stem}, {&FPicturesOfBams, Stem}});
+        if (mos) wanted.emplace_back(&FPictures, picture);
+        for (const std::string& stem : under) wanted.emplace_back(&FBams, stem);
+        for (const auto& [claims, key] : wanted) {
+            const auto found = claims->find(key);
             if (found != claims->end()) return found->second;
         }
         if (bam) FBams.emplace(Stem, Owner);
         if (mos) FPictures.emplace(picture, Owner);
-        if (under) FPicturesOfBams.emplace(*under, Owner);
+        for (const std::string& stem : under) FPicturesOfBams.emplace(stem, Owner);
         return std::nullopt;
     }
 
 private:
-    // The stem of the BAM whose files in this format include Name, if Name is of their form.
-    std::optional<std::string> BamStemOf(const std::string& Name) const {
-        static const std::regex apng(R"((.*)-cycle\d{2,}\.png)"), png(R"((.*)-cycle\d{2,}-\d{3,}\.png)"),
-            sheet(R"((.*)-sheet\.png)");
-        // With gif, a BAM writes .gif files and a MOS a .bmp: no name of one is the other's.
-        const std::regex* form = FFormat == TBatchFormat::APNG ? &apng
-                                 : FFormat == TBatchFormat::PNG ? &png
-                                 : FFormat == TBatchFormat::Sheet ? &sheet
-                                                                  : nullptr;
-        std::smatch match;
-        if (form && std::regex_match(Name, match, *form)) return match[1].str();
-        return std::nullopt;
+    // Claimed names -> the resource that claimed them, as the user named it.
+    using TClaimed = std::map<std::string, std::string>;
+
+    // The stems of the BAMs whose files in this format would include Name.
+    std::vector<std::string> BamStemsOf(const std::string& Name) const {
+        std::vector<std::string> stems;
+        for (size_t length = 1; length < Name.size(); ++length)
+            if (IsBamOutputName(FFormat, std::string_view(Name).substr(0, length), Name))
+                stems.push_back(Name.substr(0, length));
+        return stems;
     }
 
-    const TBatchFormat FFormat;
-    // Claimed names -> the resource that claimed them, as the user named it.
-    std::map<std::string, std::string> FBams;           // a BAM's stem
-    std::map<std::string, std::string> FPictures;       // a MOS's picture
-    std::map<std::string, std::string> FPicturesOfBams; // the stem of a BAM a MOS's picture would belong to
+    const TBatchFormat& FFormat;
+    TClaimed FBams;           // a BAM's stem
+    TClaimed FPictures;       // a MOS's picture
+    TClaimed FPicturesOfBams; // the stem of a BAM a MOS's picture would belong to
 };
 
 std::string Canonical(const std::string& Path) {
@@ -170,7 +227,7 @@ std::string Canonical(const std::string& Path) {
 // (a file and its folder, an archive and one of its entries) is converted once.
 class TJobList {
 public:
-    TJobList(TBatchProgress& Progress, TBatchFormat Format) : FProgress(Progress), FClaims(Format) {}
+    TJobList(TBatchProgress& Progress, const TBatchFormat& Format) : FProgress(Progress), FClaims(Format) {}
 
     void AddSource(const std::string& Text) {
         std::error_code error;
@@ -329,12 +386,12 @@ void TellWritten(const std::string& Output, const TDeferredReplacements& Held, T
     if (!Held.Holds(Output)) Progress.Written(Output);
 }
 
-// The BAM in Format: every cycle with frames to its own GIF or animated PNG, every
-// frame with pixels of those cycles to its own PNG, or all of its cycles to one sheet.
-// Cycles without frames (and, for PNGs, frames without pixels) are skipped; a BAM with
+// The BAM in Format: every cycle with frames to its own file, every frame with pixels of
+// those cycles to its own, or all of its cycles to one, as Format's unit says. Cycles
+// without frames (and, for frames, frames without pixels) are skipped; a BAM with
 // nothing to write in any format (no cycle with frames, no frame with pixels) is a
 // failure. Any other failure is of the one file it keeps from being written.
-void ExportBAM(const TSourceName& Name, TSpriteSource& Bam, TBatchFormat Format, const fs::path& Stem,
+void ExportBAM(const TSourceName& Name, TSpriteSource& Bam, const TBatchFormat& Format, const std::string& Stem,
                const TDeferredReplacements& Held, TBatchProgress& Progress) {
     const TSpriteTables& tables = Bam.Tables();
     const TExportSettings settings = BuiltInDefaults();
@@ -344,47 +401,33 @@ void ExportBAM(const TSourceName& Name, TSpriteSource& Bam, TBatchFormat Format,
     if (std::none_of(tables.Cycles.begin(), tables.Cycles.end(),
                      [&](const auto& c) { return std::any_of(c.Frames.begin(), c.Frames.end(), hasPixels); }))
         throw EResourceError("no frame has pixels: nothing to write");
-    const auto write = [&](const std::string& What, const std::string& Output, auto&& Export) {
+    // Cycle and Frame counted from 1, as the names show them.
+    const auto write = [&](const std::string& What, size_t Cycle, size_t Frame) {
+        const std::string output = BamOutputName(Format, Stem, unsigned(Cycle), unsigned(Frame));
         try {
-            Export();
-            TellWritten(Output, Held, Progress);
-            return true;
+            for (const std::string& file : Format.Write(Bam, int(Cycle) - 1, int(Frame) - 1, settings, output))
+                TellWritten(file, Held, Progress);
         } catch (const std::exception& e) {
-            Progress.Failed(DescribeFailure(e, Name.Text() + What, Output));
-            return false;
+            Progress.Failed(DescribeFailure(e, Name.Text() + What, output));
         }
     };
-    if (Format == TBatchFormat::Sheet) {
-        const std::string output = Stem.string() + "-sheet.png";
-        if (write("", output, [&] { ExportSpriteSheet(Bam, std::nullopt, settings, output); }))
-            TellWritten(SheetJsonName(output), Held, Progress);
-        return;
-    }
+    if (Format.Unit == TBatchUnit::Bam) return write("", 1, 1);
     for (size_t c = 0; c < tables.Cycles.size(); ++c) {
         const std::vector<uint16_t>& frames = tables.Cycles[c].Frames;
         if (frames.empty()) {
             Progress.SkippedEmptyCycle();
             continue;
         }
-        const int cycle = int(c);
-        const std::string cycleStem = Numbered(Stem.string(), "-cycle%02u", unsigned(c + 1));
         const std::string what = ", cycle " + std::to_string(c + 1);
-        if (Format == TBatchFormat::GIF) {
-            const std::string output = cycleStem + ".gif";
-            write(what, output, [&] { ExportCycleGIF(Bam, cycle, settings, output, TGifColors::OwnPalette); });
-        } else if (Format == TBatchFormat::APNG) {
-            const std::string output = cycleStem + ".png";
-            write(what, output, [&] { ExportCycleAPNG(Bam, cycle, settings, output); });
-        } else {
-            for (size_t p = 0; p < frames.size(); ++p) {
-                if (!hasPixels(frames[p])) {
-                    Progress.SkippedEmptyFrame();
-                    continue;
-                }
-                const std::string output = Numbered(cycleStem, "-%03u.png", unsigned(p + 1));
-                write(what + ", frame " + std::to_string(p + 1), output,
-                      [&] { ExportFramePNG(Bam, cycle, int(p), settings, output); });
-            }
+        if (Format.Unit == TBatchUnit::Cycle) {
+            write(what, c + 1, 1);
+            continue;
+        }
+        for (size_t p = 0; p < frames.size(); ++p) {
+            if (hasPixels(frames[p]))
+                write(what + ", frame " + std::to_string(p + 1), c + 1, p + 1);
+            else
+                Progress.SkippedEmptyFrame();
         }
     }
 }
@@ -401,7 +444,7 @@ void ExportArea(const TSourceName& Name, const TGame& Game, const TGameResource&
 
 // Reads through its own stream, so that jobs on different threads share no position. A
 // game's resource is the game's to open: a missing one fails with the game's reason.
-void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, TBatchFormat Format,
+void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, const TBatchFormat& Format,
             const TDeferredReplacements& Held, TBatchProgress& Progress) {
     const TGameResource* named = Input.Game ? &Input.Game->Resources()[*Job.Entry] : nullptr;
     const TSourceName name = named ? TSourceName{Input.Path, std::nullopt, ResourceFileName(*named)}
@@ -422,17 +465,16 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
                                      : TResourceRef(TLooseFileRef{Input.Path}),
                          Input.Pages);
         if (resource.Kind == KindMOS) {
-            const bool bmp = Format == TBatchFormat::GIF;
-            output = stem.string() + (bmp ? ".bmp" : ".png");
+            output = MosOutputName(Format, stem.string());
             const std::unique_ptr<TPictureSource> mos = OpenPicture(resource);
-            if (bmp)
+            if (Format.Mos == TPictureFormat::Bmp)
                 ExportMOSBMP(*mos, std::nullopt, BuiltInDefaults(), output);
             else
                 ExportMOSPNG(*mos, output);
             TellWritten(output, Held, Progress);
         } else {
             CheckKind(name, resource, KindBAM);
-            ExportBAM(name, *OpenSprite(resource), Format, stem, Held, Progress);
+            ExportBAM(name, *OpenSprite(resource), Format, stem.string(), Held, Progress);
         }
     } catch (const std::exception& e) {
         Progress.Failed(DescribeFailure(e, name.Text(), output));
@@ -443,7 +485,7 @@ void RunJob(const TBatchJob& Job, const TInput& Input, const fs::path& OutDir, T
 }  // namespace
 
 bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
-    TJobList list(Progress, Request.Format);
+    TJobList list(Progress, *Request.Format);
     for (const std::string& source : Request.Sources) list.AddSource(source);
 
     std::error_code error;
@@ -463,7 +505,7 @@ bool ExportAll(const TBatchRequest& Request, TBatchProgress& Progress) {
         const TDeferredReplacements::TScope scope(replacements);
         for (size_t i = next++; i < list.Jobs.size(); i = next++) {
             TInput& input = list.Inputs[list.Jobs[i].Input];
-            RunJob(list.Jobs[i], input, Request.OutDir, Request.Format, replacements, Progress);
+            RunJob(list.Jobs[i], input, Request.OutDir, *Request.Format, replacements, Progress);
             // The last job of an archive lets it go: the others are done with it.
             if ((input.Archive || input.GameArchive) && --pending[list.Jobs[i].Input] == 0) input.Release();
         }

@@ -1,21 +1,39 @@
 // `export-all`: every BAM and MOS of archives, loose files and folders, on several
-// threads, in one of four forms (TBatchFormat). One bad resource never stops the batch.
+// threads, in one of the forms of BatchFormats. One bad resource never stops the batch.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "cli/BatchProgress.h"
+#include "export/ExportSettings.h"
+#include "formats/PictureReading.h"
+#include "formats/SpriteSource.h"
 
 namespace kadrograf::cli {
 
-// What export-all writes of each resource, under the built-in options.
-enum class TBatchFormat {
-    GIF,    // every cycle to a GIF in the BAM's own colours; every MOS to a BMP
-    APNG,   // every cycle to an animated PNG; every MOS to a PNG
-    PNG,    // every frame of every cycle, on the cycle's canvas, to a PNG; every MOS to a PNG
-    Sheet,  // every BAM to one sprite sheet of all its cycles, with its JSON; every MOS to a PNG
+// What each file a form of export-all writes of a BAM holds.
+enum class TBatchUnit { Bam, Cycle, Frame };
+
+// A form export-all writes resources in, under the built-in options. Its names are both
+// made and recognised from BamEnding and Unit, so a MOS whose picture takes a BAM's
+// name is found however the form names its files.
+struct TBatchFormat {
+    const char* Name;  // as --format takes it
+    const char* Help;  // what --format's help says it writes
+    TBatchUnit Unit;
+    // A BAM's file names end in it, after the stem and the numbers of their cycle and
+    // frame. No digit: a name's numbers are its only ones past the stem.
+    const char* BamEnding;
+    TPictureFormat Mos;  // Bmp or Png
+    // Writes Output of Bam: the whole BAM, or cycle Cycle or frame Frame of it (from 0),
+    // as Unit says. Returns the files written, Output first.
+    std::vector<std::string> (*Write)(TSpriteSource& Bam, int Cycle, int Frame, const TExportSettings& Settings,
+                                      const std::string& Output);
 };
+
+// The forms, the default first.
+extern const std::vector<TBatchFormat> BatchFormats;
 
 struct TBatchRequest {
     // Folders (their .bif, .bam and .mos files, not their subfolders), archives, loose
@@ -23,7 +41,7 @@ struct TBatchRequest {
     std::vector<std::string> Sources;
     std::string OutDir;  // made when missing
     unsigned Jobs = 1;   // worker threads
-    TBatchFormat Format = TBatchFormat::GIF;
+    const TBatchFormat* Format = &BatchFormats.front();
 };
 
 // Output names say where each file came from: demo.bif-0003-cycle02.gif for cycle 2 of

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli/Batch.h"
 #include "cli/Failures.h"
@@ -17,14 +18,32 @@ namespace kadrograf::cli {
 
 namespace {
 
-const std::map<std::string, TBatchFormat> BatchFormats = {
-    {"gif", TBatchFormat::GIF}, {"apng", TBatchFormat::APNG}, {"png", TBatchFormat::PNG}, {"sheet", TBatchFormat::Sheet}};
+// --format's choices: BatchFormats by name.
+std::map<std::string, const TBatchFormat*> FormatsByName() {
+    std::map<std::string, const TBatchFormat*> formats;
+    for (const TBatchFormat& format : BatchFormats) formats.emplace(format.Name, &format);
+    return formats;
+}
+
+// --format's help: what each form writes, and which write a MOS as a PNG.
+std::string FormatHelp() {
+    std::string help, pictured;
+    std::vector<const char*> png;
+    for (const TBatchFormat& format : BatchFormats) {
+        help += std::string(help.empty() ? "" : "; ") + format.Name +
+                (&format == &BatchFormats.front() ? " (the default): " : ": ") + format.Help;
+        if (format.Mos == TPictureFormat::Png) png.push_back(format.Name);
+    }
+    for (size_t i = 0; i < png.size(); ++i) pictured += (i == 0 ? "" : i + 1 == png.size() ? " and " : ", ") + std::string(png[i]);
+    return help + ". With " + pictured + " every MOS is written as a PNG";
+}
 
 }  // namespace
 
 void DefineExportAll(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TBatchRequest>();
-    const auto format = std::make_shared<std::string>("gif");
+    const auto format = std::make_shared<std::string>(BatchFormats.front().Name);
+    const std::map<std::string, const TBatchFormat*> formats = FormatsByName();
     o->Jobs = std::max(std::thread::hardware_concurrency(), 1u);
     CLI::App* sub = App.add_subcommand(
         "export-all", "Every BAM and MOS, in parallel, under the built-in options: by default every cycle of every "
@@ -38,12 +57,7 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
     sub->add_option("--jobs", o->Jobs, "Resources converted at once (default: one per core)")
         ->check(CLI::Range(1u, 1024u))
         ->capture_default_str();
-    sub->add_option("--format", *format,
-                    "gif (the default): every cycle to a GIF, every MOS to a BMP; apng: every cycle to an "
-                    "animated PNG; png: every frame of every cycle, on the cycle's canvas, to a PNG; sheet: every "
-                    "BAM to one sprite sheet of all its cycles and its JSON. With apng, png and sheet every MOS "
-                    "is written as a PNG")
-        ->check(CLI::IsMember(BatchFormats));
+    sub->add_option("--format", *format, FormatHelp())->check(CLI::IsMember(formats));
     sub->footer("Example: kadrograf-cli export-all demo -o out --jobs 2\n"
                 "Names say where each file came from: demo.bif-0003-cycle02.gif, hero-cycle01.gif, valley.bmp;\n"
                 "hero-cycle01.png (apng), hero-cycle01-004.png (png: frame 4 of cycle 1), hero-sheet.png and\n"
@@ -51,8 +65,8 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
                 "CDMB1G11-cycle01.gif, AR0100.bmp, and a game's areas (each WED, drawn from its tileset with\n"
                 "its doors open) AR0100-area.png.\n"
                 "Example: kadrograf-cli export-all demo/chitin.key -o out");
-    sub->callback([o, format, &Command] {
-        o->Format = BatchFormats.at(*format);
+    sub->callback([o, format, formats, &Command] {
+        o->Format = formats.at(*format);
         Command = [o] {
             return Run(o->OutDir, "", [&] {
                 TBatchProgress progress(std::cout, std::cerr, ::isatty(2) != 0);
