@@ -32,8 +32,6 @@ struct TApngSampleFrame {
     uint16_t DelayNumerator = 1, DelayDenominator = 10;
 };
 
-inline constexpr TPngChunkType IdatChunk = {'I', 'D', 'A', 'T'};
-
 // The PNG WritePng makes of Part.
 inline TBytes PngOf(const TPngImage& Part) {
     TMemoryStream png;
@@ -51,8 +49,8 @@ inline TBytes WriteApngSample(uint32_t Width, uint32_t Height, const std::vector
     const TBytes first = PngOf(Frames.front().Part);
     uint32_t sequence = 0;
     for (const TPngChunk& chunk : PngChunksOf(first)) {
-        if (chunk.Type == IdatChunk) break;
-        if (chunk.Type != TPngChunkType{'I', 'H', 'D', 'R'}) {
+        if (chunk.Type == IDAT) break;
+        if (chunk.Type != IHDR) {
             out.WriteBuffer(chunk.Whole.data(), chunk.Whole.size());
             continue;
         }
@@ -64,11 +62,11 @@ inline TBytes WriteApngSample(uint32_t Width, uint32_t Height, const std::vector
         uint8_t control[8];
         PutU32BE(control, uint32_t(Frames.size()));
         PutU32BE(control + 4, 1);
-        WritePngChunk(out, {'a', 'c', 'T', 'L'}, control);
+        WritePngChunk(out, acTL, control);
     }
     if (DefaultImage)
         for (const TPngChunk& chunk : PngChunksOf(first))
-            if (chunk.Type == IdatChunk) out.WriteBuffer(chunk.Whole.data(), chunk.Whole.size());
+            if (chunk.Type == IDAT) out.WriteBuffer(chunk.Whole.data(), chunk.Whole.size());
     for (size_t i = 0; i < Frames.size(); ++i) {
         const TApngSampleFrame& f = Frames[i];
         uint8_t control[26];
@@ -81,20 +79,20 @@ inline TBytes WriteApngSample(uint32_t Width, uint32_t Height, const std::vector
         PutU16BE(control + 22, f.DelayDenominator);
         control[24] = f.Dispose;
         control[25] = f.Blend;
-        WritePngChunk(out, {'f', 'c', 'T', 'L'}, control);
+        WritePngChunk(out, fcTL, control);
         const TBytes part = PngOf(f.Part);
         for (const TPngChunk& chunk : PngChunksOf(part)) {
-            if (chunk.Type != IdatChunk) continue;
+            if (chunk.Type != IDAT) continue;
             if (i == 0 && !DefaultImage) {
-                WritePngChunk(out, IdatChunk, chunk.Data);
+                WritePngChunk(out, IDAT, chunk.Data);
                 continue;
             }
             uint8_t number[4];
             PutU32BE(number, sequence++);
-            WritePngChunk(out, {'f', 'd', 'A', 'T'}, number, chunk.Data);
+            WritePngChunk(out, fdAT, number, chunk.Data);
         }
     }
-    WritePngChunk(out, {'I', 'E', 'N', 'D'}, {});
+    WritePngChunk(out, IEND, {});
     return {out.View().begin(), out.View().end()};
 }
 

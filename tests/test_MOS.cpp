@@ -101,7 +101,7 @@ TEST(MOS, AssemblesExactTilesAtAnOffset) {
     bytes.insert(bytes.end(), content.begin(), content.end());
     ExpectPicture(Assemble(bytes, 77), mos);
     for (const auto& row : MosTiles)
-        for (const TMOSTile& tile : row) {
+        for (const TMOSTileEntry& tile : row) {
             EXPECT_EQ(tile.Width, 64);
             EXPECT_EQ(tile.Height, 64);
         }

@@ -264,9 +264,6 @@ TBytes Rechunked(const TBytes& Png, const std::function<void(TPngChunkType&, TBy
     return Bytes(out);
 }
 
-constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, PLTE = {'P', 'L', 'T', 'E'}, IDAT = {'I', 'D', 'A', 'T'},
-                        acTL = {'a', 'c', 'T', 'L'}, fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
-
 TEST(ReadPng, BrokenFilesFailNamingTheFault) {
     TMemoryStream written;
     WritePng(written, Indexed(4, std::nullopt));

@@ -18,10 +18,6 @@ namespace kadrograf {
 
 namespace {
 
-constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, PLTE = {'P', 'L', 'T', 'E'}, tRNS = {'t', 'R', 'N', 'S'},
-                        IDAT = {'I', 'D', 'A', 'T'}, IEND = {'I', 'E', 'N', 'D'}, acTL = {'a', 'c', 'T', 'L'},
-                        fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
-
 // Image data is split into chunks of at most this, as PNG writers commonly do.
 constexpr size_t MaxImageChunk = size_t(1) << 20;
 

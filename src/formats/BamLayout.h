@@ -1,5 +1,5 @@
-// The records of a first-generation BAM as they lie in the file, little-endian: the
-// reader (BAMImage) and the writer (BamWriter) share them.
+// The records of a first-generation BAM as they lie in the file, little-endian, and what
+// their fields hold: the reader (BAMImage) and the writer (BamWriter) share them.
 //
 // Header (24 bytes) | frame entries (12 each) | cycle entries (4 each), directly after |
 // palette (256 x 4 bytes: blue, green, red, reserved) | lookup table (16-bit frame
@@ -41,5 +41,12 @@ static_assert(sizeof(TBamCycleEntry) == 4);
 
 // Bit 31 of a frame's data word: its data is stored raw, not run-length coded.
 constexpr uint32_t BamRawDataFlag = 0x80000000u;
+
+// What the fields of a BAM hold.
+constexpr uint32_t MaxBAMFrames = 65535;           // the header's 16-bit frame count
+constexpr uint32_t MaxBAMCycles = 255;             // the header's 8-bit cycle count
+constexpr uint32_t MaxBAMLookupEntries = 65535;    // reached by the cycles' 16-bit first index
+constexpr uint32_t MaxBAMFrameSide = 65535;        // a frame entry's 16-bit width and height, in both generations
+constexpr uint64_t MaxBAMDataOffset = 0x7FFFFFFF;  // the 31 bits of a frame's data word
 
 }  // namespace kadrograf

@@ -20,23 +20,18 @@ namespace kadrograf {
 
 namespace {
 
-
-std::string Text(int64_t Value) { return std::to_string(Value); }
-
-std::string Dimensions(uint64_t Width, uint64_t Height) { return Text(int64_t(Width)) + " x " + Text(int64_t(Height)); }
-
-[[noreturn]] void Refuse(const std::string& Why) { throw EFormatError(Why); }
-
-bool FitsInt16(int32_t Value) { return Value >= INT16_MIN && Value <= INT16_MAX; }
+std::string Dimensions(uint64_t Width, uint64_t Height) {
+    return std::to_string(Width) + " x " + std::to_string(Height);
+}
 
 // Raises EFormatError for the first fault of frame Index that a frame entry cannot hold.
 void CheckFrame(const TSpritePicture& Frame, size_t Index) {
-    const std::string frame = "frame " + Text(int64_t(Index));
+    const std::string frame = "frame " + std::to_string(Index);
     CheckBAMFrame(Frame.Width, Frame.Height, Frame.CenterX, Frame.CenterY, frame);
     const uint64_t pixels = uint64_t(Frame.Width) * Frame.Height;
     if (Frame.Pixels.size() != pixels)
-        Refuse(frame + " holds " + Text(int64_t(Frame.Pixels.size())) + " pixels, not the " + Text(int64_t(pixels)) +
-               " of its " + Dimensions(Frame.Width, Frame.Height));
+        throw EFormatError(frame + " holds " + std::to_string(Frame.Pixels.size()) + " pixels, not the " +
+                           std::to_string(pixels) + " of its " + Dimensions(Frame.Width, Frame.Height));
 }
 
 // The run-length codes of Pixels when they are shorter than the pixels themselves, else
@@ -116,19 +111,19 @@ TBamLayout::TBamLayout(const TSprite& Sprite) : FSprite(Sprite) {
 void TBamLayout::CheckCycles() const {
     const size_t cycles = FSprite.Cycles.size();
     if (cycles > MaxBAMCycles)
-        Refuse("the sprite has " + Text(int64_t(cycles)) + " cycles, more than the " + Text(MaxBAMCycles) +
-               " a BAM holds");
+        throw EFormatError("the sprite has " + std::to_string(cycles) + " cycles, more than the " +
+                           std::to_string(MaxBAMCycles) + " a BAM holds");
     uint64_t listed = 0;
     for (size_t c = 0; c < cycles; ++c) {
         for (const uint32_t f : FSprite.Cycles[c])
             if (f >= FSprite.Frames.size())
-                Refuse("cycle " + Text(int64_t(c)) + " names frame " + Text(f) + ", but the sprite has " +
-                       Text(int64_t(FSprite.Frames.size())) + " frames");
+                throw EFormatError("cycle " + std::to_string(c) + " names frame " + std::to_string(f) +
+                                   ", but the sprite has " + std::to_string(FSprite.Frames.size()) + " frames");
         listed += FSprite.Cycles[c].size();
     }
     if (listed > MaxBAMLookupEntries)
-        Refuse("the sprite's cycles list " + Text(int64_t(listed)) + " frames, more than the " +
-               Text(MaxBAMLookupEntries) + " a BAM's lookup table holds");
+        throw EFormatError("the sprite's cycles list " + std::to_string(listed) + " frames, more than the " +
+                           std::to_string(MaxBAMLookupEntries) + " a BAM's lookup table holds");
 }
 
 uint32_t TBamLayout::DataFor(const TSpritePicture& Frame) {
@@ -151,7 +146,8 @@ uint16_t TBamLayout::EntryFor(const TSpritePicture& Frame) {
     const auto key = std::make_tuple(Frame.Width, Frame.Height, Frame.CenterX, Frame.CenterY, data);
     if (const auto known = FEntryOf.find(key); known != FEntryOf.end()) return known->second;
     if (FEntries.size() == MaxBAMFrames)
-        Refuse("the sprite has more than the " + Text(MaxBAMFrames) + " different frames a BAM holds");
+        throw EFormatError("the sprite has more than the " + std::to_string(MaxBAMFrames) +
+                           " different frames a BAM holds");
     const auto entry = uint16_t(FEntries.size());
     FEntries.push_back({uint16_t(Frame.Width), uint16_t(Frame.Height), int16_t(Frame.CenterX),
                         int16_t(Frame.CenterY), 0});
@@ -174,9 +170,9 @@ void TBamLayout::LayOutCycles(const std::vector<uint16_t>& EntryOf) {
         const TCanvasSize size = ComputeCycleBounds(canvas, list, frames);
         if (size.Width > MaxBAMFrameSide || size.Height > MaxBAMFrameSide ||
             uint64_t(size.Width) * size.Height > MaxBAMPixels)
-            Refuse("cycle " + Text(int64_t(c)) + "'s canvas of " + Dimensions(size.Width, size.Height) +
-                   " pixels is larger than a BAM cycle canvas may be (" + Text(MaxBAMFrameSide) + " a side, " +
-                   Text(MaxBAMPixels) + " pixels)");
+            throw EFormatError("cycle " + std::to_string(c) + "'s canvas of " + Dimensions(size.Width, size.Height) +
+                               " pixels is larger than a BAM cycle canvas may be (" + std::to_string(MaxBAMFrameSide) +
+                               " a side, " + std::to_string(MaxBAMPixels) + " pixels)");
         FLookup.insert(FLookup.end(), list.begin(), list.end());
     }
 }
@@ -192,8 +188,8 @@ void TBamLayout::PlaceData() {
     uint64_t offset = FHeader.LookupOffset + FLookup.size() * sizeof(uint16_t);
     for (TStoredData& data : FData) {
         if (offset > MaxBAMDataOffset)
-            Refuse("the BAM's frame data would start at byte " + Text(int64_t(offset)) + ", past the " +
-                   Text(int64_t(MaxBAMDataOffset)) + " its data offsets reach");
+            throw EFormatError("the BAM's frame data would start at byte " + std::to_string(offset) + ", past the " +
+                               std::to_string(MaxBAMDataOffset) + " its data offsets reach");
         data.Offset = offset;
         offset += data.Bytes.size();
     }
@@ -221,8 +217,8 @@ void TBamLayout::Write(TStream& Dest) const {
 // The BAMC of the BAM Layout lays out.
 std::vector<uint8_t> CompressedBAM(const TBamLayout& Layout) {
     if (Layout.Size() > MaxResourceInflatedSize)
-        Refuse("the BAM is " + Text(int64_t(Layout.Size())) + " bytes, more than the " +
-               Text(int64_t(MaxResourceInflatedSize)) + " a BAMC may hold");
+        throw EFormatError("the BAM is " + std::to_string(Layout.Size()) + " bytes, more than the " +
+                           std::to_string(MaxResourceInflatedSize) + " a BAMC may hold");
     TMemoryStream bam;
     Layout.Write(bam);
     return CompressResource("BAMC", std::span(bam.Memory(), size_t(bam.Size())));
@@ -232,14 +228,19 @@ std::vector<uint8_t> CompressedBAM(const TBamLayout& Layout) {
 
 void CheckBAMFrame(uint64_t Width, uint64_t Height, int32_t CenterX, int32_t CenterY, const std::string& What) {
     if (Width > MaxBAMFrameSide || Height > MaxBAMFrameSide)
-        Refuse(What + " is " + Dimensions(Width, Height) + " pixels, wider or taller than the " + Text(MaxBAMFrameSide) +
-               " a BAM frame can be");
+        throw EFormatError(What + " is " + Dimensions(Width, Height) + " pixels, wider or taller than the " +
+                           std::to_string(MaxBAMFrameSide) + " a BAM frame can be");
     if (Width * Height > MaxBAMPixels)
-        Refuse(What + " of " + Dimensions(Width, Height) + " pixels is larger than the " + Text(MaxBAMPixels) +
-               " pixels a BAM frame may have");
-    if (!FitsInt16(CenterX) || !FitsInt16(CenterY))
-        Refuse(What + "'s hot spot " + Text(CenterX) + ", " + Text(CenterY) +
-               " lies outside the -32768 to 32767 a BAM frame entry holds");
+        throw EFormatError(What + " of " + Dimensions(Width, Height) + " pixels is larger than the " +
+                           std::to_string(MaxBAMPixels) + " pixels a BAM frame may have");
+    CheckBAMHotSpot(CenterX, CenterY, What);
+}
+
+void CheckBAMHotSpot(int32_t CenterX, int32_t CenterY, const std::string& What) {
+    const auto fits = [](int32_t Value) { return Value >= INT16_MIN && Value <= INT16_MAX; };
+    if (!fits(CenterX) || !fits(CenterY))
+        throw EFormatError(What + "'s hot spot " + std::to_string(CenterX) + ", " + std::to_string(CenterY) +
+                           " lies outside the -32768 to 32767 a BAM frame entry holds");
 }
 
 void WriteBAM(const TSprite& Sprite, TStream& Dest) { TBamLayout(Sprite).Write(Dest); }

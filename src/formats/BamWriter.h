@@ -9,22 +9,20 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/BamLayout.h"
 #include "formats/Sprite.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {
 
-// What the fields of a BAM hold.
-constexpr uint32_t MaxBAMFrames = 65535;         // the header's 16-bit frame count
-constexpr uint32_t MaxBAMCycles = 255;           // the header's 8-bit cycle count
-constexpr uint32_t MaxBAMLookupEntries = 65535;  // reached by the cycles' 16-bit first index
-constexpr uint32_t MaxBAMFrameSide = 65535;      // a frame entry's 16-bit width and height
-constexpr uint64_t MaxBAMDataOffset = 0x7FFFFFFF;  // the 31 bits of a frame's data word
-
 // Raises EFormatError, naming What ("frame 3"), for a frame of Width x Height pixels with
 // its hot spot at CenterX, CenterY that a frame entry cannot hold: a side past
 // MaxBAMFrameSide, more than MaxBAMPixels pixels, a hot spot outside 16 signed bits.
 void CheckBAMFrame(uint64_t Width, uint64_t Height, int32_t CenterX, int32_t CenterY, const std::string& What);
+
+// Raises EFormatError, naming What, for a hot spot outside the 16 signed bits that the
+// frame entries of both BAM generations hold.
+void CheckBAMHotSpot(int32_t CenterX, int32_t CenterY, const std::string& What);
 
 // Writes Sprite as a BAM ("BAM V1  ") at Dest's position. Raises EFormatError, before
 // anything is written, naming the first fault of a sprite the format cannot hold: more

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/BamLayout.h"
 #include "formats/PngImage.h"
 
 namespace kadrograf {
@@ -18,7 +19,7 @@ struct TPictureFrame {
 };
 
 // The most frames an animation may hold: as many as a BAM holds.
-constexpr uint64_t MaxPictureFrames = 65535;
+constexpr uint64_t MaxPictureFrames = MaxBAMFrames;
 
 // The most pixels all frames of an animation hold together: every frame is kept as a
 // whole canvas beside the canvas it is composed on, so a few bytes of GIF or APNG ask

@@ -200,14 +200,8 @@ std::string Quoted(std::string_view Name) { return "\"" + EscapedName(Name) + "\
 
 std::string ResourceFileName(const TResourceName& Name, uint16_t Type) {
     const std::string name = EscapedName(NameBytes(Name));
-    switch (Type) {
-        case ResTypeBAM:
-        case ResTypeMOS:
-        case ResTypePVRZ:
-        case ResTypeTIS:
-        case ResTypeWED: return name + "." + ResTypeName(Type);
-        default: return name + " (type " + ResTypeName(Type) + ")";
-    }
+    const std::string_view extension = ResTypeExtension(Type);
+    return extension.empty() ? name + " (type " + ResTypeName(Type) + ")" : name + "." + std::string(extension);
 }
 
 std::string ResourceFileName(const TGameResource& Resource) { return ResourceFileName(Resource.Name, Resource.Type); }

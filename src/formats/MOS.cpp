@@ -10,7 +10,7 @@
 namespace kadrograf {
 
 thread_local TMosHeader MosHeader = {};
-thread_local std::vector<std::vector<TMOSTile>> MosTiles;
+thread_local std::vector<std::vector<TMOSTileEntry>> MosTiles;
 
 namespace {
 
@@ -39,7 +39,7 @@ void ReadTileTables(TStream& Src, int64_t Base, uint32_t Columns, uint32_t Rows)
     std::vector<uint8_t> palettes(PaletteSize * Columns);
     std::vector<uint32_t> offsets(Columns);
 
-    MosTiles.assign(Rows, std::vector<TMOSTile>(Columns));
+    MosTiles.assign(Rows, std::vector<TMOSTileEntry>(Columns));
     if (Columns == 0) return;
     for (uint32_t r = 0; r < Rows; ++r) {
         const uint64_t firstTile = uint64_t(r) * h.Columns;
@@ -50,7 +50,7 @@ void ReadTileTables(TStream& Src, int64_t Base, uint32_t Columns, uint32_t Rows)
         Src.Seek(offsetsAt + int64_t(4 * firstTile), TSeekOrigin::soBeginning);
         Src.Read(offsets.data(), 4 * offsets.size());
         for (uint32_t c = 0; c < Columns; ++c) {
-            TMOSTile& tile = MosTiles[r][c];
+            TMOSTileEntry& tile = MosTiles[r][c];
             tile.DataOffset = offsets[c];
             std::memcpy(tile.Palette, palettes.data() + PaletteSize * c, PaletteSize);
             tile.Width = TileEdge(c, h.Width, h.BlockSize);
@@ -61,7 +61,7 @@ void ReadTileTables(TStream& Src, int64_t Base, uint32_t Columns, uint32_t Rows)
 
 // Wraps one tile as an upright 8-bit BMP in Bmp: its rows lie top-down at DataAt in
 // Src and are read bottom row first, each with one seek and one raising read.
-void ReadTileBmp(TStream& Src, int64_t DataAt, const TMOSTile& Tile, TMemoryStream& Bmp) {
+void ReadTileBmp(TStream& Src, int64_t DataAt, const TMOSTileEntry& Tile, TMemoryStream& Bmp) {
     const uint32_t tw = Tile.Width, th = Tile.Height;
     const uint64_t stride = tw + RowPadding(tw);
     Bmp.Clear();
@@ -107,7 +107,7 @@ void AssembleMOS(TStream& Src, TMemoryStream& Dest, int32_t Offset) {
     TBitmap tilePicture;
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < columns; ++c) {
-            const TMOSTile& tile = MosTiles[r][c];
+            const TMOSTileEntry& tile = MosTiles[r][c];
             ReadTileBmp(Src, tileDataAt + tile.DataOffset, tile, tileBmp);
             tileBmp.SetPosition(0);
             tilePicture.LoadFromStream(tileBmp);

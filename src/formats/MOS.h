@@ -23,7 +23,8 @@ struct TMosHeader {
 };
 static_assert(sizeof(TMosHeader) == 24);
 
-struct TMOSTile {
+// A tile of the MOS as its tables give it: where its data lies, its palette, its size.
+struct TMOSTileEntry {
     uint32_t DataOffset = 0;  // from the start of the tile data
     TPalette256 Palette = {};
     uint16_t Width = 0;       // B, or what is left of the picture in the last column
@@ -34,7 +35,7 @@ struct TMOSTile {
 extern thread_local TMosHeader MosHeader;
 // The tiles of the MOS last assembled, by row then column: the tiles that cover some of
 // the picture. Tiles of the grid wholly outside the picture are neither read nor kept.
-extern thread_local std::vector<std::vector<TMOSTile>> MosTiles;
+extern thread_local std::vector<std::vector<TMOSTileEntry>> MosTiles;
 
 // Reads the MOS at Offset in Src and puts a BMP of the whole picture, at
 // DisplayPixelFormat, into Dest (empty), positioned at 0; parts no tile covers are white.

@@ -12,31 +12,30 @@ namespace {
 
 constexpr uint32_t HeaderSize = 24;
 
-std::string Text(uint64_t Value) { return std::to_string(Value); }
-
 void CheckTiles(uint32_t Width, uint32_t Height, const std::vector<TMosTile>& Tiles) {
     const uint32_t columns = MosTileCount(Width), rows = MosTileCount(Height);
     if (Tiles.size() != size_t(columns) * rows)
-        throw EFormatError(Text(Tiles.size()) + " tiles for a grid of " + Text(columns) + " x " + Text(rows));
+        throw EFormatError(std::to_string(Tiles.size()) + " tiles for a grid of " + std::to_string(columns) + " x " +
+                           std::to_string(rows));
     for (uint32_t row = 0; row < rows; ++row)
         for (uint32_t column = 0; column < columns; ++column) {
             const size_t pixels = size_t(MosTileExtent(Width, column)) * MosTileExtent(Height, row);
             if (Tiles[size_t(row) * columns + column].Pixels.size() != pixels)
-                throw EFormatError("tile " + Text(column) + ", " + Text(row) + " holds " +
-                                   Text(Tiles[size_t(row) * columns + column].Pixels.size()) + " pixels, not " +
-                                   Text(pixels));
+                throw EFormatError("tile " + std::to_string(column) + ", " + std::to_string(row) + " holds " +
+                                   std::to_string(Tiles[size_t(row) * columns + column].Pixels.size()) +
+                                   " pixels, not " + std::to_string(pixels));
         }
 }
 
 }  // namespace
 
 void CheckMosPicture(uint32_t Width, uint32_t Height) {
-    const std::string size = Text(Width) + " x " + Text(Height);
+    const std::string size = std::to_string(Width) + " x " + std::to_string(Height);
     if (Width > MaxMosSide || Height > MaxMosSide)
-        throw EFormatError("a picture of " + size + " pixels is wider or taller than the " + Text(MaxMosSide) +
-                           " a MOS V1 holds");
+        throw EFormatError("a picture of " + size + " pixels is wider or taller than the " +
+                           std::to_string(MaxMosSide) + " a MOS V1 holds");
     if (uint64_t(Width) * Height > MaxMOSPixels)
-        throw EFormatError("a picture of " + size + " pixels is larger than the " + Text(MaxMOSPixels) +
+        throw EFormatError("a picture of " + size + " pixels is larger than the " + std::to_string(MaxMOSPixels) +
                            " pixels a MOS is read with");
 }
 

@@ -15,6 +15,7 @@ constexpr uint32_t MosTileSide = 64;
 // The header's 16-bit width and height.
 constexpr uint32_t MaxMosSide = 65535;
 
+// A tile to write: its own palette and its pixels.
 struct TMosTile {
     std::array<TRGBQuad, 256> Palette{};
     std::vector<uint8_t> Pixels;  // palette indexes, the tile's width x height, top row first

@@ -68,7 +68,7 @@ std::vector<TPngChunk> PngChunksOf(std::span<const uint8_t> Png) {
         chunk.Whole = Png.subspan(at, size_t(length) + 12);
         chunks.push_back(chunk);
         at += size_t(length) + 12;
-        if (std::memcmp(chunk.Type.data(), "IEND", 4) == 0) break;
+        if (chunk.Type == IEND) break;
     }
     return chunks;
 }

@@ -15,6 +15,11 @@ namespace kadrograf {
 
 using TPngChunkType = std::array<char, 4>;
 
+// The chunk types the PNG and APNG readers and writers handle themselves.
+inline constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, PLTE = {'P', 'L', 'T', 'E'}, tRNS = {'t', 'R', 'N', 'S'},
+                               IDAT = {'I', 'D', 'A', 'T'}, IEND = {'I', 'E', 'N', 'D'}, acTL = {'a', 'c', 'T', 'L'},
+                               fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
+
 // The 8 bytes every PNG file starts with.
 inline constexpr uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 

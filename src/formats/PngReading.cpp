@@ -15,10 +15,6 @@ namespace kadrograf {
 
 namespace {
 
-constexpr TPngChunkType IHDR = {'I', 'H', 'D', 'R'}, PLTE = {'P', 'L', 'T', 'E'}, tRNS = {'t', 'R', 'N', 'S'},
-                        IDAT = {'I', 'D', 'A', 'T'}, IEND = {'I', 'E', 'N', 'D'}, acTL = {'a', 'c', 'T', 'L'},
-                        fcTL = {'f', 'c', 'T', 'L'}, fdAT = {'f', 'd', 'A', 'T'};
-
 // Ancillary chunks libspng keeps in memory (text, colour profiles) may take this much
 // together; a picture needs none of them, and a file of them only fills memory.
 constexpr size_t MaxPngChunkCache = size_t(1) << 26;

@@ -9,35 +9,36 @@ namespace {
 
 char Lower(char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; }
 
+// The table's entry for Type; null for a type we do not read.
+const TResTypeInfo* InfoOf(uint32_t Type) {
+    for (const TResTypeInfo& info : ResTypes)
+        if (info.Type == Type) return &info;
+    return nullptr;
+}
+
 }  // namespace
 
+std::string_view ResTypeExtension(uint16_t Type) {
+    const TResTypeInfo* info = InfoOf(Type);
+    return info ? info->Extension : std::string_view();
+}
+
 std::string ResTypeName(uint16_t Type) {
-    switch (Type) {
-        case ResTypeBAM: return "BAM";
-        case ResTypeMOS: return "MOS";
-        case ResTypePVRZ: return "PVRZ";
-        case ResTypeTIS: return "TIS";
-        case ResTypeWED: return "WED";
-        default: {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%04X", unsigned(Type));
-            return hex;
-        }
-    }
+    if (const std::string_view extension = ResTypeExtension(Type); !extension.empty()) return std::string(extension);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%04X", unsigned(Type));
+    return hex;
 }
 
 uint16_t ResTypeOfExtension(std::string_view Extension) {
-    for (const uint16_t type : {ResTypeBAM, ResTypeMOS, ResTypePVRZ, ResTypeTIS, ResTypeWED})
-        if (SameNameAnyCase(Extension, ResTypeName(type))) return type;
+    for (const TResTypeInfo& info : ResTypes)
+        if (SameNameAnyCase(Extension, info.Extension)) return info.Type;
     return 0;
 }
 
 uint16_t KindOfResType(uint32_t Type) {
-    switch (Type) {
-        case ResTypeBAM: return KindBAM;
-        case ResTypeMOS: return KindMOS;
-        default: return KindNone;
-    }
+    const TResTypeInfo* info = InfoOf(Type);
+    return info ? info->Kind : KindNone;
 }
 
 std::string Lowered(std::string_view Text) {

@@ -1,8 +1,10 @@
 // The vocabulary of resources, in one place: the kinds the viewer shows, the game's
-// numbers for the types we read (the same in a key's and an archive's tables), and names
-// compared as the game compares them, without regard to the case of ASCII letters.
+// numbers for the types we read (the same in a key's and an archive's tables) with their
+// files' extensions, and names compared as the game compares them, without regard to the
+// case of ASCII letters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +23,28 @@ constexpr uint16_t ResTypeTIS = 0x3EB;  // an area's tileset
 constexpr uint16_t ResTypeMOS = 0x3EC;
 constexpr uint16_t ResTypePVRZ = 0x404;
 
-// "BAM", "MOS", "PVRZ", "TIS", "WED", or the number as "0x03F4".
+// A type we read: its number, the extension its files take (without the dot, in the
+// case the game writes it) and the kind of resource it holds.
+struct TResTypeInfo {
+    uint16_t Type;
+    std::string_view Extension;
+    uint16_t Kind;
+};
+
+// Every type we read; the one table the names and kinds below come from.
+inline constexpr std::array<TResTypeInfo, 5> ResTypes = {{
+    {ResTypeBAM, "BAM", KindBAM},
+    {ResTypeMOS, "MOS", KindMOS},
+    {ResTypePVRZ, "PVRZ", KindNone},
+    {ResTypeTIS, "TIS", KindNone},
+    {ResTypeWED, "WED", KindNone},
+}};
+
+// The extension of a type we read ("BAM", "MOS", "PVRZ", "TIS", "WED"); empty for any
+// other.
+std::string_view ResTypeExtension(uint16_t Type);
+
+// The extension of a type we read, or the number as "0x03F4".
 std::string ResTypeName(uint16_t Type);
 
 // The type a file name's extension ("bam", "MOS", without the dot) stands for; 0 for

@@ -1,6 +1,6 @@
 // The tables every sprite is stepped and sized by, whatever its format and generation:
 // frames with their hot spots, and cycles as frame lists with the canvas that holds
-// their frames. Below them, the sprite that files are made from.
+// their frames. Below them, the sprites that files are made from.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/PngImage.h"
 #include "platform/Colors.h"
 
 namespace kadrograf {
@@ -100,6 +101,21 @@ struct TSprite {
     uint8_t TransparentIndex = 0;
     std::vector<TSpritePicture> Frames;
     std::vector<std::vector<uint32_t>> Cycles;  // per cycle: frame numbers in playing order
+};
+
+// One frame of a sprite being made in colour: RGBA pixels (straight alpha) and the hot
+// spot.
+struct TColourFrame {
+    TPngImage Image;      // RGBA; empty for a frame of zero width or height
+    int32_t CenterX = 0;  // hot spot, from the frame's left edge
+    int32_t CenterY = 0;  // hot spot, from the frame's top edge
+};
+
+// A sprite of straight-alpha frames ready to write as a second-generation BAM, and cycles
+// over them (frame numbers in playing order).
+struct TColourSprite {
+    std::vector<TColourFrame> Frames;
+    std::vector<std::vector<uint32_t>> Cycles;
 };
 
 }  // namespace kadrograf

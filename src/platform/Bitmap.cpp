@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/CheckedSize.h"
 #include "platform/NearestColor.h"
@@ -315,121 +316,176 @@ void TBitmap::CopyRect(int DestX, int DestY, const TBitmap& Source, const TRect&
 
 // ---- BMP load ----
 
-void TBitmap::LoadFromStream(TStream& Stream) {
-    // A memory stream is read where it lies; any other stream is read in first.
+namespace {
+
+// ---- reading a BMP ----
+
+// What a BMP's headers say its pixels are.
+struct TBmpInfo {
+    uint32_t InfoSize = 0;  // 12 for the old core header, else 40 or more
+    int64_t Width = 0;
+    int64_t Height = 0;  // above 0; TopDown gives the order of the rows
+    bool TopDown = false;
+    int Bits = 0;
+    bool BitFields = false;  // 16 or 32 bits a pixel through masks of its own
+    uint32_t ColorsUsed = 0;
+    uint32_t Masks[3] = {};  // red, green, blue, of 16 and 32 bits a pixel
+    uint64_t TableAt = 0;    // where the masks or colour table lie, moved past each as it is read
+};
+
+// The bytes from Stream's position to its end, which Stream is left at: a memory
+// stream's where they lie, any other's read into Copy.
+std::span<const uint8_t> RemainingBytes(TStream& Stream, std::vector<uint8_t>& Copy) {
     const int64_t available = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
-    std::vector<uint8_t> copy;
-    const uint8_t* bytes = nullptr;
-    uint64_t size = 0;
     if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
-        bytes = memory->Memory() + memory->Position();
-        size = uint64_t(available);
+        const uint8_t* bytes = memory->Memory() + memory->Position();
         memory->Seek(0, TSeekOrigin::soEnd);
-    } else {
-        copy.resize(size_t(available));
-        copy.resize(Stream.Read(copy.data(), copy.size()));
-        bytes = copy.data();
-        size = copy.size();
+        return {bytes, size_t(available)};
     }
-    *this = TBitmap();
-    if (size == 0) return;
-    if (size < 14 + 12 || bytes[0] != 'B' || bytes[1] != 'M') NotABitmap();
-    const uint8_t* info = bytes + 14;
-    const uint32_t infoSize = Get<uint32_t>(info);
-    int64_t width = 0, height = 0;
-    int bits = 0;
-    uint32_t compression = 0, colorsUsed = 0;
-    if (infoSize == 12) {  // the old core header: 16-bit sizes, 3-byte colour entries
-        width = Get<uint16_t>(info + 4);
-        height = Get<int16_t>(info + 6);
-        bits = Get<uint16_t>(info + 10);
-    } else if (infoSize >= 40 && infoSize <= size - 14) {
-        width = Get<int32_t>(info + 4);
-        height = Get<int32_t>(info + 8);
-        bits = Get<uint16_t>(info + 14);
+    Copy.resize(size_t(available));
+    Copy.resize(Stream.Read(Copy.data(), Copy.size()));
+    return Copy;
+}
+
+// The file and info headers of the BMP Bytes, refused unless they give a size above 0
+// and 1, 4, 8, 16, 24 or 32 bits a pixel, uncompressed or (16 and 32) in bit fields.
+TBmpInfo ReadBmpInfo(std::span<const uint8_t> Bytes) {
+    if (Bytes.size() < 14 + 12 || Bytes[0] != 'B' || Bytes[1] != 'M') NotABitmap();
+    const uint8_t* info = Bytes.data() + 14;
+    TBmpInfo bmp;
+    bmp.InfoSize = Get<uint32_t>(info);
+    uint32_t compression = 0;
+    if (bmp.InfoSize == 12) {  // the old core header: 16-bit sizes, 3-byte colour entries
+        bmp.Width = Get<uint16_t>(info + 4);
+        bmp.Height = Get<int16_t>(info + 6);
+        bmp.Bits = Get<uint16_t>(info + 10);
+    } else if (bmp.InfoSize >= 40 && bmp.InfoSize <= Bytes.size() - 14) {
+        bmp.Width = Get<int32_t>(info + 4);
+        bmp.Height = Get<int32_t>(info + 8);
+        bmp.Bits = Get<uint16_t>(info + 14);
         compression = Get<uint32_t>(info + 16);
-        colorsUsed = Get<uint32_t>(info + 32);
+        bmp.ColorsUsed = Get<uint32_t>(info + 32);
     } else {
         NotABitmap();
     }
-    const bool topDown = height < 0;
-    height = topDown ? -height : height;
-    const bool bitFields = compression == 3 && (bits == 16 || bits == 32);
-    if (width <= 0 || height <= 0 || (compression != 0 && !bitFields) ||
+    bmp.TopDown = bmp.Height < 0;
+    bmp.Height = bmp.TopDown ? -bmp.Height : bmp.Height;
+    bmp.BitFields = compression == 3 && (bmp.Bits == 16 || bmp.Bits == 32);
+    const int bits = bmp.Bits;
+    if (bmp.Width <= 0 || bmp.Height <= 0 || (compression != 0 && !bmp.BitFields) ||
         (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         NotABitmap();
+    bmp.TableAt = 14 + uint64_t(bmp.InfoSize);
+    return bmp;
+}
 
-    // Masks follow a 40-byte header; larger headers hold them inside.
-    uint64_t tableAt = 14 + uint64_t(infoSize);
-    uint32_t masks[3] = {bits == 16 ? 0x7C00u : 0xFF0000u, bits == 16 ? 0x03E0u : 0x00FF00u, bits == 16 ? 0x001Fu : 0x0000FFu};
-    if (bitFields) {
-        const uint64_t at = infoSize == 40 ? tableAt : 14 + 40;
-        if (at + 12 > size) NotABitmap();
-        for (int i = 0; i < 3; ++i) {
-            masks[i] = Get<uint32_t>(bytes + at + 4 * i);
-            // A channel is one run of bits; scattered bits would widen past 8 bits.
-            const uint32_t run = masks[i] == 0 ? 0 : masks[i] >> __builtin_ctz(masks[i]);
-            if ((run & (run + 1)) != 0) NotABitmap();
-        }
-        if (infoSize == 40) tableAt += 12;
+// Bmp's channel masks: its bit fields, else 5-5-5 for 16 bits a pixel and 8-8-8 for more.
+// Masks follow a 40-byte header; larger headers hold them inside.
+void ReadBmpMasks(std::span<const uint8_t> Bytes, TBmpInfo& Bmp) {
+    const bool bits16 = Bmp.Bits == 16;
+    Bmp.Masks[0] = bits16 ? 0x7C00u : 0xFF0000u;
+    Bmp.Masks[1] = bits16 ? 0x03E0u : 0x00FF00u;
+    Bmp.Masks[2] = bits16 ? 0x001Fu : 0x0000FFu;
+    if (!Bmp.BitFields) return;
+    const uint64_t at = Bmp.InfoSize == 40 ? Bmp.TableAt : 14 + 40;
+    if (at + 12 > Bytes.size()) NotABitmap();
+    for (int i = 0; i < 3; ++i) {
+        Bmp.Masks[i] = Get<uint32_t>(Bytes.data() + at + 4 * i);
+        // A channel is one run of bits; scattered bits would widen past 8 bits.
+        const uint32_t run = Bmp.Masks[i] == 0 ? 0 : Bmp.Masks[i] >> __builtin_ctz(Bmp.Masks[i]);
+        if ((run & (run + 1)) != 0) NotABitmap();
     }
+    if (Bmp.InfoSize == 40) Bmp.TableAt += 12;
+}
 
-    TPixelFormat format = bits == 1 ? pf1bit : bits == 4 ? pf4bit : bits == 8 ? pf8bit : bits == 24 ? pf24bit : pf32bit;
-    if (bits == 16) format = (masks[0] == 0xF800 && masks[1] == 0x07E0 && masks[2] == 0x001F) ? pf16bit
-                             : (masks[0] == 0x7C00 && masks[1] == 0x03E0 && masks[2] == 0x001F) ? pf15bit
-                                                                                                 : pf24bit;
+// The format a bitmap of Bmp's pixels takes: 16-bit pixels in 5-6-5 or 5-5-5 keep their
+// format, in any other masks they become 24-bit.
+TPixelFormat BmpPixelFormat(const TBmpInfo& Bmp) {
+    const uint32_t* m = Bmp.Masks;
+    switch (Bmp.Bits) {
+        case 1: return pf1bit;
+        case 4: return pf4bit;
+        case 8: return pf8bit;
+        case 16:
+            return (m[0] == 0xF800 && m[1] == 0x07E0 && m[2] == 0x001F)   ? pf16bit
+                   : (m[0] == 0x7C00 && m[1] == 0x03E0 && m[2] == 0x001F) ? pf15bit
+                                                                          : pf24bit;
+        case 24: return pf24bit;
+        default: return pf32bit;
+    }
+}
+
+// The colour table of a BMP of 8 bits a pixel or fewer, as many entries as the pixels can
+// name (those it leaves out black); TableAt moves past it.
+std::vector<TRGBQuad> ReadBmpPalette(std::span<const uint8_t> Bytes, TBmpInfo& Bmp) {
+    const uint32_t full = 1u << Bmp.Bits;
+    const uint32_t count = Bmp.ColorsUsed != 0 && Bmp.ColorsUsed < full ? Bmp.ColorsUsed : full;
+    const uint32_t entrySize = Bmp.InfoSize == 12 ? 3 : 4;
+    if (Bmp.TableAt + uint64_t(count) * entrySize > Bytes.size()) NotABitmap();
+    std::vector<TRGBQuad> palette(full);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* e = Bytes.data() + Bmp.TableAt + uint64_t(i) * entrySize;
+        palette[i] = {e[0], e[1], e[2], 0};
+    }
+    Bmp.TableAt += uint64_t(count) * entrySize;
+    return palette;
+}
+
+// One row of Bmp's pixels, In, as the bitmap holds them in Out: palette indexes, or
+// 0x00RRGGBB through Channels (red, green, blue) for 16 and 32 bits.
+void DecodeBmpRow(const TBmpInfo& Bmp, const TChannel (&Channels)[3], const uint8_t* In, uint32_t* Out) {
+    const int w = int(Bmp.Width);
+    switch (Bmp.Bits) {
+        case 1:
+            for (int x = 0; x < w; ++x) Out[x] = (In[x >> 3] >> (7 - (x & 7))) & 1;
+            break;
+        case 4:
+            for (int x = 0; x < w; ++x) Out[x] = (In[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+            break;
+        case 8:
+            for (int x = 0; x < w; ++x) Out[x] = In[x];
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x)
+                Out[x] = uint32_t(In[3 * x]) | uint32_t(In[3 * x + 1]) << 8 | uint32_t(In[3 * x + 2]) << 16;
+            break;
+        default:
+            if (Bmp.Bits == 32 && !Bmp.BitFields) {
+                std::memcpy(Out, In, size_t(w) * 4);
+                break;
+            }
+            for (int x = 0; x < w; ++x) {
+                const uint32_t v = Bmp.Bits == 16 ? Get<uint16_t>(In + 2 * x) : Get<uint32_t>(In + 4 * x);
+                Out[x] = (Channels[0].Extract(v) << 16) | (Channels[1].Extract(v) << 8) | Channels[2].Extract(v);
+            }
+    }
+}
+
+}  // namespace
+
+void TBitmap::LoadFromStream(TStream& Stream) {
+    std::vector<uint8_t> copy;
+    const std::span<const uint8_t> bytes = RemainingBytes(Stream, copy);
+    *this = TBitmap();
+    if (bytes.empty()) return;
+    TBmpInfo bmp = ReadBmpInfo(bytes);
+    ReadBmpMasks(bytes, bmp);
+    const TPixelFormat format = BmpPixelFormat(bmp);
     std::vector<TRGBQuad> palette;
-    if (bits <= 8) {
-        const uint32_t full = 1u << bits;
-        const uint32_t count = colorsUsed != 0 && colorsUsed < full ? colorsUsed : full;
-        const uint32_t entrySize = infoSize == 12 ? 3 : 4;
-        if (tableAt + uint64_t(count) * entrySize > size) NotABitmap();
-        palette.resize(full);
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t* e = bytes + tableAt + uint64_t(i) * entrySize;
-            palette[i] = {e[0], e[1], e[2], 0};
-        }
-        tableAt += uint64_t(count) * entrySize;
-    }
+    if (bmp.Bits <= 8) palette = ReadBmpPalette(bytes, bmp);
 
-    const uint32_t offBits = Get<uint32_t>(bytes + 10);
-    const uint64_t pixelsAt = offBits != 0 ? offBits : tableAt;
-    const uint64_t stride = BmpStride(uint64_t(width), bits);
-    if (pixelsAt > size || CheckedProduct(stride, uint64_t(height), "Bitmap") > size - pixelsAt) NotABitmap();
+    const uint32_t offBits = Get<uint32_t>(bytes.data() + 10);
+    const uint64_t pixelsAt = offBits != 0 ? offBits : bmp.TableAt;
+    const uint64_t stride = BmpStride(uint64_t(bmp.Width), bmp.Bits);
+    if (pixelsAt > bytes.size() || CheckedProduct(stride, uint64_t(bmp.Height), "Bitmap") > bytes.size() - pixelsAt)
+        NotABitmap();
 
-    Allocate(int(width), int(height), format, std::nullopt);  // every row is read below
-    if (bits <= 8) FPalette = std::move(palette);
-    const TChannel red(masks[0]), green(masks[1]), blue(masks[2]);
-    const bool plain32 = bits == 32 && !bitFields;
-    for (int64_t row = 0; row < height; ++row) {
-        const uint8_t* in = bytes + pixelsAt + uint64_t(row) * stride;
-        uint32_t* out = ScanLine(int(topDown ? row : height - 1 - row));
-        const int w = int(width);
-        switch (bits) {
-            case 1:
-                for (int x = 0; x < w; ++x) out[x] = (in[x >> 3] >> (7 - (x & 7))) & 1;
-                break;
-            case 4:
-                for (int x = 0; x < w; ++x) out[x] = (in[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-                break;
-            case 8:
-                for (int x = 0; x < w; ++x) out[x] = in[x];
-                break;
-            case 24:
-                for (int x = 0; x < w; ++x)
-                    out[x] = uint32_t(in[3 * x]) | uint32_t(in[3 * x + 1]) << 8 | uint32_t(in[3 * x + 2]) << 16;
-                break;
-            default:
-                if (plain32) {
-                    std::memcpy(out, in, size_t(w) * 4);
-                    break;
-                }
-                for (int x = 0; x < w; ++x) {
-                    const uint32_t v = bits == 16 ? Get<uint16_t>(in + 2 * x) : Get<uint32_t>(in + 4 * x);
-                    out[x] = (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v);
-                }
-        }
-    }
+    Allocate(int(bmp.Width), int(bmp.Height), format, std::nullopt);  // every row is read below
+    if (bmp.Bits <= 8) FPalette = std::move(palette);
+    const TChannel channels[3] = {TChannel(bmp.Masks[0]), TChannel(bmp.Masks[1]), TChannel(bmp.Masks[2])};
+    for (int64_t row = 0; row < bmp.Height; ++row)
+        DecodeBmpRow(bmp, channels, bytes.data() + pixelsAt + uint64_t(row) * stride,
+                     ScanLine(int(bmp.TopDown ? row : bmp.Height - 1 - row)));
 }
 
 // ---- BMP save ----

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "formats/BamWriter.h"
 #include "formats/ByteWriting.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Exceptions.h"
@@ -15,27 +16,20 @@ namespace {
 constexpr uint32_t HeaderSize = 32;
 constexpr uint32_t FrameEntrySize = 12;
 constexpr uint32_t CycleEntrySize = 4;
-constexpr uint32_t MaxEntries = UINT16_MAX;  // frame entries and data blocks, named by 16-bit fields
-
-std::string Text(int64_t Value) { return std::to_string(Value); }
-
-[[noreturn]] void Refuse(const std::string& Why) { throw EFormatError(Why); }
-
-bool FitsInt16(int32_t Value) { return Value >= INT16_MIN && Value <= INT16_MAX; }
 
 void CheckFrame(const TColourFrame& Frame, size_t Index) {
-    const std::string frame = "frame " + Text(int64_t(Index));
+    const std::string frame = "frame " + std::to_string(Index);
     const TPngImage& image = Frame.Image;
-    if (!image.Empty() && image.Layout != TPngLayout::RGBA) Refuse(frame + " is not RGBA");
+    if (!image.Empty() && image.Layout != TPngLayout::RGBA) throw EFormatError(frame + " is not RGBA");
     if (image.Pixels.size() != size_t(image.Width) * image.Height * (image.Empty() ? 0 : 4))
-        Refuse(frame + " holds " + Text(int64_t(image.Pixels.size())) + " bytes of pixels, not those of its " +
-               Text(image.Width) + " x " + Text(image.Height));
-    if (image.Width > UINT16_MAX || image.Height > UINT16_MAX)
-        Refuse(frame + " is " + Text(image.Width) + " x " + Text(image.Height) +
-               " pixels, wider or taller than the 65535 a BAM frame can be");
-    if (!FitsInt16(Frame.CenterX) || !FitsInt16(Frame.CenterY))
-        Refuse(frame + "'s hot spot " + Text(Frame.CenterX) + ", " + Text(Frame.CenterY) +
-               " lies outside the -32768 to 32767 a BAM frame entry holds");
+        throw EFormatError(frame + " holds " + std::to_string(image.Pixels.size()) +
+                           " bytes of pixels, not those of its " + std::to_string(image.Width) + " x " +
+                           std::to_string(image.Height));
+    if (image.Width > MaxBAMFrameSide || image.Height > MaxBAMFrameSide)
+        throw EFormatError(frame + " is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
+                           " pixels, wider or taller than the " + std::to_string(MaxBAMFrameSide) +
+                           " a BAM frame can be");
+    CheckBAMHotSpot(Frame.CenterX, Frame.CenterY, frame);
 }
 
 // The frame entries in file order: each cycle's frames as a run, then the frames no
@@ -46,16 +40,16 @@ std::vector<uint32_t> EntryOrder(const TColourSprite& Sprite) {
     for (size_t c = 0; c < Sprite.Cycles.size(); ++c)
         for (const uint32_t f : Sprite.Cycles[c]) {
             if (f >= Sprite.Frames.size())
-                Refuse("cycle " + Text(int64_t(c)) + " names frame " + Text(f) + " of a sprite of " +
-                       Text(int64_t(Sprite.Frames.size())) + " frames");
+                throw EFormatError("cycle " + std::to_string(c) + " names frame " + std::to_string(f) +
+                                   " of a sprite of " + std::to_string(Sprite.Frames.size()) + " frames");
             order.push_back(f);
             listed[f] = true;
         }
     for (uint32_t f = 0; f < Sprite.Frames.size(); ++f)
         if (!listed[f]) order.push_back(f);
-    if (order.size() > MaxEntries)
-        Refuse(Text(int64_t(order.size())) + " frame entries, more than the " + Text(MaxEntries) +
-               " a BAM V2's cycles can name");
+    if (order.size() > MaxBAMV2Frames)
+        throw EFormatError(std::to_string(order.size()) + " frame entries, more than the " +
+                           std::to_string(MaxBAMV2Frames) + " a BAM V2's cycles can name");
     return order;
 }
 
@@ -93,8 +87,8 @@ std::vector<uint32_t> FirstAlike(const TColourSprite& Sprite) {
 TBAMV2Layout::TBAMV2Layout(const TColourSprite& Sprite) : FSprite(Sprite) {
     for (size_t f = 0; f < Sprite.Frames.size(); ++f) CheckFrame(Sprite.Frames[f], f);
     if (Sprite.Cycles.size() > MaxBAMV2Cycles)
-        Refuse(Text(int64_t(Sprite.Cycles.size())) + " cycles, more than the " + Text(MaxBAMV2Cycles) +
-               " a BAM V2 may have");
+        throw EFormatError(std::to_string(Sprite.Cycles.size()) + " cycles, more than the " +
+                           std::to_string(MaxBAMV2Cycles) + " a BAM V2 may have");
     FEntries = EntryOrder(Sprite);
     FAlike = FirstAlike(Sprite);
     // Each distinct picture is placed once.
@@ -107,9 +101,9 @@ TBAMV2Layout::TBAMV2Layout(const TColourSprite& Sprite) : FSprite(Sprite) {
     FPacking = PackPages(sizes);
     size_t blocks = 0;
     for (const std::vector<TPackedBlock>& run : FPacking.Blocks) blocks += run.size();
-    if (blocks > MaxEntries)
-        Refuse(Text(int64_t(blocks)) + " data blocks, more than the " + Text(MaxEntries) +
-               " a BAM V2's frame entries can name");
+    if (blocks > MaxBAMV2Blocks)
+        throw EFormatError(std::to_string(blocks) + " data blocks, more than the " + std::to_string(MaxBAMV2Blocks) +
+                           " a BAM V2's frame entries can name");
 }
 
 TWrittenFiles TBAMV2Layout::Write(const TPageOptions& Options) const {

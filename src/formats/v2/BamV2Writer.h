@@ -11,24 +11,11 @@
 #include <optional>
 #include <vector>
 
-#include "formats/PngImage.h"
+#include "formats/Sprite.h"
 #include "formats/v2/PagePacker.h"
 #include "formats/v2/PvrzWriter.h"
 
 namespace kadrograf {
-
-// One frame: RGBA pixels (straight alpha) and the hot spot.
-struct TColourFrame {
-    TPngImage Image;      // RGBA; empty for a frame of zero width or height
-    int32_t CenterX = 0;  // hot spot, from the frame's left edge
-    int32_t CenterY = 0;
-};
-
-// A sprite of straight-alpha frames and cycles over them (frame numbers in playing order).
-struct TColourSprite {
-    std::vector<TColourFrame> Frames;
-    std::vector<std::vector<uint32_t>> Cycles;
-};
 
 // A sprite laid out as a BAM V2: its frame entries, and its pictures placed on pages not
 // yet numbered, so that a caller can choose the numbers once it knows how many.
@@ -36,8 +23,9 @@ class TBAMV2Layout {
 public:
     // Raises EFormatError, before anything is drawn, naming the first fault of a sprite
     // the format cannot hold: a cycle naming a frame the sprite lacks, a frame that is
-    // not RGBA or whose side passes 65535 or whose hot spot passes 16 signed bits, more
-    // than 65535 frame entries or data blocks, more cycles than MaxBAMV2Cycles.
+    // not RGBA or whose side passes MaxBAMFrameSide or whose hot spot passes 16 signed
+    // bits, more than MaxBAMV2Frames frame entries or MaxBAMV2Blocks data blocks, more
+    // cycles than MaxBAMV2Cycles.
     explicit TBAMV2Layout(const TColourSprite& Sprite);
 
     uint32_t PageCount() const { return uint32_t(FPacking.Pages.size()); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/BamLayout.h"
 #include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 
@@ -158,7 +159,7 @@ TBAMV2 ReadBAMV2(TStream& Src, int32_t Offset) {
         // canvas that holds none of the frames.
         const TCanvasSize canvas = ComputeCycleBounds(cycle, cycle.Frames, image.Frames);
         RequirePicture(("cycle " + std::to_string(c + 1) + "'s canvas").c_str(), canvas.Width, canvas.Height,
-                       MaxBAMPixels, UINT16_MAX);
+                       MaxBAMPixels, MaxBAMFrameSide);
     }
     return image;
 }

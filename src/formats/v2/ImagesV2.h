@@ -45,6 +45,8 @@ struct TBAMV2 {
 // real animation would.
 constexpr uint32_t MaxBAMV2Frames = UINT16_MAX;
 constexpr uint32_t MaxBAMV2Cycles = UINT16_MAX;
+// A frame entry names its first data block and their count in 16 bits.
+constexpr uint32_t MaxBAMV2Blocks = UINT16_MAX;
 
 // A second-generation MOS.
 struct TMOSV2 {

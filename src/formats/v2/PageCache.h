@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/v2/PageNames.h"
 #include "formats/v2/Pvrz.h"
 
 namespace kadrograf {
@@ -76,15 +77,9 @@ private:
 
 // ---- pages beside the file that uses them ----
 
-// Page names hold four decimal digits.
-constexpr uint32_t MaxPageNumber = 9999;
-
 // The largest page file: a page deflated without compression (stored blocks add 5 bytes
 // a 64 KiB), behind its size, with room to spare. Past this a file is not read whole.
 constexpr uint64_t MaxPageFileBytes = MaxPageInflated + MaxPageInflated / 1024 + 1024;
-
-// "MOS0042.PVRZ"; raises EFormatError for a number past MaxPageNumber.
-std::string PageFileName(uint32_t Number);
 
 // The path of the file Name in Folder ("" is the current folder), its name matched
 // without regard to case: Name as it is wins, then in lower case, then the first match in

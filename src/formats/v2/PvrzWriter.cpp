@@ -11,7 +11,7 @@
 
 #include "formats/Inflate.h"
 #include "formats/v2/Dxt.h"
-#include "formats/v2/PageCache.h"
+#include "formats/v2/PageNames.h"
 #include "formats/v2/Pvrz.h"
 #include "platform/Exceptions.h"
 #include "platform/Parallel.h"
@@ -27,7 +27,7 @@ constexpr int PageDeflateLevel = 12;
 bool IsPowerOfTwo(uint32_t Value) { return Value != 0 && (Value & (Value - 1)) == 0; }
 
 bool IsPageSide(uint32_t Side) {
-    return IsPowerOfTwo(Side) && Side >= MinWrittenPageSide && Side <= MaxWrittenPageSide;
+    return IsPowerOfTwo(Side) && Side >= MinWrittenPageSide && Side <= MaxGamePageSide;
 }
 
 // Raises EFormatError for the first reason Page cannot be written; What names it.
@@ -36,7 +36,7 @@ void CheckPage(const TPngImage& Page, const std::string& What) {
     const std::string size = std::to_string(Page.Width) + " x " + std::to_string(Page.Height);
     if (!IsPageSide(Page.Width) || !IsPageSide(Page.Height))
         throw EFormatError(What + " is " + size + ": its sides must be powers of two from " +
-                           std::to_string(MinWrittenPageSide) + " to " + std::to_string(MaxWrittenPageSide));
+                           std::to_string(MinWrittenPageSide) + " to " + std::to_string(MaxGamePageSide));
     if (Page.Pixels.size() != size_t(Page.Width) * Page.Height * 4)
         throw EFormatError(What + " holds " + std::to_string(Page.Pixels.size()) + " bytes of pixels, " + size +
                            " x 4 expected");

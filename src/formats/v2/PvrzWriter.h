@@ -16,14 +16,13 @@
 #include <vector>
 
 #include "formats/PngImage.h"
+#include "formats/v2/PageNames.h"
 #include "formats/v2/PagePacker.h"
 
 namespace kadrograf {
 
-// The page sides we write: powers of two from one 4 x 4 block to 1024, the largest page
-// the games read.
+// The page sides we write: powers of two from one 4 x 4 block to MaxGamePageSide.
 constexpr uint32_t MinWrittenPageSide = 4;
-constexpr uint32_t MaxWrittenPageSide = 1024;
 
 // The games read DXT1 and DXT5 pages only.
 enum class TDxt {
@@ -46,7 +45,7 @@ TDxt DxtFor(const TPngImage& Page);
 // colours, each exact in 5-6-5, keeps them exactly; in DXT1 a pixel with alpha below 128
 // is transparent (and comes back as transparent black), the others opaque. Raises EFormatError, before any
 // work, for a page that is not RGBA, whose pixels are not Width x Height x 4 bytes, or
-// whose sides are not powers of two from MinWrittenPageSide to MaxWrittenPageSide.
+// whose sides are not powers of two from MinWrittenPageSide to MaxGamePageSide.
 std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuality Quality);
 
 // The files of Pages, in their order, each in Format or, without one, in DxtFor(page).
@@ -56,8 +55,8 @@ std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& P
 
 // How the pages of a second-generation BAM or MOS are numbered and compressed.
 struct TPageOptions {
-    uint32_t FirstPage = 1000;   // the pages are numbered from it up
-    std::optional<TDxt> Format;  // every page's; else each page's own (DxtFor)
+    uint32_t FirstPage = DefaultFirstPage;  // the pages are numbered from it up
+    std::optional<TDxt> Format;             // every page's; else each page's own (DxtFor)
     TDxtQuality Quality = TDxtQuality::Best;
 };
 
