@@ -10,6 +10,7 @@
 #include "PngTesting.h"
 #include "builder/BuildOptions.h"
 #include "export/PngWriting.h"
+#include "platform/Json.h"
 
 namespace kadrograf::clitest {
 namespace {
