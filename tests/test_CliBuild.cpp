@@ -55,8 +55,8 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         {{"build", P(Bam), "-o", out, "--center", "3"}, 2, "expects X,Y"},
         {{"build", P(Bam), "-o", out, "--alpha-threshold", "256"}, 2, "--alpha-threshold"},
         {{"build", "-o", out}, 2, "INPUT is required"},
-        {{"build", P(Bam), "-o", out, "--v2", "--colors", "16"}, 2, "excludes"},
-        {{"build", P(Bam), "-o", out, "--pvrz-start", "1000"}, 2, "requires --v2"},
+        {{"build", P(Bam), "-o", out, "--v2", "--colors", "16"}, 2, "--colors is not for a BAM V2"},
+        {{"build", P(Bam), "-o", out, "--pvrz-start", "1000"}, 2, "--pvrz-start is not for a BAM V1"},
         {{"build", P(Bam), "-o", out, "--v2", "--dxt", "dxt3"}, 2, "--dxt"},
         {{"build", P(Bam), "-o", out, "--v2", "--pvrz-start", "1000"}, 1,
          P(Dir / "out.bam") + ": the page " + P(Dir / "MOS1000.PVRZ") + " is there already"},
@@ -64,7 +64,7 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         {{"build", P(Bam), "-o", out, "--v2", "--game", P(Dir / "none.key")}, 2, "--game"},
         {{"build", P(Bam), "-o", mos}, 1, P(Bam) + ": a BAM, not a picture to build a MOS from"},
         {{"build", P(Mos), P(Mos), "-o", mos}, 2, "a MOS is built from one picture; 2 inputs were given"},
-        {{"build", P(Mos), "-o", mos, "--shadow"}, 2, "--shadow is for a BAM, not a MOS"},
+        {{"build", P(Mos), "-o", mos, "--shadow"}, 2, "--shadow is not for a MOS V1"},
         {{"build", P(Mos), "-o", mos, "--v2", "--pvrz-start", "10000"}, 2, "--pvrz-start"},
     };
     for (const auto& c : cases) {
@@ -126,10 +126,10 @@ TEST_F(Cli, BuildConvertsATilesetBetweenTheGenerations) {
         std::string Message;
     } cases[] = {
         {{"build", P(v1), P(v2), "-o", out}, 2, "a tileset is converted from one tileset; 2 inputs were given"},
-        {{"build", P(v1), "-o", out, "--palette", P(Bam)}, 2, "--palette is not for a tileset"},
-        {{"build", P(v1), "-o", out, "--center", "1,1"}, 2, "--center is not for a tileset"},
-        {{"build", P(v1), "-o", out, "--v2", "--pvrz-start", "0"}, 2, "--pvrz-start is not for a tileset: its pages are numbered from 0"},
-        {{"build", P(v1), "-o", out, "--v2", "--game", P(Bam)}, 2, "--game is not for a tileset"},
+        {{"build", P(v1), "-o", out, "--palette", P(Bam)}, 2, "--palette is not for a TIS V1"},
+        {{"build", P(v1), "-o", out, "--center", "1,1"}, 2, "--center is not for a TIS V1"},
+        {{"build", P(v1), "-o", out, "--v2", "--pvrz-start", "0"}, 2, "--pvrz-start is not for a TIS V2"},
+        {{"build", P(v1), "-o", out, "--v2", "--game", P(Bam)}, 2, "--game is not for a TIS V2"},
         {{"build", P(Bam), "-o", out}, 1, P(Bam) + ": not a tileset"},
         {{"build", P(v1), "-o", out, "--v2"}, 1, out + ": the page " + P(Dir / "a040000.pvrz") + " is there already"},
         {{"build", P(v1), "-o", P(Dir / "TILES.TIS"), "--v2"}, 1, "\"TILES\" has no page names"},

@@ -178,6 +178,94 @@
         <source>авто</source>
         <translation>auto</translation>
     </message>
+    <message>
+        <source>Не для %1</source>
+        <translation>Not for a %1</translation>
+    </message>
+    <message>
+        <source>Цвета задаёт палитра</source>
+        <translation>The palette sets the colours</translation>
+    </message>
+    <message>
+        <source>быстрое</source>
+        <translation>fast</translation>
+    </message>
+    <message>
+        <source>лучшее</source>
+        <translation>best</translation>
+    </message>
+    <message>
+        <source>BAM V1: одна палитра на все кадры; BAM V2: цвета и прозрачность как есть, на страницах PVRZ рядом с файлом</source>
+        <translation>BAM V1: one palette for every frame; BAM V2: colours and alpha as they are, on PVRZ pages beside the file</translation>
+    </message>
+    <message>
+        <source>Игра (chitin.key)|chitin.key;CHITIN.KEY|Все файлы|*</source>
+        <translation>Game (chitin.key)|chitin.key;CHITIN.KEY|All files|*</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Игра (chitin.key):</source>
+        <translation>Game (chitin.key):</translation>
+    </message>
+    <message>
+        <source>Сжатие страниц:</source>
+        <translation>Page format:</translation>
+    </message>
+    <message>
+        <source>Качество DXT:</source>
+        <translation>DXT quality:</translation>
+    </message>
+    <message>
+        <source>Заменять страницы, что уже есть</source>
+        <translation>Replace pages already there</translation>
+    </message>
+    <message>
+        <source>Записей палитры всего, с прозрачным ключом (и тенью), от 2 до 256; полноцветные кадры квантуются до них</source>
+        <translation>Palette entries in all, the transparent key (and shadow) included, 2 to 256; true-colour frames are quantised to them</translation>
+    </message>
+    <message>
+        <source>Дизеринг Флойда — Стейнберга при подборе цветов</source>
+        <translation>Floyd-Steinberg dithering when colours are mapped</translation>
+    </message>
+    <message>
+        <source>Запись 1 палитры — под тень, что рисуют анимации существ</source>
+        <translation>Keep palette entry 1 for the shadow creature animations draw</translation>
+    </message>
+    <message>
+        <source>Подобрать все кадры к этой палитре: BAM, палитровый PNG или BMP, файл .pal/.act в 768 байт</source>
+        <translation>Map every frame onto this palette: a BAM, a palettised PNG or BMP, or a 768-byte .pal/.act</translation>
+    </message>
+    <message>
+        <source>Пиксели с меньшей непрозрачностью прозрачны, от 0 до 255</source>
+        <translation>Pixels with less alpha are transparent, 0 to 255</translation>
+    </message>
+    <message>
+        <source>Записать сжатый BAM (BAMC)</source>
+        <translation>Write a compressed BAM (BAMC)</translation>
+    </message>
+    <message>
+        <source>Номер первой страницы PVRZ, от 0 до 9999; «авто» — первый свободный ряд номеров от 1000</source>
+        <translation>The first PVRZ page number, 0 to 9999; &quot;auto&quot;: the first free run of numbers from 1000</translation>
+    </message>
+    <message>
+        <source>chitin.key игры: номера её страниц не берутся никогда, номера страниц в её override — только с заменой</source>
+        <translation>A game&apos;s chitin.key: its pages&apos; numbers are never taken, those of the pages in its override only when replacing</translation>
+    </message>
+    <message>
+        <source>DXT1 или DXT5 для всех страниц; «авто» — DXT1 для страницы без полупрозрачного, иначе DXT5</source>
+        <translation>DXT1 or DXT5 for every page; &quot;auto&quot;: DXT1 for a page nothing translucent is on, else DXT5</translation>
+    </message>
+    <message>
+        <source>Быстрое или лучшее сжатие DXT (range fit или cluster fit libsquish)</source>
+        <translation>Fast or best DXT compression (libsquish&apos;s range fit or cluster fit)</translation>
+    </message>
+    <message>
+        <source>Записать поверх файлов страниц тех же номеров</source>
+        <translation>Write over page files of the same numbers</translation>
+    </message>
 </context>
 <context>
     <name>kadrograf::TForm1</name>

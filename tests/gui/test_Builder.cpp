@@ -7,10 +7,13 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "MainWindowFixture.h"
@@ -373,3 +377,78 @@ TEST_F(Builder, TextsFollowTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HasCyrillic(const QString& Text) { return Text.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))); }
+
+// The controls of the options group a user works: every one must say what it does.
+QList<QWidget*> OptionControls() {
+    QList<QWidget*> controls;
+    for (QWidget* control : BuilderForm->OptionsGroup->findChildren<QWidget*>())
+        if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QSpinBox*>(control) ||
+            qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control))
+            if (!control->objectName().isEmpty() && !control->objectName().startsWith(QStringLiteral("qt_")))
+                controls << control;
+    return controls;
+}
+
+}  // namespace
+
+TEST_F(Builder, EachOptionIsEnabledForTheFormatThatTakesItAndSaysWhy) {
+    BuilderForm->Open(1);
+    const QList<QWidget*> firstGeneration = {BuilderForm->ColorsSpin,    BuilderForm->DitherCheck,
+                                             BuilderForm->ShadowCheck,   BuilderForm->PaletteEdit,
+                                             BuilderForm->PaletteButton, BuilderForm->AlphaSpin,
+                                             BuilderForm->CompressCheck};
+    const QList<QWidget*> pages = {BuilderForm->FirstPageSpin, BuilderForm->GameEdit,   BuilderForm->GameButton,
+                                   BuilderForm->DxtBox,        BuilderForm->QualityBox, BuilderForm->ForceCheck};
+    const auto expectEnabled = [](const QList<QWidget*>& Controls, bool Enabled, const QString& Format) {
+        for (QWidget* control : Controls) {
+            EXPECT_EQ(control->isEnabled(), Enabled) << control->objectName().toStdString();
+            if (!Enabled) EXPECT_EQ(control->toolTip(), QStringLiteral("Не для ") + Format);
+        }
+    };
+    BuilderForm->GenerationBox->setCurrentIndex(0);
+    expectEnabled(firstGeneration, true, "BAM V1");
+    expectEnabled(pages, false, "BAM V1");
+
+    BuilderForm->CompressCheck->setChecked(true);
+    BuilderForm->ShadowCheck->setChecked(true);
+    BuilderForm->GenerationBox->setCurrentIndex(1);
+    expectEnabled(firstGeneration, false, "BAM V2");
+    expectEnabled(pages, true, "BAM V2");
+    // What a disabled control holds is not asked for.
+    EXPECT_EQ(BuilderForm->Options(), (TOptionValues{{TOption::SecondGeneration, true},
+                                                     {TOption::Quality, std::string("best")},
+                                                     {TOption::Force, false}}));
+
+    // A fixed palette sets the colours.
+    BuilderForm->GenerationBox->setCurrentIndex(0);
+    BuilderForm->PaletteEdit->setText(QStringLiteral("game.pal"));
+    EXPECT_FALSE(BuilderForm->ColorsSpin->isEnabled());
+    EXPECT_EQ(BuilderForm->ColorsSpin->toolTip(), QStringLiteral("Цвета задаёт палитра"));
+    EXPECT_FALSE(BuilderForm->Options().contains(TOption::Colors));
+    BuilderForm->PaletteEdit->clear();
+    EXPECT_TRUE(BuilderForm->ColorsSpin->isEnabled());
+
+    // Every control says what it does, in Russian and in English, enabled or not.
+    for (const int format : {0, 1}) {
+        BuilderForm->GenerationBox->setCurrentIndex(format);
+        std::map<QString, QString> russian;
+        for (QWidget* control : OptionControls()) {
+            EXPECT_TRUE(HasCyrillic(control->toolTip())) << control->objectName().toStdString();
+            russian[control->objectName()] = control->toolTip();
+        }
+        Form1->EnglishAction->trigger();
+        QTest::qWait(0);
+        for (QWidget* control : OptionControls()) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_FALSE(control->toolTip().isEmpty()) << name;
+            EXPECT_FALSE(HasCyrillic(control->toolTip())) << name << ": " << control->toolTip().toStdString();
+        }
+        Form1->RussianAction->trigger();
+        QTest::qWait(0);
+        for (QWidget* control : OptionControls()) EXPECT_EQ(control->toolTip(), russian[control->objectName()]);
+    }
+}
