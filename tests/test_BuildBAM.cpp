@@ -429,7 +429,7 @@ TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {
 TEST_F(Build, SecondGenerationKeepsEveryCanvasWithinDxtError) {
     const fs::path out = Dir.Path / "HERO.BAM";
     const TBuildReport report = Built({Read(Demo / "hero.bam")}, out, {.SecondGeneration = true});
-    ASSERT_EQ(report.Pages, std::vector<uint32_t>({FirstFreePageSearch}));
+    ASSERT_EQ(report.Pages, std::vector<uint32_t>({DefaultFirstPage}));
     EXPECT_TRUE(fs::exists(Dir.Path / "MOS1000.PVRZ"));
     TOpened x(Demo / "hero.bam"), y(out);
     ASSERT_EQ(y.Sprite->Generation(), TGeneration::Second);

@@ -24,7 +24,7 @@
 #include "app/BuilderCanvas.h"
 #include "builder/Build.h"
 #include "export/ExportSettings.h"
-#include "formats/v2/PageCache.h"
+#include "formats/v2/PageNames.h"
 #include "platform/Exceptions.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"

@@ -13,7 +13,7 @@
 
 #include "builder/BuildTargets.h"
 #include "colour/Pixels.h"
-#include "formats/v2/PageCache.h"
+#include "formats/v2/PageNames.h"
 #include "formats/v2/PvrzWriter.h"
 #include "platform/Colors.h"
 #include "platform/Exceptions.h"
@@ -27,10 +27,6 @@ struct TCenter {
 
     bool operator==(const TCenter&) const = default;
 };
-
-// The page numbers a second-generation BAM or MOS is given when no first page is: the
-// first free run from this one up.
-constexpr uint32_t FirstFreePageSearch = 1000;
 
 // The options in force for one build.
 struct TBuildOptions {

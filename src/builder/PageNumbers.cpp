@@ -8,7 +8,7 @@
 
 #include "formats/GameIndex.h"
 #include "formats/Key.h"
-#include "formats/v2/PageCache.h"
+#include "formats/v2/PageNames.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -78,13 +78,13 @@ uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const fs::pa
             if (!at->second.Replaceable || !Options.Force) throw EFormatError(at->second.Why);
         return *Options.FirstPage;
     }
-    for (uint32_t first = FirstFreePageSearch; uint64_t(first) + Count - 1 <= MaxPageNumber; ++first) {
+    for (uint32_t first = DefaultFirstPage; uint64_t(first) + Count - 1 <= MaxPageNumber; ++first) {
         const auto clash = taken.lower_bound(first);
         if (clash == taken.end() || clash->first >= first + Count) return first;
         first = clash->first;
     }
     throw EFormatError("no run of " + std::to_string(Count) + " free page numbers from " +
-                       std::to_string(FirstFreePageSearch) + " to " + std::to_string(MaxPageNumber) + " in " +
+                       std::to_string(DefaultFirstPage) + " to " + std::to_string(MaxPageNumber) + " in " +
                        Folder.string() + (Options.Game.empty() ? "" : " and the game " + Options.Game));
 }
 

@@ -17,7 +17,7 @@ namespace kadrograf {
 // number, refused (EFormatError naming the page) where a page of the run is one that
 // Options.Game's key names, or a page file in Folder or the game's override folder,
 // unless Options.Force. Without it, the first run of Count numbers from
-// FirstFreePageSearch up that none of those takes; EFormatError when there is none.
+// DefaultFirstPage up that none of those takes; EFormatError when there is none.
 uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const std::filesystem::path& Folder);
 
 // Writes Files.Resource as FileName and each of Files.Pages as the file PagePath names

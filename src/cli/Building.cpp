@@ -9,7 +9,7 @@
 #include "cli/Convert.h"
 #include "cli/Resources.h"
 #include "formats/ResourceNames.h"
-#include "formats/v2/PageCache.h"
+#include "formats/v2/PageNames.h"
 
 namespace kadrograf::cli {
 
