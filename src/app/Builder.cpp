@@ -373,6 +373,7 @@ void TBuilderForm::SaveBam(const QString& FileName) {
                                          .arg(QString::fromStdString(PageFileName(report.Pages.front())));
     if (!report.Notes.empty()) text += QLatin1Char('\n') + Lines(report.Notes);
     StatusLabel->setText(text);
+    emit BamSaved(FileName);
 }
 
 void TBuilderForm::SaveClick() {

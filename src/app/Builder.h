@@ -125,6 +125,10 @@ public:
     void OpenProjectClick();
     void SetZoom(int Zoom);
 
+signals:
+    // A BAM was built and saved as FileName, to be opened as any other.
+    void BamSaved(const QString& FileName);
+
 protected:
     // The texts made from the state follow the language.
     void changeEvent(QEvent* Event) override;

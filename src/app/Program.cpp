@@ -21,6 +21,9 @@ void InitProgram(TApplication& App) {
     App.CreateForm(Form4);
     App.CreateForm(AboutForm);
     App.CreateForm(BuilderForm);
+    // A BAM the builder saves opens on the main window as any other file does.
+    QObject::connect(BuilderForm, &TBuilderForm::BamSaved, Form1,
+                     [](const QString& File) { RunHandler([&File] { Form1->OpenPath(File); }); });
 }
 
 void OpenStartArgument(const QString& Path) {

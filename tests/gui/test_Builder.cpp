@@ -34,6 +34,7 @@
 #include "export/SpriteSheet.h"
 #include "formats/Resource.h"
 #include "formats/SpriteSource.h"
+#include "ui/FileCtrl.h"
 #include "ui/Forms.h"
 
 using namespace kadrograf;
@@ -313,6 +314,10 @@ TEST_F(Builder, SavedBamHoldsTheFramesCyclesAndHotSpotsSet) {
     EXPECT_EQ(spot(0, 1), (std::vector<int>{3, 2, -5, 9}));
     EXPECT_EQ(spot(1, 0), (std::vector<int>{6, 5, 2, 2}));
     EXPECT_TRUE(BuilderForm->StatusLabel->text().startsWith("out.bam: кадров 3, циклов 2"));
+    // The BAM saved is on show in the viewer, as a file opened there is.
+    EXPECT_EQ(Form1->PageControl2->currentWidget(), Form1->Custom);
+    ASSERT_NE(Form1->FileListBox1->currentItem(), nullptr);
+    EXPECT_EQ(Form1->FileListBox1->currentItem()->text(), "out.bam");
 
     // A second-generation BAM on the page asked for; a page there already keeps the old files
     BuilderForm->GenerationBox->setCurrentIndex(1);
