@@ -11,7 +11,6 @@
 #include <cstring>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PaintedPicture.h"
@@ -19,6 +18,7 @@
 #include "RatioReporter.h"
 #include "formats/Inflate.h"
 #include "formats/v2/PvrzWriter.h"
+#include "platform/Parallel.h"
 
 using namespace kadrograf;
 
@@ -107,5 +107,5 @@ int main(int argc, char** argv) {
     reporter.Print("BM_WritePvrzPage/dxt5:1/best:1", "BM_WritePvrzPage/dxt5:1/best:0", 0);
     reporter.Print("BM_WritePvrzPage/dxt5:0/best:1", "BM_WritePvrzPage/dxt5:0/best:0", 0);
     reporter.Print("BM_WritePvrzPages_Parallel/real_time", "BM_WritePvrzPages_OneByOne/real_time", 0,
-                   "one by one on " + std::to_string(std::thread::hardware_concurrency()) + " cores");
+                   "one by one on " + std::to_string(UsableCores()) + " cores");
 }

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include <thread>
 #include <vector>
 
 #include "AreaWriter.h"
@@ -39,6 +38,7 @@
 #include "formats/v2/PagePacker.h"
 #include "formats/v2/Pvrz.h"
 #include "formats/v2/PvrzWriter.h"
+#include "platform/Parallel.h"
 
 using namespace kadrograf;
 namespace fs = std::filesystem;
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
                  squish = reporter.Times["BM_CompressPage_SquishCompressImage/real_time"];
     if (ours > 0 && squish > 0)
         std::printf("page throughput on %u cores / CompressImage on one = %.2f (goal: at least 1.8)\n",
-                    std::thread::hardware_concurrency(), squish / ours);
+                    UsableCores(), squish / ours);
     const double toPages = reporter.Times["BM_TilesetToPages/iterations:1/real_time"],
                  back = reporter.Times["BM_PagesToTileset/iterations:1/real_time"];
     if (toPages > 0) std::printf("6,000 palette tiles to pages: %.1f s (goal: under 30 s)\n", toPages / 1000);

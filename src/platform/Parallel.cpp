@@ -1,5 +1,7 @@
 #include "platform/Parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -8,6 +10,13 @@
 #include <vector>
 
 namespace kadrograf {
+
+unsigned UsableCores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
 
 void ParallelFor(size_t Count, const std::function<void(size_t)>& Work) {
     std::atomic<size_t> next = 0;
@@ -24,7 +33,7 @@ void ParallelFor(size_t Count, const std::function<void(size_t)>& Work) {
             }
         }
     };
-    const size_t workers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u), Count);
+    const size_t workers = std::min<size_t>(UsableCores(), Count);
     {
         std::vector<std::jthread> threads;
         for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);

@@ -8,11 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/Batch.h"
 #include "cli/Failures.h"
+#include "platform/Parallel.h"
 
 namespace kadrograf::cli {
 
@@ -44,7 +44,7 @@ void DefineExportAll(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TBatchRequest>();
     const auto format = std::make_shared<std::string>(BatchFormats.front().Name);
     const std::map<std::string, const TBatchFormat*> formats = FormatsByName();
-    o->Jobs = std::max(std::thread::hardware_concurrency(), 1u);
+    o->Jobs = UsableCores();
     CLI::App* sub = App.add_subcommand(
         "export-all", "Every BAM and MOS, in parallel, under the built-in options: by default every cycle of every "
                       "BAM to a GIF (in the BAM's own palette) and every MOS to a BMP; see --format for the others");
