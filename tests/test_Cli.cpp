@@ -334,7 +334,9 @@ TEST_F(Cli, ExportAllWritesEverythingElseAndNamesTheDamagedResource) {
     fs::create_directories(folder);
     rw::SaveFile(P(folder / "hero.bam"), rw::WriteBam(Walker()));
     rw::SaveFile(P(folder / "valley.mos"), rw::WriteMos(Landscape()));
-    rw::SaveFile(P(folder / "readme.txt"), {'x'});  // not looked at
+    // Not looked at: what holds no BAM or MOS.
+    for (const char* other : {"readme.txt", "tiles.tis", "page.pvrz", "chitin.key"})
+        rw::SaveFile(P(folder / other), {'x'});
     rw::Mos broken = Landscape();
     broken.BlockSize = 0;
     rw::SaveFile(P(folder / "broken.mos"), rw::WriteMos(broken));

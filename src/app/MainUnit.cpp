@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iterator>
 
@@ -31,6 +32,7 @@
 #include "formats/BmpHeader.h"
 #include "formats/MOS.h"
 #include "formats/Resource.h"
+#include "formats/ResourceNames.h"
 #include "formats/SpriteSource.h"
 #include "formats/v2/ImagesV2.h"
 #include "platform/Exceptions.h"
@@ -75,10 +77,29 @@ std::string SystemPath(const QString& Path) { return QFile::encodeName(Path).toS
     }
 }
 
+// The types of the files the viewer opens, in the order of the loose-file page's filters.
+constexpr std::array<uint32_t, 3> ViewedTypes = {ResTypeBAM, ResTypeMOS, ResTypeWED};
+
+// The position of Type in ViewedTypes; -1 for a type the viewer does not open.
+int ViewedIndex(uint32_t Type) {
+    const auto found = std::find(ViewedTypes.begin(), ViewedTypes.end(), Type);
+    return found == ViewedTypes.end() ? -1 : int(found - ViewedTypes.begin());
+}
+
+// The loose-file page's filter that lists files of this suffix (in lower case); -1 for
+// none.
+int LooseFilter(const QString& Suffix) { return ViewedIndex(ResTypeOfExtension(Suffix.toStdString())); }
+
+// Whether a file of this suffix (in lower case) opens on the archive page: an archive or
+// a game's key.
+bool OpensAsArchive(const QString& Suffix) {
+    const std::string suffix = Suffix.toStdString();
+    return IsArchiveExtension(suffix) || suffix == KeyExtension;
+}
+
 bool IsOpenable(const QString& Path) {
-    static const QStringList suffixes{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("wed"),
-                                      QStringLiteral("bif"), QStringLiteral("cbf"), QStringLiteral("key")};
-    return suffixes.contains(QFileInfo(Path).suffix().toLower());
+    const QString suffix = QFileInfo(Path).suffix().toLower();
+    return OpensAsArchive(suffix) || LooseFilter(suffix) >= 0;
 }
 
 }  // namespace
@@ -168,7 +189,9 @@ void TForm1::OpenArchive(const QString& Path) {
     FGame.reset();
     FGameLines.clear();
     GameFilter->hide();
-    if (QFileInfo(Path).suffix().compare(QLatin1String("key"), Qt::CaseInsensitive) == 0) return OpenGame(Path);
+    if (QFileInfo(Path).suffix().compare(QLatin1String(KeyExtension.data(), qsizetype(KeyExtension.size())),
+                                         Qt::CaseInsensitive) == 0)
+        return OpenGame(Path);
     const std::string path = SystemPath(Path);
     try {
         CurrentBIF = std::make_shared<TFileBIFF>(path);
@@ -183,11 +206,10 @@ void TForm1::OpenArchive(const QString& Path) {
 }
 
 QString TForm1::EntryLine(uint32_t Index) const {
-    switch (CurrentBIF->EntryKind(Index)) {
-        case KindBAM: return QStringLiteral("BAM");
-        case KindMOS: return QStringLiteral("MOS");
-        default: return CurrentBIF->Entry(Index).ResType == ResTypeWED ? QStringLiteral("WED") : tr("Не известен");
-    }
+    const uint32_t type = CurrentBIF->Entry(Index).ResType;
+    if (ViewedIndex(type) < 0) return tr("Не известен");
+    const std::string_view extension = ResTypeExtension(uint16_t(type));
+    return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
 }
 
 // A game lists its resources by name, with a filter over them; the filter starts empty.
@@ -215,7 +237,8 @@ void TForm1::ListGame() {
     QStringList lines;
     for (uint32_t i = 0; i < resources.size(); ++i) {
         const uint16_t type = resources[i].Type;
-        if (type != ResTypeBAM && type != ResTypeMOS && type != ResTypeWED && type != ResTypeTIS) continue;
+        // A game's tileset is shown too, its tiles in rows.
+        if (ViewedIndex(type) < 0 && type != ResTypeTIS) continue;
         const QString name = QString::fromStdString(ResourceFileName(resources[i]));
         if (!name.contains(filter, Qt::CaseInsensitive)) continue;
         FGameLines.push_back(i);
@@ -240,12 +263,12 @@ void TForm1::ListGame() {
 void TForm1::OpenPath(const QString& Path) {
     const QFileInfo file(Path);
     const QString suffix = file.suffix().toLower();
-    if (suffix == QLatin1String("bif") || suffix == QLatin1String("cbf") || suffix == QLatin1String("key")) {
+    if (OpensAsArchive(suffix)) {
         PageControl2->setCurrentWidget(BIFF);
         OpenArchive(file.absoluteFilePath());
         return;
     }
-    const int filter = QStringList{QStringLiteral("bam"), QStringLiteral("mos"), QStringLiteral("wed")}.indexOf(suffix);
+    const int filter = LooseFilter(suffix);
     if (filter < 0) throw Exception(SystemPath(Path) + ": not a .bam, .mos, .wed, .bif, .cbf or .key file");
     if (!file.isFile()) throw Exception(SystemPath(Path) + ": no such file");
     PageControl2->setCurrentWidget(Custom);

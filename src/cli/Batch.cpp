@@ -20,6 +20,7 @@
 #include "export/SpriteSheet.h"
 #include "formats/FileBIFF.h"
 #include "formats/GameIndex.h"
+#include "formats/ResourceNames.h"
 #include "formats/SpriteSource.h"
 #include "formats/area/Area.h"
 
@@ -104,10 +105,11 @@ std::string SafeStem(std::string_view Name) {
     return stem;
 }
 
-bool IsArchiveName(const fs::path& Path) {
-    const std::string ext = LowerExtension(Path);
-    return ext == ".bif" || ext == ".cbf";
-}
+bool IsArchiveName(const fs::path& Path) { return IsArchiveExtension(LowerExtension(Path)); }
+
+// The kind of resource a file's extension names: KindBAM for "hero.bam"; KindNone for a
+// type of no kind (".pvrz") and for any other extension.
+uint16_t KindOfName(const fs::path& Path) { return KindOfResType(ResTypeOfExtension(LowerExtension(Path))); }
 
 std::string Numbered(const std::string& Stem, const char* Format, unsigned Number) {
     char suffix[32];
@@ -166,6 +168,11 @@ constexpr const char* AreaSuffix = "-area.png";
 // alone) claims the names of both.
 // An area (a game's map) claims its one picture, STEM-area.png.
 enum class TClaimKind { BAM, MOS, Either, Area };
+
+// What a resource of kind Kind claims: both for KindNone, whose kind shows once it is opened.
+TClaimKind ClaimOfKind(uint16_t Kind) {
+    return Kind == KindBAM ? TClaimKind::BAM : Kind == KindMOS ? TClaimKind::MOS : TClaimKind::Either;
+}
 
 // The output names of every resource of the batch, claimed before any job starts. A MOS
 // claims its one picture; a BAM every name the format makes of its stem
@@ -251,8 +258,7 @@ private:
         std::vector<fs::path> files;
         std::error_code error;
         for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
-            const std::string ext = LowerExtension(it->path());
-            if ((IsArchiveName(it->path()) || ext == ".bam" || ext == ".mos") && it->is_regular_file(error))
+            if ((IsArchiveName(it->path()) || KindOfName(it->path()) != KindNone) && it->is_regular_file(error))
                 files.push_back(it->path());
         }
         if (error) FProgress.Failed(Folder.string() + ": cannot read the folder: " + error.message());
@@ -279,11 +285,8 @@ private:
                 // An entry named alone is tried whatever it is, so that its failure is told.
                 const uint16_t kind = archive->EntryKind(i);
                 if (kind == KindNone && !Name.Entry) continue;
-                AddJob(input, i,
-                       kind == KindBAM   ? TClaimKind::BAM
-                       : kind == KindMOS ? TClaimKind::MOS
-                                         : TClaimKind::Either,
-                       canonical + ':' + std::to_string(i), TSourceName{Name.Path, i, {}}.Text());
+                AddJob(input, i, ClaimOfKind(kind), canonical + ':' + std::to_string(i),
+                       TSourceName{Name.Path, i, {}}.Text());
             }
             Inputs[input].Jobs = Jobs.size() - before;
             if (Inputs[input].Jobs != 0) Inputs[input].Archive = std::move(archive);
@@ -314,7 +317,7 @@ private:
             const std::vector<TGameResource>& resources = game->Resources();
             std::vector<uint32_t> chosen;
             for (uint32_t i = only.value_or(0); i < (only ? *only + 1 : resources.size()); ++i)
-                if (resources[i].Type == ResTypeBAM || resources[i].Type == ResTypeMOS || resources[i].Type == ResTypeWED)
+                if (KindOfResType(resources[i].Type) != KindNone || resources[i].Type == ResTypeWED)
                     chosen.push_back(i);
             // Archive by archive, entries in order, the loose and missing ones first: each
             // archive is done with before the next is opened.
@@ -332,9 +335,8 @@ private:
                 const uint32_t input = uint32_t(Inputs.size() - 1);
                 const size_t before = Jobs.size();
                 AddJob(input, i,
-                       resources[i].Type == ResTypeMOS   ? TClaimKind::MOS
-                       : resources[i].Type == ResTypeWED ? TClaimKind::Area
-                                                         : TClaimKind::BAM,
+                       resources[i].Type == ResTypeWED ? TClaimKind::Area
+                                                       : ClaimOfKind(KindOfResType(resources[i].Type)),
                        canonical + ':' + std::to_string(i),
                        TSourceName{Name.Path, std::nullopt, ResourceFileName(resources[i])}.Text());
                 Inputs[input].Jobs += Jobs.size() - before;
@@ -345,11 +347,7 @@ private:
     }
 
     void AddLoose(const std::string& Path) {
-        const std::string ext = LowerExtension(Path);
-        AddJob(AddInput(Path, fs::path(Path).stem().string()), std::nullopt,
-               ext == ".bam"   ? TClaimKind::BAM
-               : ext == ".mos" ? TClaimKind::MOS
-                               : TClaimKind::Either,
+        AddJob(AddInput(Path, fs::path(Path).stem().string()), std::nullopt, ClaimOfKind(KindOfName(Path)),
                Canonical(Path), Path);
     }
 

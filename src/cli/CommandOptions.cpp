@@ -4,6 +4,8 @@
 
 #include "cli/Convert.h"
 #include "cli/Failures.h"
+#include "formats/BamLayout.h"
+#include "formats/v2/ImagesV2.h"
 
 namespace kadrograf::cli {
 
@@ -49,7 +51,9 @@ CLI::Option* AddDepth(CLI::App& Command, int& Bits, const char* Help) {
     return Command.add_option("--depth", Bits, Help)->check(CLI::IsMember(Depths));
 }
 
-const CLI::Range CountedFromOne(1, 65535);
+// As int, the options' type, which the range's description names ("INT in [1 - 65535]").
+const CLI::Range CycleNumbers(1, int(MaxBAMV2Cycles));
+const CLI::Range FrameNumbers(1, int(MaxBAMFrames));
 
 const std::map<std::string, TPictureFormat> PictureFormats = {{"bmp", TPictureFormat::Bmp},
                                                               {"png", TPictureFormat::Png}};

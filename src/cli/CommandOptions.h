@@ -37,8 +37,11 @@ extern const std::map<int, TPixelFormat> Depths;
 // --depth, one of Depths.
 CLI::Option* AddDepth(CLI::App& Command, int& Bits, const char* Help);
 
-// Cycles and frames are counted from 1, as the viewer shows them.
-extern const CLI::Range CountedFromOne;
+// Cycles and frames are counted from 1, as the viewer shows them, up to the most a BAM
+// we read holds: the second generation's cycles (MaxBAMV2Cycles, more than the first's),
+// and a cycle's frames, counted in 16 bits as a BAM's are (MaxBAMFrames).
+extern const CLI::Range CycleNumbers;
+extern const CLI::Range FrameNumbers;
 
 // --format of `frame`, `mos` and `area`; without it the output's extension decides.
 extern const std::map<std::string, TPictureFormat> PictureFormats;

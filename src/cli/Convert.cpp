@@ -42,7 +42,7 @@ std::unique_ptr<TSpriteSource> OpenBAM(const TSourceName& Source, TOpenedResourc
 
 TPictureFormat PictureFormatOf(const std::string& Output, std::optional<TPictureFormat> Forced) {
     if (Forced) return *Forced;
-    return LowerExtension(Output) == ".png" ? TPictureFormat::Png : TPictureFormat::Bmp;
+    return LowerExtension(Output) == "png" ? TPictureFormat::Png : TPictureFormat::Bmp;
 }
 
 void ConvertFrame(const TSourceName& Source, int Cycle, int Frame, TPictureFormat Format, TPixelFormat Depth,

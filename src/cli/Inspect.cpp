@@ -329,8 +329,8 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
     for (uint32_t i = 0; i < archive.FileCount; ++i) {
         const TBIFFEntry e = archive.Entry(i);
         char line[96];
-        std::snprintf(line, sizeof line, "%6u  %-3s  %5u  %10u  %10u\n", i, KindName(archive.EntryKind(i)), e.ResType,
-                      e.Offset, e.Size);
+        std::snprintf(line, sizeof line, "%6u  %-3s  %5u  %10u  %10u\n", i, KindName(archive.EntryKind(i)).c_str(),
+                      e.ResType, e.Offset, e.Size);
         Out << line;
     }
     if (archive.TilesetCount != 0) Out << "# tileset entries (index, type, offset, tiles of bytes, tileset index)\n";
@@ -345,12 +345,10 @@ void ListArchive(const std::string& Path, bool Json, std::ostream& Out) {
 
 namespace {
 
-// The name as listed: "HERO.BAM" for the types told apart, the bare name (escaped) for
+// The name as listed: "HERO.BAM" for the types we read, the bare name (escaped) for
 // the others, whose type has a column of its own.
 std::string ListedName(const TGameResource& Resource) {
-    if (Resource.Type == ResTypeBAM || Resource.Type == ResTypeMOS || Resource.Type == ResTypePVRZ ||
-        Resource.Type == ResTypeTIS || Resource.Type == ResTypeWED)
-        return ResourceFileName(Resource);
+    if (!ResTypeExtension(Resource.Type).empty()) return ResourceFileName(Resource);
     return EscapedName(NameBytes(Resource.Name));
 }
 

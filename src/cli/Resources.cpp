@@ -9,6 +9,7 @@
 
 #include "cli/Failures.h"
 #include "formats/GameIndex.h"
+#include "formats/ResourceNames.h"
 
 namespace kadrograf::cli {
 
@@ -17,7 +18,10 @@ std::string TSourceName::Text() const {
     return Entry ? Path + ':' + std::to_string(*Entry) : Path;
 }
 
-std::string LowerExtension(const std::filesystem::path& Path) { return Lowered(Path.extension().string()); }
+std::string LowerExtension(const std::filesystem::path& Path) {
+    const std::string extension = Path.extension().string();
+    return Lowered(std::string_view(extension).substr(extension.empty() ? 0 : 1));
+}
 
 bool IsKeyFile(const std::string& Path) {
     if (SameNameAnyCase(std::filesystem::path(Path).filename().string(), "chitin.key")) return true;
@@ -55,12 +59,10 @@ TSourceName ParseSourceName(const std::string& Text) {
     return {path, std::nullopt, suffix};
 }
 
-const char* KindName(uint16_t Kind) {
-    switch (Kind) {
-        case KindBAM: return "BAM";
-        case KindMOS: return "MOS";
-        default: return "-";
-    }
+std::string KindName(uint16_t Kind) {
+    for (const TResTypeInfo& info : ResTypes)
+        if (Kind != KindNone && info.Kind == Kind) return std::string(info.Extension);
+    return "-";
 }
 
 void CheckEntry(const TFileBIFF& Archive, uint32_t Index) {
@@ -98,7 +100,7 @@ void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_
                                         : "neither a BAM nor a MOS file (it does not begin with \"BAM \", \"BAMC\", "
                                           "\"MOS \" or \"MOSC\")");
     if (Resource.Kind != Kind)
-        throw EResourceError(std::string("a ") + KindName(Resource.Kind) + ", not a " + KindName(Kind));
+        throw EResourceError("a " + KindName(Resource.Kind) + ", not a " + KindName(Kind));
 }
 
 TOpenedResource OpenResourceOfKind(const TSourceName& Name, uint16_t Kind) {

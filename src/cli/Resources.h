@@ -31,7 +31,7 @@ struct TSourceName {
 // for a resource name of another form.
 TSourceName ParseSourceName(const std::string& Text);
 
-// Path's extension (".bif") in lower case; empty when it has none.
+// Path's extension in lower case, without the dot ("bif"); empty when it has none.
 std::string LowerExtension(const std::filesystem::path& Path);
 
 // Whether Path is a game's key: its file name is chitin.key in any case, or it begins
@@ -42,8 +42,8 @@ bool IsKeyFile(const std::string& Path);
 // and the name without its extension; false for any other form.
 bool SplitResourceName(const std::string& Text, std::string& Name, uint16_t& Type);
 
-// "BAM", "MOS" or "-" for a kind of resource.
-const char* KindName(uint16_t Kind);
+// "BAM", "MOS" or "-" for a kind of resource: the extension of the type that holds it.
+std::string KindName(uint16_t Kind);
 
 // Raises EResourceError when the archive has no entry Index.
 void CheckEntry(const TFileBIFF& Archive, uint32_t Index);

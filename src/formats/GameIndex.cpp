@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "formats/FileBIFF.h"
+#include "formats/ResourceNames.h"
 #include "formats/area/Tis.h"
 #include "platform/Exceptions.h"
 
@@ -188,10 +189,12 @@ std::vector<std::string> ArchiveNameParts(std::string_view Name, std::string& Pr
 }
 
 // The name of the compressed twin of an archive's last part ("x.bif": "x.cbf"); empty
-// for a name that does not end in ".bif".
+// for a name that does not end in ".bif" (any case).
 std::string CompressedTwin(const std::string& Name) {
-    if (Name.size() < 4 || Lowered(Name.substr(Name.size() - 4)) != ".bif") return {};
-    return Name.substr(0, Name.size() - 4) + ".cbf";
+    const std::string plain = "." + std::string(ArchiveExtensions[0]);
+    if (Name.size() < plain.size() || !SameNameAnyCase(std::string_view(Name).substr(Name.size() - plain.size()), plain))
+        return {};
+    return Name.substr(0, Name.size() - plain.size()) + "." + std::string(ArchiveExtensions[1]);
 }
 
 std::string Quoted(std::string_view Name) { return "\"" + EscapedName(Name) + "\""; }

@@ -41,6 +41,11 @@ uint16_t KindOfResType(uint32_t Type) {
     return info ? info->Kind : KindNone;
 }
 
+bool IsArchiveExtension(std::string_view Extension) {
+    return std::any_of(ArchiveExtensions.begin(), ArchiveExtensions.end(),
+                       [&](std::string_view Archive) { return SameNameAnyCase(Extension, Archive); });
+}
+
 std::string Lowered(std::string_view Text) {
     std::string lower(Text);
     std::transform(lower.begin(), lower.end(), lower.begin(), Lower);

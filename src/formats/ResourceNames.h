@@ -54,6 +54,16 @@ uint16_t ResTypeOfExtension(std::string_view Extension);
 // The kind of resource a type holds: KindBAM, KindMOS or KindNone.
 uint16_t KindOfResType(uint32_t Type);
 
+// The extensions of an archive's files (without the dot, in the case the game writes
+// them): a plain archive's first, then its compressed twin's.
+inline constexpr std::array<std::string_view, 2> ArchiveExtensions = {"bif", "cbf"};
+
+// Whether a file name's extension (without the dot, any case) is an archive's.
+bool IsArchiveExtension(std::string_view Extension);
+
+// The extension of a game's key, chitin.key.
+inline constexpr std::string_view KeyExtension = "key";
+
 // Text with its ASCII letters in lower case; every other byte as it is.
 std::string Lowered(std::string_view Text);
 

@@ -20,6 +20,7 @@
 #include <gmock/gmock.h>
 
 #include "KadrografVersion.h"
+#include "AreaWriter.h"
 #include "KeyWriter.h"
 #include "MainWindowFixture.h"
 #include "PvrzWriter.h"
@@ -235,11 +236,18 @@ using Browser = MainWindowTest;
 
 TEST_F(Browser, AnArchiveIsListedByKindWithItsPathAndNothingSelected) {
     const rw::Bytes bam = rw::WriteBam(SampleBam());
+    // A map is named too; a tileset, a texture page and a type whose low 16 bits are a
+    // BAM's are not known.
     const std::string path = Save("mixed.bif", rw::WriteBif({{rw::ResTypeBam, bam},
                                                              {rw::ResTypeMos, rw::WriteMos(SampleMos())},
-                                                             {rw::ResTypeText, {'t', 'x', 't'}}}));
+                                                             {rw::ResTypeText, {'t', 'x', 't'}},
+                                                             {rw::ResTypeWed, {'w'}},
+                                                             {rw::ResTypeTis, {'t'}},
+                                                             {rw::ResTypePvrz, {'p'}},
+                                                             {0x10000 | rw::ResTypeBam, bam}}));
     OpenArchive(path);
-    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"BAM", "MOS", "Не известен"}));
+    const QString unknown = QStringLiteral("Не известен");
+    EXPECT_EQ(Lines(Form1->ListBox1), (QStringList{"BAM", "MOS", unknown, "WED", unknown, unknown, unknown}));
     EXPECT_EQ(Form1->Edit1->text().toStdString(), path);
     EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
     // Opening changes nothing else.

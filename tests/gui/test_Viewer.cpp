@@ -281,6 +281,14 @@ TEST_F(Viewer, APathThatCannotBeOpenedIsReported) {
         EXPECT_TRUE(Errors.front().startsWith(QString::fromStdString(path) + ": ")) << Errors.front().toStdString();
         EXPECT_TRUE(Form1->isVisible());
     }
+    // A tileset or a texture page alone is not a file the viewer opens.
+    for (const char* name : {"tiles.tis", "page.pvrz"}) {
+        Errors.clear();
+        const std::string path = Save(name, {'x'});
+        OpenStartArgument(QString::fromStdString(path));
+        ASSERT_EQ(Errors.size(), 1u) << path;
+        EXPECT_EQ(Errors.front().toStdString(), path + ": not a .bam, .mos, .wed, .bif, .cbf or .key file");
+    }
 }
 
 TEST_F(Viewer, AFileDroppedOnTheWindowOpensAsAnArgumentDoes) {

@@ -18,7 +18,7 @@ void DefineApng(CLI::App& App, TCommand& Command) {
     CLI::App* sub = App.add_subcommand("apng", "A whole BAM cycle as an animated PNG: the first generation in the "
                                                "BAM's own palette exactly, the second with its alpha");
     sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
-    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
+    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CycleNumbers);
     sub->add_option("-o,--output", o->Output, "The PNG file to write")->required();
     AddSettingsOptions(*sub, o->Settings, Timing | Looping | Colours);
     sub->footer("Example: kadrograf-cli apng demo.bif:0 --cycle 1 -o walk.png --fps 10 --no-loop");

@@ -20,8 +20,8 @@ void DefineFrame(CLI::App& App, TCommand& Command) {
                                                 "\"Сохранить как .bmp\" writes it, or a PNG (the first generation "
                                                 "in the BAM's palette, the second with its alpha)");
     sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
-    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
-    sub->add_option("--frame", o->Frame, "Frame of the cycle, counted from 1")->required()->check(CountedFromOne);
+    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CycleNumbers);
+    sub->add_option("--frame", o->Frame, "Frame of the cycle, counted from 1")->required()->check(FrameNumbers);
     sub->add_option("-o,--output", o->Output, "The BMP or PNG file to write")->required();
     CLI::Option* format = AddPictureFormat(*sub, o->Format);
     CLI::Option* depth = AddDepth(*sub, o->Depth, "BMP: bits per pixel, 4, 8, 16, 24 or 32 (default 8)");

@@ -18,7 +18,7 @@ void DefineGif(CLI::App& App, TCommand& Command) {
     const auto o = std::make_shared<TOptions>();
     CLI::App* sub = App.add_subcommand("gif", "A whole BAM cycle as an animated GIF");
     sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
-    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CountedFromOne);
+    sub->add_option("--cycle", o->Cycle, "Cycle, counted from 1")->required()->check(CycleNumbers);
     sub->add_option("-o,--output", o->Output, "The GIF file to write")->required();
     AddSettingsOptions(*sub, o->Settings, Timing | Looping | Colours);
     sub->add_flag("--halftone", o->Halftone,

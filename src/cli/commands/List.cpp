@@ -16,10 +16,12 @@ namespace kadrograf::cli {
 
 namespace {
 
-// --type of `list` for a game.
-const std::map<std::string, std::optional<uint16_t>> ListTypes = {
-    {"bam", ResTypeBAM}, {"mos", ResTypeMOS}, {"pvrz", ResTypePVRZ}, {"tis", ResTypeTIS}, {"wed", ResTypeWED},
-    {"all", std::nullopt}};
+// --type of `list` for a game: each type we read by its extension in lower case, or all.
+const std::map<std::string, std::optional<uint16_t>> ListTypes = [] {
+    std::map<std::string, std::optional<uint16_t>> types = {{"all", std::nullopt}};
+    for (const TResTypeInfo& info : ResTypes) types.emplace(Lowered(info.Extension), info.Type);
+    return types;
+}();
 
 }  // namespace
 

@@ -24,7 +24,7 @@ void DefineSheet(CLI::App& App, TCommand& Command) {
     sub->add_option("SOURCE", o->Source, "A .bam file, ARCHIVE.bif:INDEX, or GAME/chitin.key:NAME.BAM")->required();
     CLI::Option* cycle =
         sub->add_option("--cycle", o->Cycle, "Only this cycle, counted from 1 (default: every cycle)")
-            ->check(CountedFromOne);
+            ->check(CycleNumbers);
     sub->add_option("-o,--output", o->Output, "The PNG atlas to write; the JSON takes its name with .json")
         ->required();
     AddSettingsOptions(*sub, o->Settings, Timing | Colours);
