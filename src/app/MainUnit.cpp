@@ -364,6 +364,9 @@ void TForm1::ShowResource(TOpenedResource& Resource) {
             ShowMos(Resource);
             break;
         default:
+            // A loose file says why it shows nothing; an archive's entry of another type
+            // is listed as unknown already.
+            if (SourceMode == 2) throw Exception(NoneKindReason(false));
             ClearPicture();
     }
 }
@@ -384,7 +387,11 @@ void TForm1::SetUpBamControls() {
         ScrollBar1->SetMax(frames);
         ScrollBar1Change();
     } else {
+        // Nothing of the file shown before may stay on show as this one's.
         ScrollBar1->SetMax(1);
+        Image1->Clear();
+        Image1->resize(0, 0);
+        for (TStaticText* fact : {StaticText1, StaticText4, StaticText5}) fact->clear();
     }
     ShowFramePosition();
     StaticText3->setText(QString::number(cycles));

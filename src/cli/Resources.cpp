@@ -96,9 +96,7 @@ std::unique_ptr<TTileset> OpenGameTileset(const TSourceName& Name) {
 
 void CheckKind(const TSourceName& Name, const TOpenedResource& Resource, uint16_t Kind) {
     if (Resource.Kind == KindNone)
-        throw EResourceError(Name.Entry || !Name.Resource.empty() ? "the entry is neither a BAM nor a MOS resource"
-                                        : "neither a BAM nor a MOS file (it does not begin with \"BAM \", \"BAMC\", "
-                                          "\"MOS \" or \"MOSC\")");
+        throw EResourceError(NoneKindReason(Name.Entry || !Name.Resource.empty()));
     if (Resource.Kind != Kind)
         throw EResourceError("a " + KindName(Resource.Kind) + ", not a " + KindName(Kind));
 }

@@ -66,4 +66,9 @@ TOpenedResource OpenResource(const TResourceRef& Ref, std::shared_ptr<TPageCache
     return named.Game.Open(named.Resource);
 }
 
+std::string NoneKindReason(bool Entry) {
+    return Entry ? "the entry is neither a BAM nor a MOS resource"
+                 : "neither a BAM nor a MOS file (it does not begin with \"BAM \", \"BAMC\", \"MOS \" or \"MOSC\")";
+}
+
 }  // namespace kadrograf

@@ -28,6 +28,10 @@ struct TOpenedResource {
     std::shared_ptr<TPageCache> Pages;  // where a second-generation resource's pages come from
 };
 
+// Why a resource of KindNone cannot be shown or converted: an archive's or a game's
+// entry (Entry) of another type, or a loose file that begins as neither a BAM nor a MOS.
+std::string NoneKindReason(bool Entry);
+
 // The pages of second-generation resources in Folder ("" the current one), in a cache
 // of the default size.
 std::shared_ptr<TPageCache> PagesBeside(const std::string& Folder);

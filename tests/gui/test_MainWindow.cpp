@@ -392,6 +392,27 @@ TEST_F(Browser, ALooseFileIsTypedByItsContentNotItsExtension) {
     ClickFile(QStringLiteral("short.bam"));
     EXPECT_EQ(Panel(), (PanelState{139, false, Form1->TabNone}));
     EXPECT_TRUE(Form1->Image1->Bitmap().Empty());
+    // It says why, as the converter does.
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_TRUE(Errors[0].endsWith("short.bam: neither a BAM nor a MOS file (it does not begin with \"BAM \", "
+                                   "\"BAMC\", \"MOS \" or \"MOSC\")"))
+        << Errors[0].toStdString();
+}
+
+TEST_F(Browser, ABamWhoseFirstCycleHasNoFramesShowsNothingOfTheFileBefore) {
+    Save("one.bam", rw::WriteBam(SampleBam()));
+    rw::Bam empty = SampleBam();
+    empty.Cycles.insert(empty.Cycles.begin(), rw::BamCycle{});
+    Save("empty.bam", rw::WriteBam(empty));
+    ClickFile(QStringLiteral("one.bam"));
+    ASSERT_FALSE(Form1->Image1->Bitmap().Empty());
+    ASSERT_FALSE(Form1->StaticText4->text().isEmpty());
+    ClickFile(QStringLiteral("empty.bam"));
+    ASSERT_TRUE(Errors.empty()) << Errors.front().toStdString();
+    EXPECT_TRUE(Form1->Image1->Bitmap().Empty());
+    for (const QLabel* fact : {Form1->StaticText1, Form1->StaticText4, Form1->StaticText5})
+        EXPECT_TRUE(fact->text().isEmpty()) << fact->objectName().toStdString();
+    EXPECT_EQ(Form1->StaticText2->text(), "1/1");
 }
 
 TEST_F(Browser, ALooseBamKeepsItsFileOpenUntilTheNextLooseLoad) {
@@ -603,7 +624,9 @@ TEST_F(Browser, ABamWithoutCyclesShowsNoCyclesAndOneOfOne) {
     EXPECT_EQ(Panel(), (PanelState{329, true, Form1->TabBAM}));
     EXPECT_EQ(Form1->StaticText3->text(), "0");
     EXPECT_EQ(Form1->StaticText2->text(), "1/1");
-    EXPECT_EQ(Form1->Image1->size(), QSize(5, 3));  // the MOS is still on show
+    // Nothing of the MOS shown before stays on show as this file's.
+    EXPECT_TRUE(Form1->Image1->Bitmap().Empty());
+    EXPECT_EQ(Form1->Image1->size(), QSize(0, 0));
     Form1->UpDown1->UpButton()->click();
     EXPECT_EQ(Form1->StaticText7->text(), "1");
 }
