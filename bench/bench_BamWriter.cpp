@@ -21,26 +21,26 @@ constexpr int Frames = 100;
 constexpr uint32_t Side = 256;
 
 // Frame Index: an ellipse of colour bands, moved a pixel to the right a frame.
-std::vector<uint8_t> FigurePixels(int Index) {
-    std::vector<uint8_t> pixels;
-    pixels.reserve(size_t(Side) * Side);
+TPngImage FigurePixels(int Index) {
+    TPngImage image = MakePngImage(Side, Side, TPngLayout::Indexed);
+    uint8_t* pixel = image.Pixels.data();
     for (int y = 0; y < int(Side); ++y)
         for (int x = 0; x < int(Side); ++x) {
             const int dx = x - 78 - Index, dy = y - 128;
             const bool inside = dx * dx / 2 + dy * dy / 4 < 60 * 50;
-            pixels.push_back(inside ? uint8_t(16 + (x / 8 + y / 4 + Index) % 200) : Clear);
+            *pixel++ = inside ? uint8_t(16 + (x / 8 + y / 4 + Index) % 200) : Clear;
         }
-    return pixels;
+    return image;
 }
 
-const TSprite& Figure() {
-    static const TSprite sprite = [] {
-        TSprite s;
+const TPalettedSprite& Figure() {
+    static const TPalettedSprite sprite = [] {
+        TPalettedSprite s;
         for (int i = 0; i < 256; ++i) s.Palette[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
         s.TransparentIndex = Clear;
         s.Cycles.emplace_back();
         for (int f = 0; f < Frames; ++f) {
-            s.Frames.push_back({Side, Side, 128, 200, FigurePixels(f)});
+            s.Frames.push_back({FigurePixels(f), 128, 200});
             s.Cycles[0].push_back(uint32_t(f));
         }
         return s;
@@ -62,7 +62,7 @@ void BM_WriteBAM(benchmark::State& state) {
 void BM_WriteBAM_Copy(benchmark::State& state) {
     for (auto _ : state)
         for (const TSpritePicture& f : Figure().Frames) {
-            std::vector<uint8_t> copy(f.Pixels);
+            std::vector<uint8_t> copy(f.Image.Pixels.begin(), f.Image.Pixels.end());
             benchmark::DoNotOptimize(copy.data());
         }
 }
@@ -71,8 +71,9 @@ void BM_WriteBAM_FixtureWriter(benchmark::State& state) {
     rw::Bam bam;
     bam.RleIndex = Clear;
     for (const TSpritePicture& f : Figure().Frames)
-        bam.Frames.push_back({.Width = uint16_t(f.Width), .Height = uint16_t(f.Height), .CenterX = int16_t(f.CenterX),
-                              .CenterY = int16_t(f.CenterY), .Pixels = f.Pixels});
+        bam.Frames.push_back({.Width = uint16_t(f.Image.Width), .Height = uint16_t(f.Image.Height),
+                              .CenterX = int16_t(f.CenterX), .CenterY = int16_t(f.CenterY),
+                              .Pixels = {f.Image.Pixels.begin(), f.Image.Pixels.end()}});
     bam.Cycles.push_back({.Frames = std::vector<uint16_t>(Figure().Cycles[0].begin(), Figure().Cycles[0].end())});
     for (auto _ : state) benchmark::DoNotOptimize(rw::WriteBam(bam).data());
 }

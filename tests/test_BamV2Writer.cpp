@@ -58,7 +58,7 @@ struct TReadBack {
 std::vector<uint8_t> PixelsOf(const TPngImage& Image) { return {Image.Pixels.begin(), Image.Pixels.end()}; }
 
 TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
-    TColourSprite sprite;
+    TSprite sprite;
     sprite.Frames = {{TwoColourBlocks(8, 8, 1), 3, 7},    {TwoColourBlocks(8, 8, 1), -2, 40},
                      {TwoColourBlocks(1500, 20, 2), 750, 19}, {TPngImage{}, 5, 5},
                      {TwoColourBlocks(12, 4, 3), 0, 0}};
@@ -79,7 +79,7 @@ TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
     EXPECT_EQ(back.Bam.Cycles[2].Frames, std::vector<uint16_t>({3, 4}));
     for (size_t e = 0; e < entries.size(); ++e) {
         SCOPED_TRACE(e);
-        const TColourFrame& frame = sprite.Frames[entries[e]];
+        const TSpritePicture& frame = sprite.Frames[entries[e]];
         const TBAMV2Frame& entry = back.Bam.Frames[e];
         EXPECT_EQ(std::vector<int>({entry.Width, entry.Height, entry.CenterX, entry.CenterY}),
                   std::vector<int>({int(frame.Image.Width), int(frame.Image.Height), frame.CenterX, frame.CenterY}));
@@ -95,18 +95,18 @@ TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
 }
 
 TEST(BamV2Writer, WhatTheFormatCannotHoldIsRefused) {
-    TColourSprite sprite;
+    TSprite sprite;
     sprite.Frames = {{TwoColourBlocks(4, 4, 1), 0, 0}};
     sprite.Cycles = {{0}};
-    TColourSprite missing = sprite;
+    TSprite missing = sprite;
     missing.Cycles = {{0, 1}};
-    TColourSprite colour = sprite;
+    TSprite colour = sprite;
     colour.Frames[0].Image.Layout = TPngLayout::RGB;
     colour.Frames[0].Image.Pixels.resize(4 * 4 * 3);
-    TColourSprite far = sprite;
+    TSprite far = sprite;
     far.Frames[0].CenterX = 40000;
     const struct {
-        const TColourSprite* Sprite;
+        const TSprite* Sprite;
         uint32_t FirstPage;
         std::string Message;
     } cases[] = {

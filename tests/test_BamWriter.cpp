@@ -36,8 +36,8 @@ std::array<TRGBQuad, 256> DistinctPalette() {
     return palette;
 }
 
-TSprite SpriteOf(std::vector<TSpritePicture> Frames, std::vector<std::vector<uint32_t>> Cycles) {
-    TSprite sprite;
+TPalettedSprite SpriteOf(std::vector<TSpritePicture> Frames, std::vector<std::vector<uint32_t>> Cycles) {
+    TPalettedSprite sprite;
     sprite.Palette = DistinctPalette();
     sprite.TransparentIndex = Clear;
     sprite.Frames = std::move(Frames);
@@ -45,12 +45,25 @@ TSprite SpriteOf(std::vector<TSpritePicture> Frames, std::vector<std::vector<uin
     return sprite;
 }
 
-// A 5 x 3 "F", odd width and asymmetric, on transparent pixels.
-TSpritePicture LetterF(int32_t CenterX, int32_t CenterY) {
-    return {5, 3, CenterX, CenterY, {1, 1, 1, 1, Clear, 1, 2, 2, Clear, Clear, 1, Clear, Clear, Clear, Clear}};
+// A frame of Width x Height palette indexes, Pixels as a case gives them (not always as
+// many as its sizes ask).
+TSpritePicture Frame(uint32_t Width, uint32_t Height, int32_t CenterX, int32_t CenterY,
+                     const std::vector<uint8_t>& Pixels) {
+    TPngImage image{.Width = Width, .Height = Height, .Layout = TPngLayout::Indexed};
+    image.Pixels.assign(Pixels.begin(), Pixels.end());
+    return {std::move(image), CenterX, CenterY};
 }
 
-std::vector<uint8_t> Written(const TSprite& Sprite) {
+std::vector<uint8_t> PixelsOf(const TSpritePicture& Frame) {
+    return {Frame.Image.Pixels.begin(), Frame.Image.Pixels.end()};
+}
+
+// A 5 x 3 "F", odd width and asymmetric, on transparent pixels.
+TSpritePicture LetterF(int32_t CenterX, int32_t CenterY) {
+    return Frame(5, 3, CenterX, CenterY, {1, 1, 1, 1, Clear, 1, 2, 2, Clear, Clear, 1, Clear, Clear, Clear, Clear});
+}
+
+std::vector<uint8_t> Written(const TPalettedSprite& Sprite) {
     TMemoryStream out;
     WriteBAM(Sprite, out);
     return out.Bytes();
@@ -58,7 +71,7 @@ std::vector<uint8_t> Written(const TSprite& Sprite) {
 
 // Reads Bam back and expects Sprite in it: palette, transparent index, and every cycle's
 // frames with their sizes, hot spots and palette indexes.
-void ExpectHolds(const std::vector<uint8_t>& Bam, const TSprite& Sprite) {
+void ExpectHolds(const std::vector<uint8_t>& Bam, const TPalettedSprite& Sprite) {
     TMemoryStream stream = StreamOf(Bam);
     const TBAMImage image(stream, 0);
     EXPECT_EQ(std::string(image.Signature, 4) + std::string(image.Version, 4), "BAM V1  ");
@@ -73,12 +86,12 @@ void ExpectHolds(const std::vector<uint8_t>& Bam, const TSprite& Sprite) {
             const TSpritePicture& want = Sprite.Frames[Sprite.Cycles[c][k]];
             const uint16_t n = image.CycleFrames[c][k];
             const TBAMFrame& got = image.Frames[n];
-            EXPECT_EQ(got.Width, want.Width);
-            EXPECT_EQ(got.Height, want.Height);
+            EXPECT_EQ(got.Width, want.Image.Width);
+            EXPECT_EQ(got.Height, want.Image.Height);
             EXPECT_EQ(got.CenterX, want.CenterX);
             EXPECT_EQ(got.CenterY, want.CenterY);
             const TPngImage picture = sprite.FramePicture(n, {.Transparent = true});
-            EXPECT_EQ(std::vector<uint8_t>(picture.Pixels.begin(), picture.Pixels.end()), want.Pixels);
+            EXPECT_EQ(std::vector<uint8_t>(picture.Pixels.begin(), picture.Pixels.end()), PixelsOf(want));
         }
     }
 }
@@ -92,9 +105,10 @@ TEST(BamWriter, RoundTripKeepsEveryFrameHotSpotAndCycle) {
     for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = uint8_t(200 + i);
     // The hot spot at both ends of its range stays in a cycle of its own, where the
     // canvas is small.
-    const TSprite sprite = SpriteOf({LetterF(-5, 2), {300, 2, 150, -1, wide}, {4, 4, INT16_MIN, INT16_MAX, opaque},
-                                     {0, 0, 3, 3, {}}, {1, 1, 0, 0, {Clear}}},
-                                    {{0, 1, 4}, {}, {4, 3, 1, 0}, {2}});
+    const TPalettedSprite sprite =
+        SpriteOf({LetterF(-5, 2), Frame(300, 2, 150, -1, wide), Frame(4, 4, INT16_MIN, INT16_MAX, opaque),
+                  Frame(0, 0, 3, 3, {}), Frame(1, 1, 0, 0, {Clear})},
+                 {{0, 1, 4}, {}, {4, 3, 1, 0}, {2}});
     ExpectHolds(Written(sprite), sprite);
 }
 
@@ -116,7 +130,7 @@ TEST(BamWriter, RunLengthCodesOnlyWhereSmaller) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Pixels.size()) + " pixels");
-        const TSprite sprite = SpriteOf({{uint32_t(c.Pixels.size()), 1, 0, 0, c.Pixels}}, {{0}});
+        const TPalettedSprite sprite = SpriteOf({Frame(uint32_t(c.Pixels.size()), 1, 0, 0, c.Pixels)}, {{0}});
         const std::vector<uint8_t> bam = Written(sprite);
         TMemoryStream stream = StreamOf(bam);
         const TBAMImage image(stream, 0);
@@ -127,8 +141,9 @@ TEST(BamWriter, RunLengthCodesOnlyWhereSmaller) {
 }
 
 TEST(BamWriter, StoresAlikeDataOnceAndAlikeFramesAsOneEntry) {
-    const TSprite sprite = SpriteOf({LetterF(0, 0), LetterF(4, -3), LetterF(0, 0), {15, 1, 0, 0, LetterF(0, 0).Pixels}},
-                                    {{0, 1, 2, 0}, {2, 3}});
+    const TPalettedSprite sprite =
+        SpriteOf({LetterF(0, 0), LetterF(4, -3), LetterF(0, 0), Frame(15, 1, 0, 0, PixelsOf(LetterF(0, 0)))},
+                 {{0, 1, 2, 0}, {2, 3}});
     const std::vector<uint8_t> bam = Written(sprite);
     ExpectHolds(bam, sprite);
 
@@ -146,7 +161,7 @@ TEST(BamWriter, StoresAlikeDataOnceAndAlikeFramesAsOneEntry) {
 }
 
 TEST(BamWriter, KeepsFramesNoCycleShowsAndCyclesWithoutFrames) {
-    const TSprite sprite = SpriteOf({LetterF(1, 1), {2, 1, 0, 0, {5, 6}}}, {{}, {1}, {}});
+    const TPalettedSprite sprite = SpriteOf({LetterF(1, 1), Frame(2, 1, 0, 0, {5, 6})}, {{}, {1}, {}});
     const std::vector<uint8_t> bam = Written(sprite);
     ExpectHolds(bam, sprite);
     TMemoryStream stream = StreamOf(bam);
@@ -162,7 +177,8 @@ TEST(BamWriter, KeepsFramesNoCycleShowsAndCyclesWithoutFrames) {
 TEST(BamWriter, CompressedBamIsOpenedAsTheSameBam) {
     TTempDir dir;
     const std::string path = (dir.Path / "hero.bam").string();
-    const TSprite sprite = SpriteOf({LetterF(-2, 7), {64, 64, 32, 60, std::vector<uint8_t>(64 * 64, Clear)}}, {{0, 1}});
+    const TPalettedSprite sprite =
+        SpriteOf({LetterF(-2, 7), Frame(64, 64, 32, 60, std::vector<uint8_t>(64 * 64, Clear))}, {{0, 1}});
     SaveBAMFile(path, sprite, true);
 
     const TOpenedResource opened = OpenResourceFile(path);
@@ -186,32 +202,33 @@ TEST(BamWriter, CompressedBamIsOpenedAsTheSameBam) {
 TEST(BamWriter, RefusesWhatTheFormatCannotHoldBeforeWriting) {
     const struct {
         const char* Fault;
-        std::function<void(TSprite&)> Make;
+        std::function<void(TPalettedSprite&)> Make;
     } cases[] = {
-        {"the sprite has 256 cycles, more than the 255 a BAM holds", [](TSprite& s) { s.Cycles.resize(256); }},
-        {"cycle 1 names frame 2, but the sprite has 2 frames", [](TSprite& s) { s.Cycles[1] = {0, 2}; }},
+        {"the sprite has 256 cycles, more than the 255 a BAM holds", [](TPalettedSprite& s) { s.Cycles.resize(256); }},
+        {"cycle 1 names frame 2, but the sprite has 2 frames", [](TPalettedSprite& s) { s.Cycles[1] = {0, 2}; }},
         {"the sprite's cycles list 65536 frames, more than the 65535 a BAM's lookup table holds",
-         [](TSprite& s) { s.Cycles = {std::vector<uint32_t>(40000), std::vector<uint32_t>(25536)}; }},
+         [](TPalettedSprite& s) { s.Cycles = {std::vector<uint32_t>(40000), std::vector<uint32_t>(25536)}; }},
         {"the sprite has more than the 65535 different frames a BAM holds",
-         [](TSprite& s) {
+         [](TPalettedSprite& s) {
              s.Frames.clear();
-             for (int32_t i = 0; i < 65536; ++i) s.Frames.push_back({1, 1, i % 256, i / 256, {0}});
+             for (int32_t i = 0; i < 65536; ++i) s.Frames.push_back(Frame(1, 1, i % 256, i / 256, {0}));
          }},
         {"frame 1 is 65536 x 1 pixels, wider or taller than the 65535 a BAM frame can be",
-         [](TSprite& s) { s.Frames[1] = {65536, 1, 0, 0, std::vector<uint8_t>(65536)}; }},
+         [](TPalettedSprite& s) { s.Frames[1] = Frame(65536, 1, 0, 0, std::vector<uint8_t>(65536)); }},
         {"frame 1 is 0 x 65536 pixels, wider or taller than the 65535 a BAM frame can be",
-         [](TSprite& s) { s.Frames[1] = {0, 65536, 0, 0, {}}; }},
+         [](TPalettedSprite& s) { s.Frames[1] = Frame(0, 65536, 0, 0, {}); }},
         {"frame 0 of 4097 x 4096 pixels is larger than the 16777216 pixels a BAM frame may have",
-         [](TSprite& s) { s.Frames[0] = {4097, 4096, 0, 0, {}}; }},
+         [](TPalettedSprite& s) { s.Frames[0] = Frame(4097, 4096, 0, 0, {}); }},
+        {"frame 1 is not palette indexes", [](TPalettedSprite& s) { s.Frames[1].Image.Layout = TPngLayout::RGBA; }},
         {"frame 1 holds 5 pixels, not the 6 of its 3 x 2",
-         [](TSprite& s) { s.Frames[1] = {3, 2, 0, 0, {1, 2, 3, 4, 5}}; }},
+         [](TPalettedSprite& s) { s.Frames[1] = Frame(3, 2, 0, 0, {1, 2, 3, 4, 5}); }},
         {"frame 0's hot spot 32768, 0 lies outside the -32768 to 32767 a BAM frame entry holds",
-         [](TSprite& s) { s.Frames[0].CenterX = 32768; }},
+         [](TPalettedSprite& s) { s.Frames[0].CenterX = 32768; }},
         {"frame 1's hot spot 0, -32769 lies outside the -32768 to 32767 a BAM frame entry holds",
-         [](TSprite& s) { s.Frames[1].CenterY = -32769; }},
+         [](TPalettedSprite& s) { s.Frames[1].CenterY = -32769; }},
         {"cycle 0's canvas of 65537 x 3 pixels is larger than a BAM cycle canvas may be (65535 a side, "
          "16777216 pixels)",
-         [](TSprite& s) {
+         [](TPalettedSprite& s) {
              s.Frames[0].CenterX = INT16_MAX;
              s.Frames[1].CenterX = INT16_MIN;
          }},
@@ -222,7 +239,7 @@ TEST(BamWriter, RefusesWhatTheFormatCannotHoldBeforeWriting) {
     rw::SaveFile(path, kept);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Fault);
-        TSprite sprite = SpriteOf({LetterF(0, 0), {2, 1, 0, 0, {5, 6}}}, {{0, 1}, {1}});
+        TPalettedSprite sprite = SpriteOf({LetterF(0, 0), Frame(2, 1, 0, 0, {5, 6})}, {{0, 1}, {1}});
         c.Make(sprite);
         TMemoryStream out;
         EXPECT_RAISES(EFormatError, c.Fault, WriteBAM(sprite, out));
@@ -240,18 +257,18 @@ TEST(BamWriter, RefusesWhatTheFormatCannotHoldBeforeWriting) {
 }
 
 // The sprite a BAM holds, as its reader gives it.
-TSprite SpriteRead(const std::vector<uint8_t>& Bam) {
+TPalettedSprite SpriteRead(const std::vector<uint8_t>& Bam) {
     TMemoryStream stream = StreamOf(Bam);
     const TBAMImage image(stream, 0);
     TBAMSprite source(image, stream, 0);
-    TSprite sprite;
+    TPalettedSprite sprite;
     std::copy_n(image.Palette, 256, sprite.Palette.begin());
     sprite.TransparentIndex = image.RleIndex;
     for (uint16_t f = 0; f < image.FrameCount; ++f) {
         const TBAMFrame& frame = image.Frames[f];
         const TPngImage picture = source.FramePicture(f, {.Transparent = true});
-        sprite.Frames.push_back(
-            {frame.Width, frame.Height, frame.CenterX, frame.CenterY, {picture.Pixels.begin(), picture.Pixels.end()}});
+        sprite.Frames.push_back(Frame(frame.Width, frame.Height, frame.CenterX, frame.CenterY,
+                                      {picture.Pixels.begin(), picture.Pixels.end()}));
     }
     for (const std::vector<uint16_t>& cycle : image.CycleFrames) sprite.Cycles.emplace_back(cycle.begin(), cycle.end());
     return sprite;
@@ -272,7 +289,7 @@ TEST(BamWriter, RewritesAFixtureBamNoLarger) {
     fixture.Cycles = {{.Frames = {0, 1, 2}}, {.Frames = {2, 2}}};
     const rw::Bytes original = rw::WriteBam(fixture);
 
-    const TSprite sprite = SpriteRead(original);
+    const TPalettedSprite sprite = SpriteRead(original);
     const std::vector<uint8_t> rewritten = Written(sprite);
     EXPECT_LT(rewritten.size(), original.size());
     ExpectHolds(rewritten, sprite);

@@ -20,7 +20,7 @@ std::string Text(int64_t Value) { return std::to_string(Value); }
 // The frames of every input as one list, and their cycles renumbered onto it; still
 // pictures given one after another make one cycle.
 struct TJoined {
-    std::vector<const TInputFrame*> Frames;
+    std::vector<const TSpritePicture*> Frames;
     std::vector<std::vector<uint32_t>> Cycles;
     bool GamePalette = true;  // every Indexed frame comes from a game's palette
 };
@@ -51,13 +51,13 @@ TJoined JoinTelling(const std::vector<TInputSprite>& Inputs, TBuildReport& Repor
     return joined;
 }
 
-bool HasPixels(const TInputFrame& Frame) { return !Frame.Image.Pixels.empty(); }
+bool HasPixels(const TSpritePicture& Frame) { return !Frame.Image.Pixels.empty(); }
 
 // The palette every frame with pixels shares as Indexed, with its transparent index, if
 // they all share one.
 const TPngImage* SharedPalette(const TJoined& Joined) {
     const TPngImage* first = nullptr;
-    for (const TInputFrame* frame : Joined.Frames) {
+    for (const TSpritePicture* frame : Joined.Frames) {
         if (!HasPixels(*frame)) continue;
         const TPngImage& image = frame->Image;
         if (image.Layout != TPngLayout::Indexed) return nullptr;
@@ -70,7 +70,7 @@ const TPngImage* SharedPalette(const TJoined& Joined) {
 
 std::vector<bool> UsedEntries(const TJoined& Joined) {
     std::vector<bool> used(256, false);
-    for (const TInputFrame* frame : Joined.Frames)
+    for (const TSpritePicture* frame : Joined.Frames)
         for (const uint8_t index : frame->Image.Pixels) used[index] = true;
     return used;
 }
@@ -93,7 +93,7 @@ void FollowKeyConvention(std::array<TRGBQuad, 256>& Palette, uint8_t Transparent
 
 // The inputs' own palette and indexes, when the options let them be kept: nullopt when
 // colours must be mapped instead.
-std::optional<TSprite> KeptPalette(const TJoined& Joined, const TBuildOptions& Options) {
+std::optional<TPalettedSprite> KeptPalette(const TJoined& Joined, const TBuildOptions& Options) {
     if (!Options.PaletteFile.empty()) return std::nullopt;
     const TPngImage* shared = SharedPalette(Joined);
     if (!shared) return std::nullopt;
@@ -112,13 +112,11 @@ std::optional<TSprite> KeptPalette(const TJoined& Joined, const TBuildOptions& O
     if (!used[*transparent]) ++colours;
     if (colours > Options.Colors) return std::nullopt;
 
-    TSprite sprite;
+    TPalettedSprite sprite;
     std::copy(shared->Palette.begin(), shared->Palette.end(), sprite.Palette.begin());
     sprite.TransparentIndex = *transparent;
     if (!Joined.GamePalette) FollowKeyConvention(sprite.Palette, *transparent);
-    for (const TInputFrame* frame : Joined.Frames)
-        sprite.Frames.push_back({frame->Image.Width, frame->Image.Height, frame->CenterX, frame->CenterY,
-                                 std::vector<uint8_t>(frame->Image.Pixels.begin(), frame->Image.Pixels.end())});
+    for (const TSpritePicture* frame : Joined.Frames) sprite.Frames.push_back(*frame);
     return sprite;
 }
 
@@ -138,7 +136,7 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
         if (Options.Shadow) mapping.Palette.push_back(ShadowBlack);
         const uint32_t free = Options.Colors - uint32_t(mapping.Palette.size());
         TColourSet colours(mapping.AlphaThreshold);
-        for (const TInputFrame* frame : Joined.Frames)
+        for (const TSpritePicture* frame : Joined.Frames)
             if (HasPixels(*frame)) colours.Add(frame->Image);
         const TRGBQuad avoid[] = {KeyGreen};
         for (const TRGBQuad& c : colours.Palette(int(free), avoid)) mapping.Palette.push_back(c);
@@ -149,50 +147,34 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
     return mapping;
 }
 
-TSprite MappedSprite(const TJoined& Joined, const TBuildOptions& Options, TBuildReport& Report) {
+// Each frame of Joined with its pixels as Convert makes them; a frame of no pixels as it is.
+template <typename TConvert>
+std::vector<TSpritePicture> ConvertedFrames(const TJoined& Joined, TConvert Convert) {
+    std::vector<TSpritePicture> frames;
+    for (const TSpritePicture* frame : Joined.Frames)
+        frames.push_back(HasPixels(*frame) ? TSpritePicture{Convert(frame->Image), frame->CenterX, frame->CenterY}
+                                           : *frame);
+    return frames;
+}
+
+TPalettedSprite MappedSprite(const TJoined& Joined, const TBuildOptions& Options, TBuildReport& Report) {
     const TPaletteMapping mapping = Mapping(Joined, Options);
-    TSprite sprite;
+    TPalettedSprite sprite;
     std::copy(mapping.Palette.begin(), mapping.Palette.end(), sprite.Palette.begin());
     sprite.TransparentIndex = mapping.Transparent;
     TColourErrorSum error;
-    for (const TInputFrame* frame : Joined.Frames) {
-        TSpritePicture& out = sprite.Frames.emplace_back();
-        out.Width = frame->Image.Width;
-        out.Height = frame->Image.Height;
-        out.CenterX = frame->CenterX;
-        out.CenterY = frame->CenterY;
-        if (!HasPixels(*frame)) continue;
-        const TPngImage mapped = MapToPalette(frame->Image, mapping);
-        error.Add(MeasureColourError(frame->Image, mapped, mapping.AlphaThreshold));
-        out.Pixels.assign(mapped.Pixels.begin(), mapped.Pixels.end());
-    }
+    sprite.Frames = ConvertedFrames(Joined, [&](const TPngImage& Image) {
+        TPngImage mapped = MapToPalette(Image, mapping);
+        error.Add(MeasureColourError(Image, mapped, mapping.AlphaThreshold));
+        return mapped;
+    });
     Report.ColourError = error.Mean();
-    return sprite;
-}
-
-// Every frame of Joined as RGBA with straight alpha, and the cycles.
-TColourSprite ColourSprite(const TJoined& Joined) {
-    TColourSprite sprite;
-    sprite.Cycles = Joined.Cycles;
-    for (const TInputFrame* frame : Joined.Frames) {
-        TColourFrame& out = sprite.Frames.emplace_back();
-        out.CenterX = frame->CenterX;
-        out.CenterY = frame->CenterY;
-        const TPngImage& image = frame->Image;
-        if (!HasPixels(*frame)) {
-            out.Image.Width = image.Width;
-            out.Image.Height = image.Height;
-            out.Image.Layout = TPngLayout::RGBA;
-            continue;
-        }
-        out.Image = RgbaOf(image);
-    }
     return sprite;
 }
 
 void SaveBAMV2(const TJoined& Joined, const TBuildOptions& Options, const std::string& FileName,
                TBuildReport& Report) {
-    const TColourSprite sprite = ColourSprite(Joined);
+    const TSprite sprite{ConvertedFrames(Joined, RgbaOf), Joined.Cycles};
     const TBAMV2Layout layout(sprite);
     SaveOnPages(layout.PageCount(), [&](const TPageOptions& Pages) { return layout.Write(Pages); }, Options, FileName,
                 Report);
@@ -200,13 +182,14 @@ void SaveBAMV2(const TJoined& Joined, const TBuildOptions& Options, const std::s
 
 }  // namespace
 
-TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, TBuildReport& Report) {
+TPalettedSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
+                           TBuildReport& Report) {
     CheckOptions(TBuildTarget::BamV1, Options);
     if (Options.PaletteFile.empty() && Options.Colors <= (Options.Shadow ? 2u : 1u))
         throw EInvalidGraphicOperation(Text(Options.Colors) +
                                        " colours leave none for the pixels beside the key green and the shadow");
     const TJoined joined = JoinTelling(Inputs, Report);
-    std::optional<TSprite> sprite = KeptPalette(joined, Options);
+    std::optional<TPalettedSprite> sprite = KeptPalette(joined, Options);
     Report.PaletteKept = sprite.has_value();
     if (!sprite) sprite = MappedSprite(joined, Options, Report);
     sprite->Cycles = joined.Cycles;

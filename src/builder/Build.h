@@ -11,7 +11,7 @@
 #include "builder/BuildOptions.h"
 #include "builder/Inputs.h"
 #include "colour/ColourError.h"
-#include "formats/Sprite.h"
+#include "formats/BamWriter.h"
 #include "formats/area/AreaRender.h"
 #include "formats/v2/PvrzWriter.h"
 
@@ -43,7 +43,8 @@ struct TBuildReport {
 // Shadow, and the quantiser's colours for the rest, none of them key green. Raises
 // as CheckOptions for a BAM V1, and EInvalidGraphicOperation when no entry is left for
 // colours.
-TSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options, TBuildReport& Report);
+TPalettedSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
+                           TBuildReport& Report);
 
 // Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically;
 // with Options.SecondGeneration, a BAM V2 whose frames keep their colours and alpha, on

@@ -67,8 +67,8 @@ std::optional<TInputFrame> TrimmedFrame(const TPngImage& Canvas, TCenter Center,
                 bottom = std::max(bottom, y + 1);
             }
     if (right == 0) return std::nullopt;
-    return TInputFrame{CropPngImage(Canvas, left, top, right - left, bottom - top), Center.X - int32_t(left),
-                       Center.Y - int32_t(top)};
+    return TInputFrame{{CropPngImage(Canvas, left, top, right - left, bottom - top), Center.X - int32_t(left),
+                        Center.Y - int32_t(top)}};
 }
 
 bool HasVisiblePixel(const TPngImage& Picture, uint8_t AlphaThreshold) {
@@ -87,7 +87,7 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
         if (!HasVisiblePixel(picture, AlphaThreshold))
             input.Notes.push_back(Path + ": no visible pixel; written as a transparent frame of " +
                                   Text(picture.Width) + " x " + Text(picture.Height));
-        input.Frames.push_back({std::move(picture), Center.X, Center.Y, Path});
+        input.Frames.push_back({{std::move(picture), Center.X, Center.Y}, Path});
         input.Cycles.front().push_back(0);
         input.Still = true;
         return input;
@@ -96,7 +96,7 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
     for (size_t i = 0; i < Frames.size(); ++i) {
         std::optional<TInputFrame> frame = TrimmedFrame(Frames[i].Image, Center, AlphaThreshold);
         if (!frame) {
-            frame = TInputFrame{TransparentPixel(Frames[i].Image), 0, 0};
+            frame = TInputFrame{{TransparentPixel(Frames[i].Image), 0, 0}};
             blank.push_back(i + 1);
         }
         input.Cycles.front().push_back(uint32_t(input.Frames.size()));
@@ -138,7 +138,7 @@ TInputSprite SheetInput(const std::string& Path, std::string_view Json) {
         if (added) {
             const TSheetRect& r = sheet.Packing.Places[f.Picture];
             TPngImage picture = r.Width && r.Height ? CropPngImage(atlas, r.X, r.Y, r.Width, r.Height) : TPngImage{};
-            input.Frames.push_back({std::move(picture), std::get<1>(key), std::get<2>(key)});
+            input.Frames.push_back({{std::move(picture), std::get<1>(key), std::get<2>(key)}});
         }
         numbers.push_back(at->second);
     }
@@ -176,7 +176,7 @@ TInputSprite DescriptionInput(const std::string& Path, std::string_view Json) {
             }
             cycle.push_back(uint32_t(input.Frames.size()));
             input.Frames.push_back(
-                {std::move(image), frame.CenterX, frame.CenterY, Beside(folder, frame.Image), frame.Rect});
+                {{std::move(image), frame.CenterX, frame.CenterY}, Beside(folder, frame.Image), frame.Rect});
         }
     }
     return input;
@@ -205,7 +205,7 @@ TInputSprite SpriteInput(TSpriteSource& Source) {
         // A frame of zero width or height keeps its sizes, drawn as nothing.
         picture.Width = frame.Width;
         picture.Height = frame.Height;
-        input.Frames.push_back({std::move(picture), frame.CenterX, frame.CenterY});
+        input.Frames.push_back({{std::move(picture), frame.CenterX, frame.CenterY}});
     }
     for (const TSpriteCycle& cycle : tables.Cycles) input.Cycles.emplace_back(cycle.Frames.begin(), cycle.Frames.end());
     return input;

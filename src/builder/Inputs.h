@@ -9,14 +9,13 @@
 
 #include "builder/Description.h"
 #include "formats/PngImage.h"
+#include "formats/Sprite.h"
 #include "formats/SpriteSource.h"
 
 namespace kadrograf {
 
-struct TInputFrame {
-    TPngImage Image;  // Indexed (with its palette and transparent index), RGB or RGBA; empty for zero size
-    int32_t CenterX = 0;  // hot spot, from the frame's left edge
-    int32_t CenterY = 0;
+// A frame of an input (its image Indexed, RGB or RGBA), and where it was read from.
+struct TInputFrame : TSpritePicture {
     // The picture file the frame is, or Rect of it: set for still pictures and the frames
     // of a description, empty for frames drawn out of an animation, a sheet or a BAM.
     std::string Source{};

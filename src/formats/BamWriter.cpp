@@ -27,11 +27,13 @@ std::string Dimensions(uint64_t Width, uint64_t Height) {
 // Raises EFormatError for the first fault of frame Index that a frame entry cannot hold.
 void CheckFrame(const TSpritePicture& Frame, size_t Index) {
     const std::string frame = "frame " + std::to_string(Index);
-    CheckBAMFrame(Frame.Width, Frame.Height, Frame.CenterX, Frame.CenterY, frame);
-    const uint64_t pixels = uint64_t(Frame.Width) * Frame.Height;
-    if (Frame.Pixels.size() != pixels)
-        throw EFormatError(frame + " holds " + std::to_string(Frame.Pixels.size()) + " pixels, not the " +
-                           std::to_string(pixels) + " of its " + Dimensions(Frame.Width, Frame.Height));
+    const TPngImage& image = Frame.Image;
+    CheckBAMFrame(image.Width, image.Height, Frame.CenterX, Frame.CenterY, frame);
+    if (!image.Empty() && image.Layout != TPngLayout::Indexed) throw EFormatError(frame + " is not palette indexes");
+    const uint64_t pixels = uint64_t(image.Width) * image.Height;
+    if (image.Pixels.size() != pixels)
+        throw EFormatError(frame + " holds " + std::to_string(image.Pixels.size()) + " pixels, not the " +
+                           std::to_string(pixels) + " of its " + Dimensions(image.Width, image.Height));
 }
 
 // The run-length codes of Pixels when they are shorter than the pixels themselves, else
@@ -71,7 +73,7 @@ struct TStoredData {
 // so the sprite must outlive it.
 class TBamLayout {
 public:
-    explicit TBamLayout(const TSprite& Sprite);
+    explicit TBamLayout(const TPalettedSprite& Sprite);
     uint64_t Size() const { return FSize; }
     void Write(TStream& Dest) const;
 
@@ -84,7 +86,7 @@ private:
     void LayOutCycles(const std::vector<uint16_t>& EntryOf);
     void PlaceData();
 
-    const TSprite& FSprite;
+    const TPalettedSprite& FSprite;
     std::vector<std::vector<uint8_t>> FCodes;  // run-length codes that FData points into
     std::vector<TStoredData> FData;
     std::unordered_map<std::string_view, uint32_t> FDataOf[2];  // raw, run-length coded
@@ -97,7 +99,7 @@ private:
     uint64_t FSize = 0;
 };
 
-TBamLayout::TBamLayout(const TSprite& Sprite) : FSprite(Sprite) {
+TBamLayout::TBamLayout(const TPalettedSprite& Sprite) : FSprite(Sprite) {
     CheckCycles();
     std::vector<uint16_t> entryOf(Sprite.Frames.size());
     for (size_t f = 0; f < Sprite.Frames.size(); ++f) {
@@ -127,8 +129,9 @@ void TBamLayout::CheckCycles() const {
 }
 
 uint32_t TBamLayout::DataFor(const TSpritePicture& Frame) {
-    TStoredData data{Frame.Pixels, false};
-    if (std::optional<std::vector<uint8_t>> codes = ShorterRunLengthCodes(Frame.Pixels, FSprite.TransparentIndex)) {
+    TStoredData data{Frame.Image.Pixels, false};
+    if (std::optional<std::vector<uint8_t>> codes =
+            ShorterRunLengthCodes(Frame.Image.Pixels, FSprite.TransparentIndex)) {
         data = {*codes, true};
         FCodes.push_back(std::move(*codes));  // the buffer stays where data points
     }
@@ -143,13 +146,14 @@ uint32_t TBamLayout::DataFor(const TSpritePicture& Frame) {
 
 uint16_t TBamLayout::EntryFor(const TSpritePicture& Frame) {
     const uint32_t data = DataFor(Frame);
-    const auto key = std::make_tuple(Frame.Width, Frame.Height, Frame.CenterX, Frame.CenterY, data);
+    const TPngImage& image = Frame.Image;
+    const auto key = std::make_tuple(image.Width, image.Height, Frame.CenterX, Frame.CenterY, data);
     if (const auto known = FEntryOf.find(key); known != FEntryOf.end()) return known->second;
     if (FEntries.size() == MaxBAMFrames)
         throw EFormatError("the sprite has more than the " + std::to_string(MaxBAMFrames) +
                            " different frames a BAM holds");
     const auto entry = uint16_t(FEntries.size());
-    FEntries.push_back({uint16_t(Frame.Width), uint16_t(Frame.Height), int16_t(Frame.CenterX),
+    FEntries.push_back({uint16_t(image.Width), uint16_t(image.Height), int16_t(Frame.CenterX),
                         int16_t(Frame.CenterY), 0});
     FEntryData.push_back(data);
     FEntryOf.emplace(key, entry);
@@ -243,14 +247,14 @@ void CheckBAMHotSpot(int32_t CenterX, int32_t CenterY, const std::string& What) 
                            " lies outside the -32768 to 32767 a BAM frame entry holds");
 }
 
-void WriteBAM(const TSprite& Sprite, TStream& Dest) { TBamLayout(Sprite).Write(Dest); }
+void WriteBAM(const TPalettedSprite& Sprite, TStream& Dest) { TBamLayout(Sprite).Write(Dest); }
 
-void WriteBAMC(const TSprite& Sprite, TStream& Dest) {
+void WriteBAMC(const TPalettedSprite& Sprite, TStream& Dest) {
     const std::vector<uint8_t> bamc = CompressedBAM(TBamLayout(Sprite));
     Dest.WriteBuffer(bamc.data(), bamc.size());
 }
 
-void SaveBAMFile(const std::string& FileName, const TSprite& Sprite, bool Compressed) {
+void SaveBAMFile(const std::string& FileName, const TPalettedSprite& Sprite, bool Compressed) {
     const TBamLayout layout(Sprite);
     if (!Compressed) return WriteFileAtomic(FileName, [&](TStream& Dest) { layout.Write(Dest); });
     const std::vector<uint8_t> bamc = CompressedBAM(layout);

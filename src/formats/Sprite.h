@@ -4,12 +4,10 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "formats/PngImage.h"
-#include "platform/Colors.h"
 
 namespace kadrograf {
 
@@ -83,39 +81,21 @@ TCanvasSize ComputeCycleBounds(TSpriteCanvas& Canvas, const std::vector<uint16_t
 
 // ---- sprites being made ----
 
-// One frame of a sprite being made. Sizes and hot spots are wider than a file's fields,
-// so that a writer can name what does not fit instead of cutting it.
+// One frame of a sprite being made. Hot spots are wider than a file's fields, so that a
+// writer can name what does not fit instead of cutting it.
 struct TSpritePicture {
-    uint32_t Width = 0;
-    uint32_t Height = 0;
-    int32_t CenterX = 0;          // hot spot, from the frame's left edge
-    int32_t CenterY = 0;          // hot spot, from the frame's top edge
-    std::vector<uint8_t> Pixels;  // Width x Height palette indexes, top row first
-};
-
-// A palettised sprite ready to write: one palette for every frame, the index drawn
-// see-through, the frames, and the cycles as lists of frame numbers. A frame may appear
-// in several cycles, or several times in one, or in none.
-struct TSprite {
-    std::array<TRGBQuad, 256> Palette = {};
-    uint8_t TransparentIndex = 0;
-    std::vector<TSpritePicture> Frames;
-    std::vector<std::vector<uint32_t>> Cycles;  // per cycle: frame numbers in playing order
-};
-
-// One frame of a sprite being made in colour: RGBA pixels (straight alpha) and the hot
-// spot.
-struct TColourFrame {
-    TPngImage Image;      // RGBA; empty for a frame of zero width or height
+    // Palette indexes (Indexed, with their palette and transparent index) or RGBA with
+    // straight alpha; a frame of zero width or height keeps its sizes and no pixels.
+    TPngImage Image;
     int32_t CenterX = 0;  // hot spot, from the frame's left edge
     int32_t CenterY = 0;  // hot spot, from the frame's top edge
 };
 
-// A sprite of straight-alpha frames ready to write as a second-generation BAM, and cycles
-// over them (frame numbers in playing order).
-struct TColourSprite {
-    std::vector<TColourFrame> Frames;
-    std::vector<std::vector<uint32_t>> Cycles;
+// A sprite ready to write: the frames, and the cycles as lists of frame numbers. A frame
+// may appear in several cycles, or several times in one, or in none.
+struct TSprite {
+    std::vector<TSpritePicture> Frames;
+    std::vector<std::vector<uint32_t>> Cycles;  // per cycle: frame numbers in playing order
 };
 
 }  // namespace kadrograf

@@ -17,7 +17,7 @@ constexpr uint32_t HeaderSize = 32;
 constexpr uint32_t FrameEntrySize = 12;
 constexpr uint32_t CycleEntrySize = 4;
 
-void CheckFrame(const TColourFrame& Frame, size_t Index) {
+void CheckFrame(const TSpritePicture& Frame, size_t Index) {
     const std::string frame = "frame " + std::to_string(Index);
     const TPngImage& image = Frame.Image;
     if (!image.Empty() && image.Layout != TPngLayout::RGBA) throw EFormatError(frame + " is not RGBA");
@@ -34,7 +34,7 @@ void CheckFrame(const TColourFrame& Frame, size_t Index) {
 
 // The frame entries in file order: each cycle's frames as a run, then the frames no
 // cycle lists.
-std::vector<uint32_t> EntryOrder(const TColourSprite& Sprite) {
+std::vector<uint32_t> EntryOrder(const TSprite& Sprite) {
     std::vector<uint32_t> order;
     std::vector<bool> listed(Sprite.Frames.size(), false);
     for (size_t c = 0; c < Sprite.Cycles.size(); ++c)
@@ -64,7 +64,7 @@ bool SamePixels(const TPngImage& A, const TPngImage& B) {
 }
 
 // For each frame, the number of the first frame with the same pixels.
-std::vector<uint32_t> FirstAlike(const TColourSprite& Sprite) {
+std::vector<uint32_t> FirstAlike(const TSprite& Sprite) {
     std::vector<uint32_t> alike(Sprite.Frames.size());
     std::unordered_multimap<uint64_t, uint32_t> seen;
     for (uint32_t f = 0; f < Sprite.Frames.size(); ++f) {
@@ -84,7 +84,7 @@ std::vector<uint32_t> FirstAlike(const TColourSprite& Sprite) {
 
 }  // namespace
 
-TBAMV2Layout::TBAMV2Layout(const TColourSprite& Sprite) : FSprite(Sprite) {
+TBAMV2Layout::TBAMV2Layout(const TSprite& Sprite) : FSprite(Sprite) {
     for (size_t f = 0; f < Sprite.Frames.size(); ++f) CheckFrame(Sprite.Frames[f], f);
     if (Sprite.Cycles.size() > MaxBAMV2Cycles)
         throw EFormatError(std::to_string(Sprite.Cycles.size()) + " cycles, more than the " +
@@ -133,7 +133,7 @@ TWrittenFiles TBAMV2Layout::Write(const TPageOptions& Options) const {
     Put32(bam, cycleOffset);
     Put32(bam, blockOffset);
     for (const uint32_t f : FEntries) {
-        const TColourFrame& frame = FSprite.Frames[f];
+        const TSpritePicture& frame = FSprite.Frames[f];
         const auto run = runs.find(FAlike[f]);
         Put16(bam, uint16_t(frame.Image.Width));
         Put16(bam, uint16_t(frame.Image.Height));

@@ -26,7 +26,7 @@ public:
     // not RGBA or whose side passes MaxBAMFrameSide or whose hot spot passes 16 signed
     // bits, more than MaxBAMV2Frames frame entries or MaxBAMV2Blocks data blocks, more
     // cycles than MaxBAMV2Cycles.
-    explicit TBAMV2Layout(const TColourSprite& Sprite);
+    explicit TBAMV2Layout(const TSprite& Sprite);
 
     uint32_t PageCount() const { return uint32_t(FPacking.Pages.size()); }
 
@@ -36,7 +36,7 @@ public:
     TWrittenFiles Write(const TPageOptions& Options) const;
 
 private:
-    const TColourSprite& FSprite;
+    const TSprite& FSprite;
     std::vector<uint32_t> FEntries;  // frame numbers in entry order
     std::vector<uint32_t> FAlike;    // for each frame, the first frame of the same pixels
     std::vector<uint32_t> FPlaced;   // the frames whose pictures are placed
