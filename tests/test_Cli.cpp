@@ -96,6 +96,22 @@ TEST_F(Cli, InfoGivesFramesAndCyclesOrTheTileGrid) {
     EXPECT_EQ(mos.Out, P(Mos) + ": MOS, 70x37 pixels, 3x2 tiles of 32x32 pixels\n");
 }
 
+// The game draws the first key-green entry see-through (else entry 0), whatever the
+// run-length index: info says when the two differ.
+TEST_F(Cli, InfoSaysWhenTheGameTakesAnotherEntryAsTransparent) {
+    rw::Bam bam = Walker();  // key green at entry 0
+    bam.RleIndex = 0;
+    const fs::path usual = Save("usual.bam", rw::WriteBam(bam));
+    rw::SetColor(bam.Pal, 0, 1, 2, 3);
+    rw::SetColor(bam.Pal, 1, 0, 255, 0);
+    const fs::path odd = Save("odd.bam", rw::WriteBam(bam));
+    const TRun text = Run({"info", P(odd)});
+    EXPECT_NE(text.Out.find("; the game draws entry 1 see-through, not the background index"), std::string::npos)
+        << text.Out;
+    EXPECT_NE(Run({"info", P(odd), "--json"}).Out.find("\"gameTransparentIndex\": 1"), std::string::npos);
+    EXPECT_EQ(Run({"info", P(usual)}).Out.find("the game draws"), std::string::npos);
+}
+
 // Paths may hold any byte: in the JSON a control byte is escaped and each byte that is
 // not UTF-8 becomes U+FFFD, so that the document stays valid.
 TEST_F(Cli, JsonOfPathsHoldingAnyByteIsValid) {

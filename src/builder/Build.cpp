@@ -15,7 +15,6 @@ namespace kadrograf {
 
 namespace {
 
-std::string Text(int64_t Value) { return std::to_string(Value); }
 
 // The frames of every input as one list, and their cycles renumbered onto it; still
 // pictures given one after another make one cycle.
@@ -75,12 +74,6 @@ std::vector<bool> UsedEntries(const TJoined& Joined) {
     return used;
 }
 
-// The entry the engine draws see-through: the first key green, else 0.
-uint8_t EngineTransparentIndex(const std::array<TRGBQuad, 256>& Palette) {
-    const auto green = std::find(Palette.begin(), Palette.end(), KeyGreen);
-    return green == Palette.end() ? 0 : uint8_t(green - Palette.begin());
-}
-
 // Puts the engine's conventions on a picture's palette whose entry Transparent is the
 // see-through one: that entry in key green, and an entry of key green before it, which
 // opaque pixels draw, nudged to the nearest colour that is not the key.
@@ -127,9 +120,7 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
     mapping.Dither = Options.Dither;
     if (!Options.PaletteFile.empty()) {
         mapping.Palette = Options.Palette.empty() ? ReadPaletteFile(Options.PaletteFile) : Options.Palette;
-        std::array<TRGBQuad, 256> whole = {};
-        std::copy(mapping.Palette.begin(), mapping.Palette.end(), whole.begin());
-        mapping.Transparent = EngineTransparentIndex(whole);
+        mapping.Transparent = EngineTransparentIndex(mapping.Palette);
         if (mapping.Transparent >= mapping.Palette.size()) mapping.Palette.resize(mapping.Transparent + 1u);
     } else {
         mapping.Palette.push_back(KeyGreen);
@@ -186,7 +177,7 @@ TPalettedSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuild
                            TBuildReport& Report) {
     CheckOptions(TBuildTarget::BamV1, Options);
     if (Options.PaletteFile.empty() && Options.Colors <= (Options.Shadow ? 2u : 1u))
-        throw EInvalidGraphicOperation(Text(Options.Colors) +
+        throw EInvalidGraphicOperation(std::to_string(Options.Colors) +
                                        " colours leave none for the pixels beside the key green and the shadow");
     const TJoined joined = JoinTelling(Inputs, Report);
     std::optional<TPalettedSprite> sprite = KeptPalette(joined, Options);

@@ -21,7 +21,6 @@ namespace kadrograf {
 // drawn in key green, and the shadow of creature animations.
 constexpr uint8_t KeyIndex = 0;
 constexpr uint8_t ShadowIndex = 1;
-constexpr TRGBQuad KeyGreen = {0, 255, 0, 0};  // blue, green, red, unused
 constexpr TRGBQuad ShadowBlack = {0, 0, 0, 0};
 
 struct TBuildReport {

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(int64_t Value) { return std::to_string(Value); }
 
 // A picture a JSON names, read as one frame; its faults name it.
 TPngImage StillPicture(const std::string& Path) {
@@ -34,7 +33,7 @@ TPngImage StillPicture(const std::string& Path) {
         throw EOutOfMemory(Path + ": " + e.Message());
     }
     if (frames.size() != 1)
-        throw EFormatError(Path + ": an animation of " + Text(int64_t(frames.size())) +
+        throw EFormatError(Path + ": an animation of " + std::to_string(frames.size()) +
                            " frames where one picture was expected");
     return std::move(frames.front().Image);
 }
@@ -86,7 +85,7 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
         TPngImage& picture = Frames.front().Image;
         if (!HasVisiblePixel(picture, AlphaThreshold))
             input.Notes.push_back(Path + ": no visible pixel; written as a transparent frame of " +
-                                  Text(picture.Width) + " x " + Text(picture.Height));
+                                  std::to_string(picture.Width) + " x " + std::to_string(picture.Height));
         input.Frames.push_back({{std::move(picture), Center.X, Center.Y}, Path});
         input.Cycles.front().push_back(0);
         input.Still = true;
@@ -105,7 +104,7 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
     }
     if (!blank.empty()) {
         std::string list;
-        for (const size_t f : blank) list += (list.empty() ? "" : ", ") + Text(int64_t(f));
+        for (const size_t f : blank) list += (list.empty() ? "" : ", ") + std::to_string(f);
         input.Notes.push_back(Path + ": no visible pixel in frame" + (blank.size() > 1 ? "s " : " ") + list +
                               "; written as one transparent pixel at the hot spot");
     }
@@ -124,8 +123,8 @@ TInputSprite SheetInput(const std::string& Path, std::string_view Json) {
     const std::string atlasPath = Beside(fs::path(Path).parent_path(), image);
     const TPngImage atlas = StillPicture(atlasPath);
     if (atlas.Width < sheet.Packing.Width || atlas.Height < sheet.Packing.Height)
-        throw EFormatError(atlasPath + ": the atlas is " + Text(atlas.Width) + " x " + Text(atlas.Height) +
-                           ", smaller than the " + Text(sheet.Packing.Width) + " x " + Text(sheet.Packing.Height) +
+        throw EFormatError(atlasPath + ": the atlas is " + std::to_string(atlas.Width) + " x " + std::to_string(atlas.Height) +
+                           ", smaller than the " + std::to_string(sheet.Packing.Width) + " x " + std::to_string(sheet.Packing.Height) +
                            " its JSON gives");
 
     // One input frame for each picture and hot spot: a frame listed twice is one frame.
@@ -168,10 +167,10 @@ TInputSprite DescriptionInput(const std::string& Path, std::string_view Json) {
             if (frame.Rect) {
                 const TDescribedRect& r = *frame.Rect;
                 if (uint64_t(r.X) + r.Width > picture.Width || uint64_t(r.Y) + r.Height > picture.Height)
-                    throw EFormatError("cycle " + Text(int64_t(c + 1)) + " frame " +
-                                       Text(int64_t(p + 1)) + ": its rectangle leaves " + frame.Image +
-                                       " of " + Text(picture.Width) + " x " +
-                                       Text(picture.Height));
+                    throw EFormatError("cycle " + std::to_string(c + 1) + " frame " +
+                                       std::to_string(p + 1) + ": its rectangle leaves " + frame.Image +
+                                       " of " + std::to_string(picture.Width) + " x " +
+                                       std::to_string(picture.Height));
                 image = CropPngImage(picture, r.X, r.Y, r.Width, r.Height);
             }
             cycle.push_back(uint32_t(input.Frames.size()));
@@ -194,8 +193,8 @@ TInputSprite SpriteInput(TSpriteSource& Source) {
     uint64_t pixels = 0;
     for (const TSpriteFrame& frame : tables.Frames) pixels += uint64_t(frame.Width) * frame.Height;
     if (pixels > MaxInputSpritePixels)
-        throw EOutOfMemory("The frames of " + Text(int64_t(pixels)) + " pixels in all are too many to build from (at most " +
-                           Text(int64_t(MaxInputSpritePixels)) + ")");
+        throw EOutOfMemory("The frames of " + std::to_string(pixels) + " pixels in all are too many to build from (at most " +
+                           std::to_string(MaxInputSpritePixels) + ")");
     TInputSprite input;
     input.GamePalette = Source.Palettised();
     const TBackdrop transparent{true, std::nullopt};
@@ -227,8 +226,8 @@ TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t Alph
     std::vector<uint8_t> bytes = ReadFileBytes(Path, MaxPictureFileBytes, "An input file");
     if (!LooksLikeJson(bytes)) return PictureInput(Path, ReadPicture(bytes), Center, AlphaThreshold);
     if (bytes.size() > MaxDescriptionBytes)
-        throw EOutOfMemory("A JSON of " + Text(int64_t(bytes.size())) + " bytes is too large (at most " +
-                           Text(int64_t(MaxDescriptionBytes)) + ")");
+        throw EOutOfMemory("A JSON of " + std::to_string(bytes.size()) + " bytes is too large (at most " +
+                           std::to_string(MaxDescriptionBytes) + ")");
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return IsDescription(text) ? DescriptionInput(Path, text) : SheetInput(Path, text);
 }
@@ -241,7 +240,7 @@ TPngImage ReadPictureFile(const std::string& Path) {
     }
     std::vector<TPictureFrame> frames = ReadPicture(Path);
     if (frames.size() != 1)
-        throw EFormatError("an animation of " + Text(int64_t(frames.size())) + " frames, not a picture to build a MOS from");
+        throw EFormatError("an animation of " + std::to_string(frames.size()) + " frames, not a picture to build a MOS from");
     return std::move(frames.front().Image);
 }
 

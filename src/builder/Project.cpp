@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(uint64_t Value) { return std::to_string(Value); }
 
 // File's path from Folder written with "/", or nothing when it lies outside the folder.
 std::optional<std::string> InsideFolder(const fs::path& Folder, const std::string& File) {
@@ -27,12 +26,12 @@ std::optional<std::string> InsideFolder(const fs::path& Folder, const std::strin
 // it the frame's file.
 void SaveFramePicture(TInputFrame& Frame, const fs::path& Description) {
     if (Frame.Image.Empty())
-        throw EInvalidGraphicOperation("a frame of " + Text(Frame.Image.Width) + " x " + Text(Frame.Image.Height) +
+        throw EInvalidGraphicOperation("a frame of " + std::to_string(Frame.Image.Width) + " x " + std::to_string(Frame.Image.Height) +
                                        " pixels cannot be kept in a picture file of its own");
     const fs::path folder = Description.parent_path() / (Description.stem().string() + "-frames");
     fs::create_directories(folder);
     fs::path file;
-    for (uint64_t n = 1; fs::exists(file = folder / (Text(n) + ".png")); ++n) {
+    for (uint64_t n = 1; fs::exists(file = folder / (std::to_string(n) + ".png")); ++n) {
     }
     SavePng(Frame.Image, file.string());
     Frame.Source = file.string();
@@ -43,17 +42,17 @@ void SaveFramePicture(TInputFrame& Frame, const fs::path& Description) {
 
 void CheckProject(const TProject& Project) {
     if (Project.Cycles.size() > MaxBAMCycles)
-        throw EFormatError(Text(Project.Cycles.size()) + " cycles: a BAM holds at most " + Text(MaxBAMCycles));
+        throw EFormatError(std::to_string(Project.Cycles.size()) + " cycles: a BAM holds at most " + std::to_string(MaxBAMCycles));
     uint64_t listed = 0;
     for (size_t c = 0; c < Project.Cycles.size(); ++c) {
         const std::vector<TInputFrame>& frames = Project.Cycles[c];
         for (size_t f = 0; f < frames.size(); ++f)
             CheckBAMFrame(frames[f].Image.Width, frames[f].Image.Height, frames[f].CenterX, frames[f].CenterY,
-                          "cycle " + Text(c + 1) + " frame " + Text(f + 1));
+                          "cycle " + std::to_string(c + 1) + " frame " + std::to_string(f + 1));
         listed += frames.size();
     }
     if (listed > MaxBAMLookupEntries)
-        throw EFormatError(Text(listed) + " frames in the cycles: a BAM lists at most " + Text(MaxBAMLookupEntries));
+        throw EFormatError(std::to_string(listed) + " frames in the cycles: a BAM lists at most " + std::to_string(MaxBAMLookupEntries));
 }
 
 TProject ReadProject(const std::string& Path) {

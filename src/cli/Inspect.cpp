@@ -130,6 +130,9 @@ void DescribeBAMText(const std::string& Name, const TOpenedResource& Resource, c
         << t.Cycles.size() << " cycles";
     if (facts.BackgroundIndex)
         Out << ", background index " << int(*facts.BackgroundIndex) << " (" << HexColor(Bam.Background()) << ")";
+    if (facts.TransparentIndex != facts.BackgroundIndex)
+        Out << "; the game draws entry " << int(*facts.TransparentIndex)
+            << " see-through, not the background index, whose pixels it shows in their colour";
     if (facts.DataBlocks) Out << ", " << *facts.DataBlocks << " data blocks";
     Out << "\nframes (table index: size, centre, data)\n";
     for (size_t i = 0; i < t.Frames.size(); ++i) {
@@ -157,6 +160,7 @@ TJson BAMJson(const std::string& Name, const TOpenedResource& Resource, const TS
     if (facts.BackgroundIndex) {
         json["rleIndex"] = *facts.BackgroundIndex;
         json["background"] = HexColor(Bam.Background());
+        if (facts.TransparentIndex != facts.BackgroundIndex) json["gameTransparentIndex"] = *facts.TransparentIndex;
     }
     if (facts.DataBlocks) json["blocks"] = *facts.DataBlocks;
     TJson frames = TJson::array();

@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "platform/Colors.h"
 
 namespace kadrograf {
 
@@ -48,5 +51,17 @@ constexpr uint32_t MaxBAMCycles = 255;             // the header's 8-bit cycle c
 constexpr uint32_t MaxBAMLookupEntries = 65535;    // reached by the cycles' 16-bit first index
 constexpr uint32_t MaxBAMFrameSide = 65535;        // a frame entry's 16-bit width and height, in both generations
 constexpr uint64_t MaxBAMDataOffset = 0x7FFFFFFF;  // the 31 bits of a frame's data word
+
+// The colour the engine draws see-through in a first-generation BAM (blue, green, red,
+// unused), and the entry it takes for it: the first of that colour, else entry 0. A
+// run-length index elsewhere leaves its pixels to be drawn in their colour.
+constexpr TRGBQuad KeyGreen = {0, 255, 0, 0};
+
+inline uint8_t EngineTransparentIndex(std::span<const TRGBQuad> Palette) {
+    for (size_t i = 0; i < Palette.size() && i < 256; ++i)
+        if (Palette[i].Red == KeyGreen.Red && Palette[i].Green == KeyGreen.Green && Palette[i].Blue == KeyGreen.Blue)
+            return uint8_t(i);
+    return 0;
+}
 
 }  // namespace kadrograf

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "formats/BamLayout.h"
 #include "formats/MOS.h"
 #include "formats/RenderBAM.h"
 #include "platform/Exceptions.h"
@@ -43,6 +44,10 @@ TBAMSprite::TBAMSprite(TBAMImage Image, TStream& Stream, int32_t Offset)
 TResourceFacts TBAMSprite::Facts() const {
     TResourceFacts facts;
     facts.BackgroundIndex = FImage.RleIndex;
+    TRGBQuad stored[256];
+    std::copy(std::begin(FImage.Palette), std::end(FImage.Palette), stored);
+    stored[FImage.RleIndex] = ColorToQuad(FImage.BackColor);  // as the file holds it
+    facts.TransparentIndex = EngineTransparentIndex(stored);
     return facts;
 }
 

@@ -31,6 +31,7 @@ struct TFrameStorage {
 struct TResourceFacts {
     const char* Version = "V1";                // of the format: "V1", "V2"
     std::optional<uint8_t> BackgroundIndex;  // a palette's background (and run-length) index
+    std::optional<uint8_t> TransparentIndex; // the entry the engine draws see-through (EngineTransparentIndex)
     std::optional<size_t> DataBlocks;        // entries of the data block table
     std::set<uint32_t> Pages;                // the texture pages the blocks are cut from
 };
