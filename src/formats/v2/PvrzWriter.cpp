@@ -95,9 +95,10 @@ std::optional<uint16_t> Exact565(const uint8_t* Pixel) {
 
 // Rewrites ColourBlock, the 8 bytes of colour of a block, with the block's own colours as
 // its ends when its 16 Pixels show one or two colours, each exact in 5-6-5 (in DXT1,
-// pixels with alpha below 128 are transparent, as libsquish takes them). libsquish misses
-// some of these blocks: its cluster fit can put a colour between the ends, and the
-// blocks of ChannelSumsAllEqual defeat both its fits.
+// pixels with alpha below 128 are transparent, as libsquish takes them; in DXT5, pixels
+// of alpha 0 show no colour, and take the first end). libsquish misses some of these
+// blocks: its cluster fit can put a colour between the ends, and the blocks of
+// ChannelSumsAllEqual defeat both its fits.
 void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
     uint16_t ends[2] = {};
     unsigned count = 0;
@@ -107,6 +108,10 @@ void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
         const uint8_t* pixel = Pixels + i * 4;
         if (Dxt1 && pixel[3] < 128) {
             transparent = true, which[i] = 2;
+            continue;
+        }
+        if (pixel[3] == 0) {
+            which[i] = 0;
             continue;
         }
         const std::optional<uint16_t> colour = Exact565(pixel);
