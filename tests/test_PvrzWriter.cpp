@@ -56,6 +56,11 @@ TPngImage PaintedPage(uint32_t Side, TAlpha Alpha) {
     return page;
 }
 
+// Opaque everywhere.
+TPngImage OpaquePage(uint32_t Side) {
+    return PaintedPage(Side, [](uint32_t, uint32_t) { return uint8_t(255); });
+}
+
 // Opaque, with a transparent disc and a transparent pixel here and there.
 TPngImage HoledPage(uint32_t Side) {
     return PaintedPage(Side, [=](uint32_t x, uint32_t y) {
@@ -228,18 +233,37 @@ TEST(PvrzWriter, PaintedPictureComesBackWithinDxtLoss) {
 
 // ---- choosing the format ----
 
-TEST(PvrzWriter, ChoosesDxt1OnlyWithoutTranslucentPixels) {
+// One pixel not fully opaque, even a fully transparent one DXT1 could keep, makes a page
+// DXT5, as the game's own pages of frames with transparency are.
+TEST(PvrzWriter, ChoosesDxt1OnlyForOpaquePages) {
     struct TCase {
         const char* Name;
-        uint8_t LastAlpha;  // of the last pixel; the others are opaque or transparent
+        uint8_t LastAlpha;  // of the last pixel; the others are opaque
         TDxt Expected;
     };
-    for (const TCase& c : {TCase{"last transparent", 0, TDxt::Dxt1}, TCase{"last opaque", 255, TDxt::Dxt1},
+    for (const TCase& c : {TCase{"last transparent", 0, TDxt::Dxt5}, TCase{"last opaque", 255, TDxt::Dxt1},
                            TCase{"one alpha of 254", 254, TDxt::Dxt5}, TCase{"one alpha of 1", 1, TDxt::Dxt5}}) {
         SCOPED_TRACE(c.Name);
-        TPngImage page = HoledPage(16);
+        TPngImage page = OpaquePage(16);
         page.Pixels.back() = c.LastAlpha;
         EXPECT_EQ(DxtFor(page), c.Expected);
+    }
+}
+
+// Packed pages: a page is DXT1 when every pixel of its blocks is opaque, however much
+// transparent room is left beside them, and DXT5 when one pixel of a block is
+// transparent; a format given goes for every page.
+TEST(PvrzWriter, PackedPagesChooseTheirFormatFromTheirBlocks) {
+    const TPngImage opaque = OpaquePage(8), holed = HoledPage(8);
+    // Each picture alone on a 16 x 16 page, most of which is left transparent.
+    const TPacking packing{{{16, 16}, {16, 16}},
+                           {{{.Page = 0, .Width = 8, .Height = 8}}, {{.Page = 1, .Width = 8, .Height = 8}}}};
+    for (const std::optional<TDxt> format : {std::optional<TDxt>(), std::optional(TDxt::Dxt1)}) {
+        SCOPED_TRACE(format ? "DXT1 given" : "each its own");
+        const std::vector<TWrittenPage> pages = WritePackedPages(packing, {&opaque, &holed}, {.Format = format});
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(HeaderOf(pages[0].File).PixelFormat, PvrFormatDxt1);
+        EXPECT_EQ(HeaderOf(pages[1].File).PixelFormat, format ? PvrFormatDxt1 : PvrFormatDxt5);
     }
 }
 
@@ -278,7 +302,7 @@ TEST(PvrzWriter, RefusesPagesItCannotWrite) {
 TEST(PvrzWriter, PagesInParallelAreThePagesOneByOne) {
     std::vector<TPngImage> pages;
     for (const uint32_t side : {64u, 4u, 32u, 128u, 8u, 16u, 64u})
-        pages.push_back(pages.size() % 2 ? TranslucentPage(side) : HoledPage(side));
+        pages.push_back(pages.size() % 2 ? TranslucentPage(side) : OpaquePage(side));
     for (const std::optional<TDxt> format : {std::optional<TDxt>(), std::optional(TDxt::Dxt5)}) {
         SCOPED_TRACE(format ? "DXT5 given" : "each its own");
         const std::vector<std::vector<uint8_t>> files = WritePvrzPages(pages, format, TDxtQuality::Best);
