@@ -65,7 +65,7 @@ TEST(BamV2Writer, EveryEntryDrawsItsFrameWithAlikePicturesSharingBlocks) {
     sprite.Cycles = {{0, 1, 0}, {}, {2, 3}};
     const TBAMV2Layout layout(sprite);
     EXPECT_EQ(layout.PageCount(), 1u);  // the wide frame's two pieces and the others share a page
-    const TWrittenFiles files = layout.Write({.FirstPage = 4000});
+    const TWrittenFiles files = layout.Write({.FirstPage = 4000, .Format = TDxt::Dxt1});  // exact, as above
     ASSERT_FALSE(files.Pages.empty());
     EXPECT_EQ(files.Pages.front().Number, 4000u);
     TReadBack back(files);

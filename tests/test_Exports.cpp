@@ -294,6 +294,23 @@ TEST_F(Exports, BackColorOutsideTheHalftonePaletteGivesNoTransparentColour) {
         EXPECT_EQ(ControlBlock(gif.get(), i).TransparentColor, NO_TRANSPARENT_COLOR);
 }
 
+// With the background in key green, the halftone palette's green is the transparent
+// entry; a frame pixel nearest it (10, 250, 5), or of the background's very colour in an
+// entry of its own, takes the other halftone green and stays opaque.
+TEST_F(Exports, HalftoneGifKeepsOpaqueThePixelsNearestTheTransparentColour) {
+    rw::Palette pal = Colors();
+    rw::SetColor(pal, Back, 0, 255, 0);
+    rw::SetColor(pal, 1, 10, 250, 5);
+    rw::SetColor(pal, 2, 0, 255, 0);
+    Open(Sample(pal));
+    const giftest::TGifFile gif = Gif(0, BuiltInDefaults());
+    ASSERT_TRUE(gif);
+    TCanvas want = Expected(Sample(pal), 0, Clear);
+    for (std::vector<TColor>& frame : want.Frames)
+        std::replace(frame.begin(), frame.end(), RGB(10, 250, 5), RGB(0, 255, 0));
+    ExpectFrames(gif.get(), want);
+}
+
 // A cycle without frames, and one whose second frame has no pixels, fail before any
 // file is written: the file of that name stays as it was, and nothing is left beside it.
 TEST_F(Exports, GifThatCannotBeMadeLeavesTheExistingFileAsItWas) {

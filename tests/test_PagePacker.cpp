@@ -120,9 +120,9 @@ TEST(PagePacker, CutsPicturesLargerThanAPageAtMultiplesOfItsSide) {
         uint32_t MaxSide;
         size_t Blocks;
     };
-    // 2100 x 2100: nine pieces, two of which fill the last page's room as strips.
+    // 2100 x 2100: nine pieces, three of which fill the last page's room as strips.
     for (const TCase& c : std::vector<TCase>{{{1500, 700}, 1024, 2},
-                                             {{2100, 2100}, 1024, 11},
+                                             {{2100, 2100}, 1024, 12},
                                              {{2048, 1024}, 1024, 2},
                                              {{1024, 1025}, 1024, 2},
                                              {{300, 100}, 128, 3},
@@ -163,9 +163,42 @@ TEST(PagePacker, RefusesPageSidesTheGameCannotTake) {
                       PackPages({}, side));
 }
 
+// Whether blocks A and B, on one page, are at least a 4 x 4 cell apart once their sides
+// are rounded up to the grid.
+bool ACellApart(const TPackedBlock& A, const TPackedBlock& B) {
+    return A.PageX + OnGrid(A.Width) + 4 <= B.PageX || B.PageX + OnGrid(B.Width) + 4 <= A.PageX ||
+           A.PageY + OnGrid(A.Height) + 4 <= B.PageY || B.PageY + OnGrid(B.Height) + 4 <= A.PageY;
+}
+
+// Filtering a block as the engine scales it must read none of its neighbours' pixels:
+// every two blocks on a page are a cell apart, the blocks of one picture too (each is
+// drawn alone, and lies elsewhere on the page than in the picture). The page's edges
+// need no gap: a picture as large as a page still fills one.
+TEST(PagePacker, BlocksOnAPageAreACellApart) {
+    const std::vector<std::vector<TPictureSize>> cases = {
+        std::vector<TPictureSize>(16, {256, 256}),  // would fill a page edge to edge
+        std::vector<TPictureSize>(12, {96, 96}),    // cut into strips
+        {{2100, 2100}},                             // pieces of one picture on one page
+        {{1, 1}, {5, 3}, {3, 5}, {4, 4}, {7, 9}, {1, 13}, {13, 1}},
+        RandomSizes(400, 7),
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TPacking packing = PackPages(cases[i]);
+        ExpectSound(cases[i], packing);
+        std::vector<TPackedBlock> blocks;
+        for (const std::vector<TPackedBlock>& picture : packing.Blocks) blocks.insert(blocks.end(), picture.begin(), picture.end());
+        for (size_t a = 0; a < blocks.size(); ++a)
+            for (size_t b = 0; b < a; ++b)
+                if (blocks[a].Page == blocks[b].Page) ASSERT_TRUE(ACellApart(blocks[a], blocks[b])) << a << " and " << b;
+    }
+    const std::vector<TPictureSize> whole{{1024, 1024}};
+    EXPECT_EQ(PackPages(whole).Pages, std::vector<TPackedPage>({{1024, 1024}}));
+}
+
 // Random sizes on few pages, placed the same every time. The bound: pages at most 5% past
 // the whole pages the blocks' area on the grid needs, plus one (these 2,000 pictures take
-// 69 pages where their area needs 68).
+// 71 pages where their area needs 68, two of them for the gaps between blocks).
 TEST(PagePacker, RandomSizesTakeFewPagesTheSameWayEachTime) {
     const std::vector<TPictureSize> sizes = RandomSizes(2000, 20261216);
     const TPacking packing = PackPages(sizes);

@@ -56,6 +56,11 @@ TPngImage PaintedPage(uint32_t Side, TAlpha Alpha) {
     return page;
 }
 
+// Opaque everywhere.
+TPngImage OpaquePage(uint32_t Side) {
+    return PaintedPage(Side, [](uint32_t, uint32_t) { return uint8_t(255); });
+}
+
 // Opaque, with a transparent disc and a transparent pixel here and there.
 TPngImage HoledPage(uint32_t Side) {
     return PaintedPage(Side, [=](uint32_t x, uint32_t y) {
@@ -71,12 +76,9 @@ TPngImage TranslucentPage(uint32_t Side) {
 
 // ---- what comes back ----
 
-// Blocks of at most two exact 5-6-5 colours, some with transparent pixels, each in its own
-// asymmetric pattern, come back exactly in DXT1, transparent pixels as transparent black,
-// at either quality. libsquish alone misses some: its cluster fit can put a colour one step
-// from its neighbour between the block's ends, and both fits lose one of two colours of
-// the same red + green + blue (pure red and green).
-TEST(PvrzWriter, Dxt1KeepsBlocksOfTwoExactColoursExactly) {
+// Blocks of at most two exact 5-6-5 colours, some with transparent pixels (of a colour of
+// their own, 90, 60, 30), each in its own asymmetric pattern.
+TPngImage TwoColourBlocksPage() {
     // A block's pixels are of seven kinds: 0 to 2 take colour A, 3 and 4 colour B, and
     // those from TransparentFrom on are transparent.
     struct TBlock {
@@ -107,28 +109,63 @@ TEST(PvrzWriter, Dxt1KeepsBlocksOfTwoExactColoursExactly) {
                           random() % 2 ? 7u : 5u});
     }
     TPngImage page = MakePngImage(side, side, TPngLayout::RGBA);
-    std::vector<uint8_t> expected;
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x) {
             const unsigned index = (y / 4) * (side / 4) + x / 4;
             const TBlock& block = blocks[index];
             const unsigned kind = (x % 4 * 3 + y % 4 * 5 + index) % 7;
-            const bool transparent = kind >= block.TransparentFrom;
             const auto& colour = kind < 3 ? block.A : block.B;
             uint8_t* p = page.Row(y) + x * 4;
             p[0] = colour[0], p[1] = colour[1], p[2] = colour[2], p[3] = 255;
-            if (transparent) p[0] = 90, p[1] = 60, p[2] = 30, p[3] = 0;
-            expected.insert(expected.end(), p, p + 4);
-            if (transparent) std::fill(expected.end() - 4, expected.end(), 0);
+            if (kind >= block.TransparentFrom) p[0] = 90, p[1] = 60, p[2] = 30, p[3] = 0;
         }
+    return page;
+}
+
+// The 4 x 4 blocks of a Side-wide page in which Read and Want differ, by Differ(read
+// pixel, wanted pixel).
+template <typename TDiffer>
+std::set<size_t> WrongBlocks(std::span<const uint8_t> Read, std::span<const uint8_t> Want, uint32_t Side,
+                             TDiffer Differ) {
+    std::set<size_t> wrong;
+    for (size_t i = 0; i < Want.size(); i += 4)
+        if (Differ(&Read[i], &Want[i])) wrong.insert(i / 4 / Side / 4 * (Side / 4) + i / 4 % Side / 4);
+    return wrong;
+}
+
+// The blocks of TwoColourBlocksPage come back exactly in DXT1, transparent pixels as
+// transparent black, at either quality. libsquish alone misses some: its cluster fit can
+// put a colour one step from its neighbour between the block's ends, and both fits lose
+// one of two colours of the same red + green + blue (pure red and green).
+TEST(PvrzWriter, Dxt1KeepsBlocksOfTwoExactColoursExactly) {
+    const TPngImage page = TwoColourBlocksPage();
+    std::vector<uint8_t> expected(page.Pixels.begin(), page.Pixels.end());
+    for (size_t i = 0; i < expected.size(); i += 4)
+        if (expected[i + 3] == 0) std::fill_n(&expected[i], 4, uint8_t(0));
     for (const TDxtQuality quality : Qualities) {
         SCOPED_TRACE(NameOf(TDxt::Dxt1, quality));
         const TTexturePage read = ReadPvrz(WritePvrzPage(page, TDxt::Dxt1, quality));
         ASSERT_EQ(read.Pixels.size(), expected.size());
-        std::set<size_t> wrongBlocks;
-        for (size_t i = 0; i < expected.size(); ++i)
-            if (read.Pixels[i] != expected[i]) wrongBlocks.insert(i / 4 / side / 4 * (side / 4) + i / 4 % side / 4);
-        EXPECT_THAT(wrongBlocks, IsEmpty());
+        EXPECT_THAT(WrongBlocks(read.Pixels, expected, page.Width,
+                                [](const uint8_t* A, const uint8_t* B) { return !std::equal(A, A + 4, B); }),
+                    IsEmpty());
+    }
+}
+
+// In DXT5 the same blocks keep their alpha, and every pixel that shows its colour, the
+// colour of those of alpha 0 being free: a block of two colours beside them is no block
+// of three.
+TEST(PvrzWriter, Dxt5KeepsBlocksOfTwoExactColoursExactlyWhereTheyShow) {
+    const TPngImage page = TwoColourBlocksPage();
+    for (const TDxtQuality quality : Qualities) {
+        SCOPED_TRACE(NameOf(TDxt::Dxt5, quality));
+        const TTexturePage read = ReadPvrz(WritePvrzPage(page, TDxt::Dxt5, quality));
+        ASSERT_EQ(read.Pixels.size(), page.Pixels.size());
+        EXPECT_THAT(WrongBlocks(read.Pixels, page.Pixels, page.Width,
+                                [](const uint8_t* A, const uint8_t* B) {
+                                    return A[3] != B[3] || (B[3] != 0 && !std::equal(A, A + 3, B));
+                                }),
+                    IsEmpty());
     }
 }
 
@@ -196,18 +233,37 @@ TEST(PvrzWriter, PaintedPictureComesBackWithinDxtLoss) {
 
 // ---- choosing the format ----
 
-TEST(PvrzWriter, ChoosesDxt1OnlyWithoutTranslucentPixels) {
+// One pixel not fully opaque, even a fully transparent one DXT1 could keep, makes a page
+// DXT5, as the game's own pages of frames with transparency are.
+TEST(PvrzWriter, ChoosesDxt1OnlyForOpaquePages) {
     struct TCase {
         const char* Name;
-        uint8_t LastAlpha;  // of the last pixel; the others are opaque or transparent
+        uint8_t LastAlpha;  // of the last pixel; the others are opaque
         TDxt Expected;
     };
-    for (const TCase& c : {TCase{"last transparent", 0, TDxt::Dxt1}, TCase{"last opaque", 255, TDxt::Dxt1},
+    for (const TCase& c : {TCase{"last transparent", 0, TDxt::Dxt5}, TCase{"last opaque", 255, TDxt::Dxt1},
                            TCase{"one alpha of 254", 254, TDxt::Dxt5}, TCase{"one alpha of 1", 1, TDxt::Dxt5}}) {
         SCOPED_TRACE(c.Name);
-        TPngImage page = HoledPage(16);
+        TPngImage page = OpaquePage(16);
         page.Pixels.back() = c.LastAlpha;
         EXPECT_EQ(DxtFor(page), c.Expected);
+    }
+}
+
+// Packed pages: a page is DXT1 when every pixel of its blocks is opaque, however much
+// transparent room is left beside them, and DXT5 when one pixel of a block is
+// transparent; a format given goes for every page.
+TEST(PvrzWriter, PackedPagesChooseTheirFormatFromTheirBlocks) {
+    const TPngImage opaque = OpaquePage(8), holed = HoledPage(8);
+    // Each picture alone on a 16 x 16 page, most of which is left transparent.
+    const TPacking packing{{{16, 16}, {16, 16}},
+                           {{{.Page = 0, .Width = 8, .Height = 8}}, {{.Page = 1, .Width = 8, .Height = 8}}}};
+    for (const std::optional<TDxt> format : {std::optional<TDxt>(), std::optional(TDxt::Dxt1)}) {
+        SCOPED_TRACE(format ? "DXT1 given" : "each its own");
+        const std::vector<TWrittenPage> pages = WritePackedPages(packing, {&opaque, &holed}, {.Format = format});
+        ASSERT_EQ(pages.size(), 2u);
+        EXPECT_EQ(HeaderOf(pages[0].File).PixelFormat, PvrFormatDxt1);
+        EXPECT_EQ(HeaderOf(pages[1].File).PixelFormat, format ? PvrFormatDxt1 : PvrFormatDxt5);
     }
 }
 
@@ -246,7 +302,7 @@ TEST(PvrzWriter, RefusesPagesItCannotWrite) {
 TEST(PvrzWriter, PagesInParallelAreThePagesOneByOne) {
     std::vector<TPngImage> pages;
     for (const uint32_t side : {64u, 4u, 32u, 128u, 8u, 16u, 64u})
-        pages.push_back(pages.size() % 2 ? TranslucentPage(side) : HoledPage(side));
+        pages.push_back(pages.size() % 2 ? TranslucentPage(side) : OpaquePage(side));
     for (const std::optional<TDxt> format : {std::optional<TDxt>(), std::optional(TDxt::Dxt5)}) {
         SCOPED_TRACE(format ? "DXT5 given" : "each its own");
         const std::vector<std::vector<uint8_t>> files = WritePvrzPages(pages, format, TDxtQuality::Best);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -134,6 +135,51 @@ TEST_F(TisBuild, TilesetsGoToPagesAndBackKeepingEveryTile) {
     EXPECT_EQ(ReadFileBytes(P(Dir.Path / "AR0102.TIS"), 1 << 22, ""), ReadFileBytes(P(Source), 1 << 22, ""));
     Convert(pages, {.SecondGeneration = true, .Dxt = TDxt::Dxt5}, Dir.Path / "AR0103.TIS");
     ExpectSameTiles(original, Drawn(Dir.Path / "AR0103.TIS"), SampleTiles);
+}
+
+// The alpha of page Name's pixels, and whether the page is DXT1 (8 bytes a 4 x 4 block).
+std::pair<std::vector<uint8_t>, bool> PageAlpha(const fs::path& Name) {
+    const std::vector<uint8_t> file = ReadFileBytes(P(Name), 1 << 22, "a page");
+    const TTexturePage page = ReadPvrz(file);
+    uint32_t inflated = 0;
+    std::memcpy(&inflated, file.data(), 4);
+    std::vector<uint8_t> alpha;
+    for (size_t i = 3; i < page.Pixels.size(); i += 4) alpha.push_back(page.Pixels[i]);
+    return {alpha, inflated - sizeof(TPvrHeader) == size_t(page.Width) * page.Height / 2};
+}
+
+// Palette tiles mark where an overlay shows through in key green (0, 255, 0); on pages
+// those pixels are transparent, on a DXT5 page, and back in palette tiles key green
+// again. A green only near it stays opaque, and a page of opaque tiles stays DXT1.
+TEST_F(TisBuild, KeyGreenIsSeeThroughOnPagesAndKeyGreenAgainBack) {
+    const auto colour = Exact565(3, 20, 9), nearGreen = Exact565(0, 62, 0);
+    rw::TisTile overlaid;
+    rw::SetColor(overlaid.Pal, 0, colour[0], colour[1], colour[2]);
+    rw::SetColor(overlaid.Pal, 1, 0, 255, 0);
+    rw::SetColor(overlaid.Pal, 2, nearGreen[0], nearGreen[1], nearGreen[2]);
+    for (uint32_t i = 0; i < 64 * 64; ++i) overlaid.Pixels[i] = uint8_t(i % 64 < 20 ? (i / 64 + i) % 3 : 0);
+    const rw::TisTile plain = rw::PlainTile(colour[0], colour[1], colour[2]);
+    rw::SaveFile(P(Source), rw::WriteTis({overlaid, plain}));
+    rw::SaveFile(P(Dir.Path / "in" / "AR0901.TIS"), rw::WriteTis({plain, plain}));
+
+    Convert(Source, {.SecondGeneration = true}, Dir.Path / "AR0110.TIS");
+    const auto [alpha, dxt1] = PageAlpha(Dir.Path / "A011000.PVRZ");  // the two tiles side by side
+    EXPECT_FALSE(dxt1);
+    ASSERT_EQ(alpha.size(), 128u * 64);
+    for (uint32_t i = 0; i < alpha.size(); ++i) {
+        const uint32_t x = i % 128, y = i / 128;
+        const bool green = x < 64 && overlaid.Pixels[y * 64 + x] == 1;
+        ASSERT_EQ(alpha[i], green ? 0 : 255) << x << ", " << y;
+    }
+    Convert(Dir.Path / "in" / "AR0901.TIS", {.SecondGeneration = true}, Dir.Path / "AR0111.TIS");
+    EXPECT_TRUE(PageAlpha(Dir.Path / "A011100.PVRZ").second);
+
+    // Back to palette tiles, every pixel as it was, key green too; and to pages again, the
+    // same pixels transparent.
+    Convert(Dir.Path / "AR0110.TIS", {}, Dir.Path / "AR0112.TIS");
+    ExpectSameTiles(Drawn(Source), Drawn(Dir.Path / "AR0112.TIS"), 2);
+    Convert(Dir.Path / "AR0110.TIS", {.SecondGeneration = true}, Dir.Path / "AR0113.TIS");
+    EXPECT_EQ(PageAlpha(Dir.Path / "A011300.PVRZ").first, alpha);
 }
 
 TEST_F(TisBuild, WhatATilesetCannotBeIsRefusedAndNothingWritten) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,33 @@ constexpr uint32_t TilesPerPage = PageColumns * PageColumns;
 // The source tileset is drawn in rows of this many tiles.
 constexpr uint32_t DrawnColumns = 16;
 
-// The whole tileset drawn in rows of DrawnColumns tiles; EStreamError naming the pages
-// that could not be drawn from.
+uint32_t DrawnLeft(uint32_t Tile) { return Tile % DrawnColumns * TileSide; }
+uint32_t DrawnTop(uint32_t Tile) { return Tile / DrawnColumns * TileSide; }
+
+bool IsKeyGreen(const uint8_t* Rgb) {
+    return Rgb[0] == KeyGreen.Red && Rgb[1] == KeyGreen.Green && Rgb[2] == KeyGreen.Blue;
+}
+
+// Palette tiles mark where the overlays beneath show through in key green, page tiles by
+// alpha; the see-through pixels (alpha below half) of Source's page tiles, all drawn in
+// Drawn already, are made key green there, as palette tiles have them.
+void GreenWhereSeeThrough(const TAreaTiles& Source, TPngImage& Drawn) {
+    if (Source.Tileset->Kind() != TTileKind::Page) return;
+    for (uint32_t i = 0; i < Source.Tileset->Count(); ++i) {
+        const TPageTile& tile = Source.Tileset->PageTile(i);
+        if (tile.Page == SolidBlackPage) continue;
+        const std::shared_ptr<const TTexturePage> page = Source.Pages->Page(tile.Page);
+        for (uint32_t y = 0; y < TileSide; ++y) {
+            const uint8_t* in = page->Row(tile.Y + y) + size_t(tile.X) * 4;
+            uint8_t* out = Drawn.Row(DrawnTop(i) + y) + size_t(DrawnLeft(i)) * 3;
+            for (uint32_t x = 0; x < TileSide; ++x, in += 4, out += 3)
+                if (in[3] < 128) out[0] = KeyGreen.Red, out[1] = KeyGreen.Green, out[2] = KeyGreen.Blue;
+        }
+    }
+}
+
+// The whole tileset drawn in rows of DrawnColumns tiles (RGB), key green where it shows
+// the overlays beneath; EStreamError naming the pages that could not be drawn from.
 TPngImage DrawnTiles(const TAreaTiles& Source) {
     TAreaPicture drawn = RenderTileset(Source, DrawnColumns);
     if (!drawn.Notes.empty()) {
@@ -36,11 +62,18 @@ TPngImage DrawnTiles(const TAreaTiles& Source) {
         for (size_t i = 1; i < drawn.Notes.size(); ++i) why += "; " + drawn.Notes[i];
         throw EStreamError(why);
     }
+    GreenWhereSeeThrough(Source, drawn.Picture);
     return std::move(drawn.Picture);
 }
 
-uint32_t DrawnLeft(uint32_t Tile) { return Tile % DrawnColumns * TileSide; }
-uint32_t DrawnTop(uint32_t Tile) { return Tile / DrawnColumns * TileSide; }
+// Drawn (RGB) as page tiles' pixels: opaque, and transparent where key green marks an
+// overlay's showing through.
+TPngImage PagePixels(const TPngImage& Drawn) {
+    TPngImage rgba = RgbaOf(Drawn);
+    for (size_t i = 0; i < rgba.Pixels.size(); i += 4)
+        if (IsKeyGreen(&rgba.Pixels[i])) rgba.Pixels[i + 3] = 0;
+    return rgba;
+}
 
 // Whether tile Index of Tileset is solid black: a SolidBlackPage tile, or a palette tile
 // whose every pixel's colour is black.
@@ -120,9 +153,9 @@ TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& O
     for (uint32_t page = 0; page < packing.Pages.size(); ++page)
         paths.push_back(PagePath(folder, TilesetPageName(tileset, page), Options));
 
-    const TPngImage drawn = RgbaOf(DrawnTiles(Source));
+    const TPngImage drawn = PagePixels(DrawnTiles(Source));
     TWrittenFiles files;
-    files.Pages = WritePackedPages(packing, {&drawn}, {0, Options.Dxt.value_or(TDxt::Dxt1), Options.Quality});
+    files.Pages = WritePackedPages(packing, {&drawn}, {0, Options.Dxt, Options.Quality});
     TMemoryStream tis;
     WritePageTileset(tis, tiles);
     files.Resource = tis.Bytes();

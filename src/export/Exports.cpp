@@ -69,6 +69,33 @@ void PutBackgroundFirst(TBitmap& Canvas, uint8_t Background) {
     }
 }
 
+// Canvas (palette indexes) in the halftone palette, each entry's pixels in its nearest
+// colour. With Background, the transparent index, its pixels take the first halftone
+// entry of its colour, which the frame encoder makes transparent, and every other pixel
+// the nearest of the other entries, so that none turns transparent; when the halftone
+// palette lacks the background's colour, nothing is transparent.
+void ToHalftone(TBitmap& Canvas, std::optional<uint8_t> Background) {
+    const std::vector<TRGBQuad>& halftone = HalftonePalette();
+    const std::vector<TRGBQuad> palette = Canvas.Palette();
+    std::optional<uint8_t> key;
+    if (Background) {
+        const TColor colour = QuadToColor(palette[*Background]);
+        const auto found = std::find_if(halftone.begin(), halftone.end(),
+                                        [colour](TRGBQuad q) { return QuadToColor(q) == colour; });
+        if (found != halftone.end()) key = uint8_t(found - halftone.begin());
+    }
+    uint32_t to[256];
+    for (size_t i = 0; i < 256; ++i) {
+        const TRGBQuad c = palette[i];
+        to[i] = key && i == *Background ? *key : NearestIndex(halftone, c.Red, c.Green, c.Blue, key);
+    }
+    for (int y = 0; y < Canvas.Height(); ++y) {
+        uint32_t* row = Canvas.ScanLine(y);
+        for (int x = 0; x < Canvas.Width(); ++x) row[x] = to[row[x] & 0xFF];
+    }
+    Canvas.SetPalette(halftone);
+}
+
 // Frame Position in the sprite's palette (the background's entry as the backdrop
 // gives it), or reduced from its colours to the halftone palette.
 TBitmap PalettisedGifFrame(TSpriteSource& Source, int Cycle, int Position, const TBackdrop& Backdrop,
@@ -76,8 +103,7 @@ TBitmap PalettisedGifFrame(TSpriteSource& Source, int Cycle, int Position, const
     TBitmap work = BitmapOf(Source.CanvasPicture(Cycle, Position, Backdrop));
     if (work.Empty()) return work;
     if (Colors == TGifColors::Halftone) {
-        work.SetPixelFormat(pf24bit);
-        work.SetPixelFormat(pf8bit);
+        ToHalftone(work, Backdrop.Transparent ? Source.Facts().BackgroundIndex : std::nullopt);
     } else if (Backdrop.Transparent) {
         PutBackgroundFirst(work, *Source.Facts().BackgroundIndex);
     }

@@ -15,10 +15,12 @@ int FarAxis(int v, int lo, int hi) { return std::max(v - lo, hi - v); }
 
 }  // namespace
 
-uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t Green, uint8_t Blue) {
+uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t Green, uint8_t Blue,
+                     std::optional<uint8_t> Except) {
     int best = std::numeric_limits<int>::max();
     uint8_t index = 0;
     for (size_t i = 0; i < Palette.size() && i < 256; ++i) {
+        if (i == Except) continue;
         const int d = Square(Palette[i].Red - Red) + Square(Palette[i].Green - Green) + Square(Palette[i].Blue - Blue);
         if (d < best) {
             best = d;

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/Colors.h"
 
 namespace kadrograf {
 
-// Linear search; for small palettes and one-off lookups.
-uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t Green, uint8_t Blue);
+// Linear search; for small palettes and one-off lookups. Entry Except, when given, is
+// never the answer (a transparent entry no colour may take).
+uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t Green, uint8_t Blue,
+                     std::optional<uint8_t> Except = std::nullopt);
 
 // A lookup cache for one fixed palette, for converting whole pictures: every colour's
 // answer is computed once, a cell of 8 x 8 x 8 colours at a time, from the few palette

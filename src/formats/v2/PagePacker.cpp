@@ -17,6 +17,12 @@ namespace {
 // every block starts on one and none shares one with its neighbour.
 constexpr uint32_t Cell = 4;
 
+// The cells kept free between blocks on a page. The engine draws every block as a
+// picture of its own, its pixels filtered as they are scaled: a neighbour on the page
+// would bleed into its edge, even a block of the same frame, which lies elsewhere there
+// than beside it in the frame.
+constexpr uint32_t Gap = 1;
+
 uint32_t Cells(uint32_t Pixels) { return (Pixels + Cell - 1) / Cell; }
 
 struct TRect {
@@ -51,18 +57,21 @@ struct TPiece {
     size_t Index;
 };
 
-// One page being filled, as its maximal free rectangles: each as large as it can be
-// without covering a placed piece, so they overlap one another.
+// One page of W x H cells being filled, as its maximal free rectangles: each as large as
+// it can be without covering a placed piece, so they overlap one another. A piece takes
+// Gap cells more to its right and below, and the page Gap more each way, so that pieces
+// are kept apart but may reach the page's edges.
 class TBin {
 public:
-    TBin(uint32_t W, uint32_t H) : FFree{{0, 0, W, H}} {}
+    TBin(uint32_t W, uint32_t H) : FFree{{0, 0, W + Gap, H + Gap}} {}
 
     // The best place for a W x H piece, the first of equal ones; none when it fits nowhere.
     std::optional<TFit> BestFit(uint32_t W, uint32_t H) const {
         std::optional<TFit> best;
         for (const TRect& f : FFree) {
-            if (f.W < W || f.H < H) continue;
-            const TFit fit{std::min(f.W - W, f.H - H), std::max(f.W - W, f.H - H), f.X, f.Y};
+            if (f.W < W + Gap || f.H < H + Gap) continue;
+            const uint32_t w = f.W - W - Gap, h = f.H - H - Gap;
+            const TFit fit{std::min(w, h), std::max(w, h), f.X, f.Y};
             if (!best || fit.Better(*best)) best = fit;
         }
         return best;
@@ -72,19 +81,20 @@ public:
     // the first of equal ones; none when no free rectangle is as tall or as wide as it.
     std::optional<TRect> LargestStrip(const TPiece& Piece) const;
 
-    // Takes Used out of the free rectangles: each it overlaps gives way to what is left of
-    // it on each side, then those inside another go.
-    void Place(const TRect& Used) {
+    // Takes Piece, and the gap beside it, out of the free rectangles: each it overlaps
+    // gives way to what is left of it on each side, then those inside another go.
+    void Place(const TRect& Piece) {
+        const TRect used{Piece.X, Piece.Y, Piece.W + Gap, Piece.H + Gap};
         std::vector<TRect> next;
         for (const TRect& f : FFree) {
-            if (!Overlaps(f, Used)) {
+            if (!Overlaps(f, used)) {
                 next.push_back(f);
                 continue;
             }
-            const uint32_t usedRight = Used.X + Used.W, usedBottom = Used.Y + Used.H;
-            if (Used.X > f.X) next.push_back({f.X, f.Y, Used.X - f.X, f.H});
+            const uint32_t usedRight = used.X + used.W, usedBottom = used.Y + used.H;
+            if (used.X > f.X) next.push_back({f.X, f.Y, used.X - f.X, f.H});
             if (usedRight < f.X + f.W) next.push_back({usedRight, f.Y, f.X + f.W - usedRight, f.H});
-            if (Used.Y > f.Y) next.push_back({f.X, f.Y, f.W, Used.Y - f.Y});
+            if (used.Y > f.Y) next.push_back({f.X, f.Y, f.W, used.Y - f.Y});
             if (usedBottom < f.Y + f.H) next.push_back({f.X, usedBottom, f.W, f.Y + f.H - usedBottom});
         }
         FFree.clear();
@@ -202,14 +212,16 @@ std::vector<TPackedPage> SmallerPages(const std::vector<TPiece>& Pieces, TPacked
     return smaller;
 }
 
-// The strip of Piece that Free takes best: as many whole columns as fit where Free is as
-// tall as the piece, or whole rows where it is as wide; nullopt when Free is too small in
-// both directions for either.
+// The strip of Piece that Free takes best, with the gap beside it: as many whole columns
+// as fit where Free is as tall as the piece, or whole rows where it is as wide; nullopt
+// when Free is too small in both directions for either.
 std::optional<TRect> StripIn(const TRect& Free, const TPiece& Piece) {
+    if (Free.W <= Gap || Free.H <= Gap) return std::nullopt;
+    const uint32_t w = Free.W - Gap, h = Free.H - Gap;
     std::optional<TRect> strip;
-    if (Free.H >= Piece.H) strip = TRect{Free.X, Free.Y, std::min(Free.W, Piece.W), Piece.H};
-    if (Free.W >= Piece.W && (!strip || uint64_t(Piece.W) * std::min(Free.H, Piece.H) > uint64_t(strip->W) * strip->H))
-        strip = TRect{Free.X, Free.Y, Piece.W, std::min(Free.H, Piece.H)};
+    if (h >= Piece.H) strip = TRect{Free.X, Free.Y, std::min(w, Piece.W), Piece.H};
+    if (w >= Piece.W && (!strip || uint64_t(Piece.W) * std::min(h, Piece.H) > uint64_t(strip->W) * strip->H))
+        strip = TRect{Free.X, Free.Y, Piece.W, std::min(h, Piece.H)};
     return strip;
 }
 

@@ -51,12 +51,13 @@ struct TPacking {
 
 // Places Pictures on pages of at most MaxSide x MaxSide: longest side first, each where it
 // leaves the shortest side free (maximal rectangles, best short side fit) on any page so
-// far, or on a new page. Blocks start on multiples of 4 and are kept the 4 x 4 grid apart
-// (their sides rounded up to multiples of 4), so that no DXT block holds pixels of two
-// blocks. Each page is then made as small as it can be: the smallest power of two in each
-// direction (at least 4) that holds its blocks as placed, or a smaller page its blocks
-// fit on when placed again, whole or, where one fits nowhere whole, cut into strips that
-// fill the room left (the smallest such page first). The same sizes always give the same
+// far, or on a new page. Blocks start on multiples of 4, and with their sides rounded up
+// to multiples of 4 are kept a 4 x 4 cell apart, so that no DXT block holds pixels of two
+// blocks and filtering one as it is drawn reads nothing of another; they may reach the
+// page's edges. Each page is then made as small as it can be: the smallest power of two
+// in each direction (at least 4) that holds its blocks as placed, or a smaller page its
+// blocks fit on when placed again, whole or, where one fits nowhere whole, cut into
+// strips that fill the room left (the smallest such page first). The same sizes always give the same
 // packing. Raises EFormatError for a MaxSide that is not a power of two from 4 to
 // MaxGamePageSide.
 TPacking PackPages(std::span<const TPictureSize> Pictures, uint32_t MaxSide = MaxGamePageSide);

@@ -95,9 +95,10 @@ std::optional<uint16_t> Exact565(const uint8_t* Pixel) {
 
 // Rewrites ColourBlock, the 8 bytes of colour of a block, with the block's own colours as
 // its ends when its 16 Pixels show one or two colours, each exact in 5-6-5 (in DXT1,
-// pixels with alpha below 128 are transparent, as libsquish takes them). libsquish misses
-// some of these blocks: its cluster fit can put a colour between the ends, and the
-// blocks of ChannelSumsAllEqual defeat both its fits.
+// pixels with alpha below 128 are transparent, as libsquish takes them; in DXT5, pixels
+// of alpha 0 show no colour, and take the first end). libsquish misses some of these
+// blocks: its cluster fit can put a colour between the ends, and the blocks of
+// ChannelSumsAllEqual defeat both its fits.
 void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
     uint16_t ends[2] = {};
     unsigned count = 0;
@@ -107,6 +108,10 @@ void KeepExactColours(const uint8_t* Pixels, bool Dxt1, uint8_t* ColourBlock) {
         const uint8_t* pixel = Pixels + i * 4;
         if (Dxt1 && pixel[3] < 128) {
             transparent = true, which[i] = 2;
+            continue;
+        }
+        if (pixel[3] == 0) {
+            which[i] = 0;
             continue;
         }
         const std::optional<uint16_t> colour = Exact565(pixel);
@@ -169,6 +174,17 @@ void CompressRows(const TPngImage& Page, TDxt Format, TDxtQuality Quality, uint3
         }
 }
 
+// Whether every pixel of Picture that Block cuts out (at PictureX, PictureY) is fully
+// opaque.
+bool Opaque(const TPngImage& Picture, const TPackedBlock& Block) {
+    for (uint32_t y = 0; y < Block.Height; ++y) {
+        const uint8_t* row = Picture.Row(Block.PictureY + y) + size_t(Block.PictureX) * 4;
+        for (uint32_t x = 0; x < Block.Width; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 // The page file of Texture: its size, then Texture deflated as one zlib stream.
 std::vector<uint8_t> Deflated(const std::vector<uint8_t>& Texture) {
     const auto inflated = uint32_t(Texture.size());
@@ -219,9 +235,7 @@ std::vector<std::vector<uint8_t>> WrittenPages(const std::vector<std::pair<const
 
 TDxt DxtFor(const TPngImage& Page) {
     CheckPage(Page, "page");
-    for (size_t i = 3; i < Page.Pixels.size(); i += 4)
-        if (Page.Pixels[i] != 0 && Page.Pixels[i] != 255) return TDxt::Dxt5;
-    return TDxt::Dxt1;
+    return Opaque(Page, {.Width = Page.Width, .Height = Page.Height}) ? TDxt::Dxt1 : TDxt::Dxt5;
 }
 
 std::vector<uint8_t> WritePvrzPage(const TPngImage& Page, TDxt Format, TDxtQuality Quality) {
@@ -248,12 +262,20 @@ std::vector<TWrittenPage> WritePackedPages(const TPacking& Packing, const std::v
         pages.push_back(MakePngImage(page.Width, page.Height, TPngLayout::RGBA));
         std::fill(pages.back().Pixels.begin(), pages.back().Pixels.end(), uint8_t(0));
     }
+    std::vector<bool> opaque(pages.size(), true);  // what the page shows; the room left is never drawn
     for (size_t p = 0; p < Pictures.size(); ++p)
-        for (const TPackedBlock& b : Packing.Blocks[p])
+        for (const TPackedBlock& b : Packing.Blocks[p]) {
             for (uint32_t y = 0; y < b.Height; ++y)
                 std::memcpy(pages[b.Page].Row(b.PageY + y) + size_t(b.PageX) * 4,
                             Pictures[p]->Row(b.PictureY + y) + size_t(b.PictureX) * 4, size_t(b.Width) * 4);
-    std::vector<std::vector<uint8_t>> files = WritePvrzPages(pages, Options.Format, Options.Quality);
+            if (opaque[b.Page]) opaque[b.Page] = Opaque(*Pictures[p], b);
+        }
+    std::vector<std::pair<const TPngImage*, TDxt>> formats;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        CheckPage(pages[p], "page " + std::to_string(p));
+        formats.emplace_back(&pages[p], Options.Format.value_or(opaque[p] ? TDxt::Dxt1 : TDxt::Dxt5));
+    }
+    std::vector<std::vector<uint8_t>> files = WrittenPages(formats, Options.Quality);
     std::vector<TWrittenPage> written;
     for (size_t p = 0; p < files.size(); ++p) written.push_back({Options.FirstPage + uint32_t(p), std::move(files[p])});
     return written;

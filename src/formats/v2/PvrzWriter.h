@@ -3,12 +3,12 @@
 // space, one mip level, no metadata), deflated by libdeflate as one zlib stream behind its
 // inflated size.
 //
-//     const TDxt format = DxtFor(page);                        // DXT1 if nothing is translucent
+//     const TDxt format = DxtFor(page);                        // DXT1 if all is opaque
 //     std::vector<uint8_t> file = WritePvrzPage(page, format, TDxtQuality::Best);
 //
 // Either compresses on all cores, a page's bands of rows of blocks in parallel; a set of
-// pages (the pages of one BAM V2 or MOS V2) goes through WritePvrzPages, which shares the
-// cores among all of them.
+// pages goes through WritePvrzPages, or WritePackedPages for the pages of one BAM V2,
+// MOS V2 or tileset, which share the cores among all of them.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,10 @@ enum class TDxtQuality {
     Best,  // cluster fit, colours weighted by alpha in DXT5; about ten times slower
 };
 
-// DXT1 when no pixel of Page is translucent (every alpha 0 or 255, which DXT1's one-bit
-// alpha keeps), DXT5 otherwise. Raises EFormatError as WritePvrzPage does for a page it
-// would refuse.
+// DXT1 when every pixel of Page is opaque, DXT5 otherwise: even where every alpha is 0
+// or 255, which DXT1's one-bit alpha would keep, the game's own pages of frames with
+// transparency are DXT5. Raises EFormatError as WritePvrzPage does for a page it would
+// refuse.
 TDxt DxtFor(const TPngImage& Page);
 
 // The whole .PVRZ file of Page in Format. Whatever the quality, a block showing one or two
@@ -56,7 +57,7 @@ std::vector<std::vector<uint8_t>> WritePvrzPages(const std::vector<TPngImage>& P
 // How the pages of a second-generation BAM or MOS are numbered and compressed.
 struct TPageOptions {
     uint32_t FirstPage = DefaultFirstPage;  // the pages are numbered from it up
-    std::optional<TDxt> Format;             // every page's; else each page's own (DxtFor)
+    std::optional<TDxt> Format;             // every page's; else each page's own (WritePackedPages)
     TDxtQuality Quality = TDxtQuality::Best;
 };
 
@@ -73,9 +74,10 @@ struct TWrittenFiles {
 };
 
 // The pages of Packing with the pixels of Pictures (RGBA, in the packing's order) copied
-// into their blocks and the rest transparent, written by WritePvrzPages and numbered from
-// Options.FirstPage up. Raises EFormatError, before any work, for numbers past
-// MaxPageNumber, and as WritePvrzPages.
+// into their blocks and the rest transparent, compressed as WritePvrzPages does and
+// numbered from Options.FirstPage up. A page is in Options.Format, else chosen as DxtFor
+// chooses from the pixels of its blocks alone: the room left on it is never drawn. Raises
+// EFormatError, before any work, for numbers past MaxPageNumber, and as WritePvrzPages.
 std::vector<TWrittenPage> WritePackedPages(const TPacking& Packing, const std::vector<const TPngImage*>& Pictures,
                                            const TPageOptions& Options);
 
