@@ -255,8 +255,8 @@
         <translation>A game&apos;s chitin.key: its pages&apos; numbers are never taken, those of the pages in its override only when replacing</translation>
     </message>
     <message>
-        <source>DXT1 или DXT5 для всех страниц; «авто» — DXT1 для страницы без полупрозрачного, иначе DXT5</source>
-        <translation>DXT1 or DXT5 for every page; &quot;auto&quot;: DXT1 for a page nothing translucent is on, else DXT5</translation>
+        <source>DXT1 или DXT5 для всех страниц; «авто» — DXT1 для страницы, где все пиксели непрозрачны, иначе DXT5</source>
+        <translation>DXT1 or DXT5 for every page; &quot;auto&quot;: DXT1 for a page whose every pixel is opaque, else DXT5</translation>
     </message>
     <message>
         <source>Быстрое или лучшее сжатие DXT (range fit или cluster fit libsquish)</source>

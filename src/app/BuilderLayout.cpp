@@ -236,7 +236,7 @@ QWidget* TBuilderForm::BuildOptions() {
          QT_TR_NOOP("chitin.key игры: номера её страниц не берутся никогда, номера страниц в её override — "
                     "только с заменой")},
         {TOption::Dxt, DxtBox, nullptr,
-         QT_TR_NOOP("DXT1 или DXT5 для всех страниц; «авто» — DXT1 для страницы без полупрозрачного, иначе DXT5")},
+         QT_TR_NOOP("DXT1 или DXT5 для всех страниц; «авто» — DXT1 для страницы, где все пиксели непрозрачны, иначе DXT5")},
         {TOption::Quality, QualityBox, nullptr,
          QT_TR_NOOP("Быстрое или лучшее сжатие DXT (range fit или cluster fit libsquish)")},
         {TOption::Force, ForceCheck, nullptr, QT_TR_NOOP("Записать поверх файлов страниц тех же номеров")},

@@ -97,7 +97,7 @@ std::vector<TOptionRow> MakeTable() {
          .Apply = Set<&TBuildOptions::Game>, .Value = Get<&TBuildOptions::Game>},
         {.Id = Dxt, .Flag = "--dxt", .Key = "dxt", .Kind = Choice, .Choices = {DxtNames[0], DxtNames[1]},
          .Targets = PageTargets,
-         .Help = "--v2: dxt1 or dxt5 for every page (default: dxt1 for a page nothing translucent is on, else dxt5)",
+         .Help = "--v2: dxt1 or dxt5 for every page (default: dxt1 for a page whose every pixel is opaque, else dxt5)",
          .Apply = [](TBuildOptions& O, const TOptionValue& V) { O.Dxt = TDxt(ChoiceIndex(DxtNames, std::get<std::string>(V))); },
          .Value = [](const TBuildOptions& O) -> std::optional<TOptionValue> {
              if (!O.Dxt) return std::nullopt;

@@ -41,7 +41,7 @@ struct TBuildOptions {
     TCenter Center;         // the hot spot of inputs that carry none
     std::optional<uint32_t> FirstPage;  // the pages' first number; else the first free run
     std::string Game;                   // a game's chitin.key, whose pages keep their numbers
-    std::optional<TDxt> Dxt;            // every page's format; else DXT1 for a page nothing translucent is on
+    std::optional<TDxt> Dxt;            // every page's format; else DXT1 for a page whose every pixel is opaque, DXT5 otherwise
     TDxtQuality Quality = TDxtQuality::Best;
     bool Force = false;  // write over page files there already
 };
