@@ -370,6 +370,7 @@ void AreaSeeds(const std::filesystem::path& TisDir, const std::filesystem::path&
     wed.Doors.push_back({.Name = "DOOR01", .Closed = true, .Cells = {3, 0}});
     Seed(WedDir, "door", rw::WriteWed(wed));
     Seed(WedDir, "plain", rw::WriteWed({.Overlays = {rw::GridOverlay(3, 1, "AR0200")}}));
+    Seed(WedDir, "tileset-path", rw::WriteWed({.Overlays = {rw::GridOverlay(1, 1, "../s/AB")}}));
 }
 
 }  // namespace
