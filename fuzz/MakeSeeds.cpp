@@ -359,6 +359,7 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("zero-rect", R"({"cycles": [{"frames": [{"image": "a.png", "rect": {"x": 0, "y": 0, "w": 0, "h": 4}}]}]})");
     save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
     save("page-past", R"({"options": {"v2": true, "firstPage": 10000}, "cycles": []})");
+    save("nested-past-the-depth", R"({"cycles": )" + std::string(80, '[') + std::string(80, ']') + "}");
 }
 
 // Tilesets of both kinds, and maps with animated cells, doors and a second overlay.
