@@ -154,6 +154,14 @@ void PictureSeeds(const std::filesystem::path& Dir) {
     TMemoryStream bmp;
     bitmap.SaveToStream(bmp);
     Seed(Dir, "bmp-8bit", bmp.Bytes());
+    // A frame far below the screen, its rows there holding a value outside its table of
+    // two colours, which are never decoded; a frame after it.
+    rw::Bytes tall(3 * 64, 3);
+    std::fill_n(tall.begin(), 6, uint8_t(1));
+    Seed(Dir, "gif-rows-below-the-screen",
+         samples::WriteGifSample(3, 2, global,
+                                 {{.Width = 3, .Height = 64, .Pixels = tall, .Local = {0xFFFFFF, 0x808080}},
+                                  {.Left = 1, .Pixels = {2}}}));
 }
 
 // Small pages in both formats, with alpha, metadata and premultiplied colours, and two
