@@ -154,6 +154,11 @@ void PictureSeeds(const std::filesystem::path& Dir) {
     TMemoryStream bmp;
     bitmap.SaveToStream(bmp);
     Seed(Dir, "bmp-8bit", bmp.Bytes());
+    // Past the readers' default limit by one row: refused from its header.
+    TPngImage large = kadrograf::MakePngImage(8192, 8193, TPngLayout::Indexed);
+    std::fill(large.Pixels.begin(), large.Pixels.end(), uint8_t(0));
+    large.Palette = {{0, 0, 0, 0}};
+    Seed(Dir, "png-past-the-default-limit", samples::PngOf(large));
     // A frame far below the screen, its rows there holding a value outside its table of
     // two colours, which are never decoded; a frame after it.
     rw::Bytes tall(3 * 64, 3);

@@ -614,6 +614,43 @@ TEST(ReadGif, DecodingPastTheScreenIsBounded) {
                   ReadPicture(samples::WriteGifSample(1, rows, Global, {frame})));
 }
 
+// ---- the largest picture the caller can use ----
+
+// Each reader refuses a picture past the caller's limit from its size alone, and by
+// default one larger than an animation may be: a PNG announcing 16384 x 16384 pixels in
+// a few bytes is refused before anything is decoded.
+TEST(ReadPicture, APictureLargerThanTheCallerCanUseIsRefused) {
+    TMemoryStream png, apng;
+    WritePng(png, Indexed(4, std::nullopt));
+    const TPngImage rgba = ImageOf(W, H, TPngLayout::RGBA, ColourBytes(true));
+    const TBytes animation = samples::WriteApngSample(W, H, {{.Part = rgba}, {.Part = rgba}});
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf8bit);
+    bitmap.SetSize(int(W), int(H));
+    TMemoryStream bmp;
+    bitmap.SaveToStream(bmp);
+    const struct {
+        const char* What;
+        TBytes Bytes;
+    } cases[] = {
+        {"A PNG picture", Bytes(png)},
+        {"An APNG", animation},
+        {"A GIF", samples::WriteGifSample(int(W), int(H), Global, {{.Width = int(W), .Height = int(H),
+                                                                   .Pixels = FIndexes()}})},
+        {"A BMP picture", Bytes(bmp)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(ReadPicture(c.Bytes, W * H).front().Image.Width, W);
+        EXPECT_RAISES(EOutOfMemory, std::string(c.What) + " of 7 x 5 pixels is too large",
+                      ReadPicture(c.Bytes, W * H - 1));
+    }
+    const TBytes announcing = Rechunked(Bytes(png), [](TPngChunkType& Type, TBytes& Data) {
+        if (Type == IHDR) PutU32BE(Data.data(), 16384), PutU32BE(Data.data() + 4, 16384);
+    });
+    EXPECT_RAISES(EOutOfMemory, "A PNG picture of 16384 x 16384 pixels is too large", ReadPicture(announcing));
+}
+
 // ---- BMP, and files by name ----
 
 TEST(ReadBmp, PaletteDepthsKeepTheirIndexesColourDepthsTheirColours) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -192,7 +193,7 @@ bool SharePalette(const GifFileType* Gif, const std::vector<TGifFrame>& Frames, 
 
 }  // namespace
 
-std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif) {
+std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif, uint64_t MaxPixels) {
     TGifSource source{Gif};
     int error = 0;
     const TGifFile file(DGifOpen(&source, ReadGifBytes, &error));
@@ -200,6 +201,7 @@ std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif) {
     const auto width = uint32_t(file->SWidth), height = uint32_t(file->SHeight);
     if (width == 0 || height == 0)
         Refuse("its screen is " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    RequirePicture("A GIF", width, height, MaxPixels);
     RequireAnimation("A GIF", 1, width, height);
     std::vector<TGifFrame> frames = ReadFrames(file.get());
 

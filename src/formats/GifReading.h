@@ -21,7 +21,9 @@ namespace kadrograf {
 // EFormatError naming the fault for bytes giflib cannot decode, a frame without a colour
 // table or with pixel values outside it, frames reaching so far past the screen that
 // decoding them would take more pixels than the animation may hold (MaxAnimationPixels);
-// EOutOfMemory past MaxPictureFrames or MaxAnimationPixels, before the frame is allocated.
-std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif);
+// EOutOfMemory, from the screen's size alone, for a screen past MaxPixels (the largest
+// picture the caller can use; by default as large as an animation may be), and past
+// MaxPictureFrames or MaxAnimationPixels, before the frame is allocated.
+std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif, uint64_t MaxPixels = MaxAnimationPixels);
 
 }  // namespace kadrograf
