@@ -154,6 +154,19 @@ void PictureSeeds(const std::filesystem::path& Dir) {
     TMemoryStream bmp;
     bitmap.SaveToStream(bmp);
     Seed(Dir, "bmp-8bit", bmp.Bytes());
+    // Past the readers' default limit by one row: refused from its header.
+    TPngImage large = kadrograf::MakePngImage(8192, 8193, TPngLayout::Indexed);
+    std::fill(large.Pixels.begin(), large.Pixels.end(), uint8_t(0));
+    large.Palette = {{0, 0, 0, 0}};
+    Seed(Dir, "png-past-the-default-limit", samples::PngOf(large));
+    // A frame far below the screen, its rows there holding a value outside its table of
+    // two colours, which are never decoded; a frame after it.
+    rw::Bytes tall(3 * 64, 3);
+    std::fill_n(tall.begin(), 6, uint8_t(1));
+    Seed(Dir, "gif-rows-below-the-screen",
+         samples::WriteGifSample(3, 2, global,
+                                 {{.Width = 3, .Height = 64, .Pixels = tall, .Local = {0xFFFFFF, 0x808080}},
+                                  {.Left = 1, .Pixels = {2}}}));
 }
 
 // Small pages in both formats, with alpha, metadata and premultiplied colours, and two
@@ -359,6 +372,7 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("zero-rect", R"({"cycles": [{"frames": [{"image": "a.png", "rect": {"x": 0, "y": 0, "w": 0, "h": 4}}]}]})");
     save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
     save("page-past", R"({"options": {"v2": true, "firstPage": 10000}, "cycles": []})");
+    save("nested-past-the-depth", R"({"cycles": )" + std::string(80, '[') + std::string(80, ']') + "}");
 }
 
 // Tilesets of both kinds, and maps with animated cells, doors and a second overlay.
@@ -370,6 +384,7 @@ void AreaSeeds(const std::filesystem::path& TisDir, const std::filesystem::path&
     wed.Doors.push_back({.Name = "DOOR01", .Closed = true, .Cells = {3, 0}});
     Seed(WedDir, "door", rw::WriteWed(wed));
     Seed(WedDir, "plain", rw::WriteWed({.Overlays = {rw::GridOverlay(3, 1, "AR0200")}}));
+    Seed(WedDir, "tileset-path", rw::WriteWed({.Overlays = {rw::GridOverlay(1, 1, "../s/AB")}}));
 }
 
 }  // namespace

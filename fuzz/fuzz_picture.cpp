@@ -1,8 +1,9 @@
 // The picture readers (PNG, APNG, GIF, BMP) through ReadPicture, and with them the GIF
 // reader (GifReading) and the composing of animation frames (FrameComposing): a picture that reads
-// has at least one frame, every frame the same canvas, layout and colours, each one the
-// pixel model allows (what the PNG writer checks), with palette indexes inside the
-// palette; and a small frame written as a PNG reads back the same.
+// has at least one frame, no larger than the default limit, every frame the same canvas,
+// layout and colours, each one the pixel model allows (what the PNG writer checks), with
+// palette indexes inside the palette; and a small frame written as a PNG reads back the
+// same.
 #include "FuzzSupport.h"
 #include "Targets.h"
 #include "export/PngWriting.h"
@@ -30,6 +31,7 @@ void kadrograf::fuzz::FuzzPicture(const uint8_t* Data, size_t Size) {
     if (!Guarded([&] { frames = ReadPicture(std::span<const uint8_t>(Data, Size)); })) return;
     Check(!frames.empty() && frames.size() <= MaxPictureFrames, "a frame count outside the limits");
     const TPngImage& first = frames.front().Image;
+    Check(uint64_t(first.Width) * first.Height <= MaxAnimationPixels, "a picture past the default limit");
     for (const TPictureFrame& frame : frames) {
         const TPngImage& image = frame.Image;
         Check(image.Width == first.Width && image.Height == first.Height, "frames of different sizes");

@@ -1,7 +1,8 @@
 // WED maps: the input read as a map, then its base layer drawn over a sample tileset of
 // four palette tiles, doors open and closed. A map read must keep its doors inside
-// overlay 0 and its cells inside their lookup tables; the area must come out at the
-// overlay's size.
+// overlay 0, its cells inside their lookup tables and its tilesets' names free of paths;
+// the area must come out at the overlay's size.
+#include <string>
 #include <vector>
 
 #include "AreaWriter.h"
@@ -26,6 +27,9 @@ void kadrograf::fuzz::FuzzWed(const uint8_t* Data, size_t Size) {
     Check(!wed.Overlays.empty(), "a map without a base layer");
     for (const TWedOverlay& overlay : wed.Overlays) {
         Check(overlay.Cells.size() == size_t(overlay.Width) * overlay.Height, "a tilemap of another size");
+        const std::string& name = overlay.Tileset;
+        Check(name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos,
+              "a tileset named by a path");
         for (const TWedCell& cell : overlay.Cells) Check(cell.Start < overlay.Lookup.size(), "a cell past its lookup table");
     }
     const TWedOverlay& base = wed.Overlays.front();

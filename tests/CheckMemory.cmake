@@ -3,8 +3,9 @@
 # by kadrograf-memory-cases), each run under a cap of address space (ulimit -v) and its
 # peak resident memory taken by GNU time: a game's archives are let go one after
 # another, an archive's table is read where it lies, a failure to open an archive for
-# want of memory is told for every resource in it, and a decompression bomb is refused
-# before it is inflated.
+# want of memory is told for every resource in it, a decompression bomb is refused
+# before it is inflated, and pictures announcing more than they hold are refused or
+# passed over before they are decoded.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${MAKE_CASES} ${WORK} RESULT_VARIABLE code ERROR_VARIABLE err)
@@ -16,9 +17,11 @@ set(failures "")
 
 # check(NAME CAP_KIB PEAK_MIB CODE TEXT ARGS...): kadrograf-cli ARGS under a cap of CAP_KIB
 # of address space exits with CODE, peaks at PEAK_MIB resident at most, and prints TEXT
-# (a regular expression) on its output or error output.
+# (a regular expression) on its output or error output. Every run is also capped at 30 s
+# of CPU time, many times what any case takes, so that one decoding what it should pass
+# over is stopped and fails instead of running for minutes.
 function(check name cap peak expected text)
-  execute_process(COMMAND bash -c "ulimit -v ${cap} && exec /usr/bin/time -f %M -o '${WORK}/${name}.peak' \"$@\""
+  execute_process(COMMAND bash -c "ulimit -v ${cap} -t 30 && exec /usr/bin/time -f %M -o '${WORK}/${name}.peak' \"$@\""
                           bash ${CLI} ${ARGN}
                   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
   file(READ ${WORK}/${name}.peak measured)
@@ -38,7 +41,10 @@ function(check name cap peak expected text)
   endif()
   if(NOT problem STREQUAL "")
     string(LENGTH "${out}" length)
-    math(EXPR from "${length} > 2000 ? ${length} - 2000 : 0")
+    set(from 0)
+    if(length GREATER 2000)
+      math(EXPR from "${length} - 2000")
+    endif()
     string(SUBSTRING "${out}" ${from} -1 out)
     set(failures "${failures}\n${name}:${problem}\n...${out}${err}${measured}" PARENT_SCOPE)
   endif()
@@ -57,6 +63,12 @@ check(huge-export 400000 400 1 "TWO.BAM: .*no memory" export-all huge/chitin.key
 # Decompression bombs: refused at once, far within 300 MiB.
 check(bomb 300000 300 1 "more than the 268435456 a single resource may have" info bomb.bam)
 check(zeros 300000 300 1 "does not begin with \"BAM \"" info zeros.bam)
+# A PNG of 32 KB announcing 16384 x 16384 pixels: refused from its header, before the
+# 256 MiB to 1 GiB of its pixels are decoded.
+check(huge-png 300000 40 1 "A PNG picture of 16384 x 16384 pixels is too large" build huge.png -o huge.bam)
+# Images of 65535 x 65535 on a screen of 8 x 8: only their rows on the screen decoded,
+# the rest passed over, within a second.
+check(wide-gif 300000 60 0 "4 frames in 1 cycle" build wide.gif -o wide.bam)
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "memory checks failed:${failures}")

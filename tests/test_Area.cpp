@@ -220,6 +220,41 @@ TEST(Wed, BadMapsAreTold) {
     EXPECT_RAISES(EFormatError, HasSubstr("more than the 67108864"), ReadWed(rw::Bytes(MaxWedBytes + 1)));
 }
 
+// A tileset name is a resource name: a map naming a path, or bytes that are not
+// printable, is damaged, wherever the name would lead.
+TEST(Wed, ATilesetNamedByAPathIsRefused) {
+    const struct {
+        std::string Name;
+        const char* Shown;
+    } cases[] = {
+        {"../s/AB", "../s/AB"}, {"/tmp/AB", "/tmp/AB"}, {"a\\b", "a\\x5Cb"},
+        {"..", ".."},           {"\x1b[2J", "\\x1B[2J"}, {"CAF\xC9", "CAF\\xC9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        EXPECT_RAISES(EFormatError,
+                      "overlay 0's tileset name \"" + std::string(c.Shown) +
+                          "\" is not a resource name (printable, without a path)",
+                      ReadWed(rw::WriteWed(SampleWed(c.Name))));
+    }
+    rw::Wed second = SampleWed();
+    second.Overlays.push_back(rw::GridOverlay(1, 1, "x/y"));
+    EXPECT_RAISES(EFormatError, HasSubstr("overlay 1's tileset name \"x/y\""), ReadWed(rw::WriteWed(second)));
+    for (const char* name : {"", "AR0100", "A.B_#-1"})
+        EXPECT_EQ(ReadWed(rw::WriteWed(SampleWed(name))).Overlays[0].Tileset, name);
+}
+
+// A loose map naming a tileset beside its folder does not open it.
+TEST(Wed, ALooseMapReadsNoTilesetOutsideItsFolder) {
+    TTempDir dir;
+    std::filesystem::create_directories(dir.Path / "map");
+    std::filesystem::create_directories(dir.Path / "s");
+    rw::SaveFile((dir.Path / "s" / "AB.TIS").string(), PatternTis(9));
+    const std::string wed = (dir.Path / "map" / "ar0100.wed").string();
+    rw::SaveFile(wed, rw::WriteWed(SampleWed("../s/AB")));
+    EXPECT_RAISES(EFormatError, HasSubstr("tileset name \"../s/AB\""), OpenAreaFile(wed));
+}
+
 // ---- the picture ----
 
 TEST(AreaRender, EveryCellShowsItsFirstTileInPlace) {

@@ -33,6 +33,7 @@
 #include "formats/area/Wed.h"
 #include "formats/Resource.h"
 #include "gif/GifImage.h"
+#include "platform/Json.h"
 
 namespace kadrograf {
 namespace {
@@ -237,6 +238,32 @@ TEST(Limits, HeadersAskingForTooMuchFailClearly) {
     TMemoryStream bmpStream = fuzz::StreamOf(bmp.data(), bmp.size());
     TBitmap picture;
     EXPECT_THROW(picture.LoadFromStream(bmpStream), EInvalidGraphic);
+}
+
+// Arrays and objects nested past MaxJsonDepth are refused as the parser meets the first
+// one too deep, before it builds them: a text of 20 MB of brackets once took 1.5 GiB.
+TEST(Limits, JsonNestedTooDeeplyFailsBeforeItIsBuilt) {
+    // Units of Open, a 0, then as many of Close.
+    auto nested = [](uint32_t Units, const std::string& Open, const std::string& Close) {
+        std::string text;
+        for (uint32_t i = 0; i < Units; ++i) text += Open;
+        text += '0';
+        for (uint32_t i = 0; i < Units; ++i) text += Close;
+        return text;
+    };
+    const std::string tooDeep = "arrays and objects nested deeper than 64 levels";
+    const struct {
+        const char* Open;
+        const char* Close;
+        uint32_t Levels;  // a unit opens
+    } cases[] = {{"[", "]", 1}, {"{\"a\":", "}", 1}, {"[{\"a\":", "}]", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Open);
+        const uint32_t deepest = MaxJsonDepth / c.Levels;
+        EXPECT_NO_THROW(ParseJson(nested(deepest, c.Open, c.Close)));
+        EXPECT_RAISES(EFormatError, tooDeep, ParseJson(nested(deepest + 1, c.Open, c.Close)));
+    }
+    EXPECT_RAISES(EFormatError, tooDeep, ParseJson(std::string(20 << 20, '[')));
 }
 
 // ---- failed writes ----

@@ -568,6 +568,89 @@ TEST(ReadGif, BrokenFilesFailNamingTheFault) {
                   ReadPicture(samples::WriteGifSample(1000, 1000, Global, tiny)));
 }
 
+// A frame's rows below the screen are never drawn, so they are passed over undecoded:
+// there a pixel value outside the colour table goes unseen, and the next frame still
+// reads from where the frame's data ends. Interlaced, the rows up to the last one on the
+// screen in the order of the passes are decoded, and only those after it are passed over.
+TEST(ReadGif, RowsBelowTheScreenAreNotDecoded) {
+    using F = samples::TGifSampleFrame;
+    const std::vector<TColor> two = {RGB(255, 255, 255), RGB(255, 255, 0)};
+    // Rows 0 and 1 show 1 0 1 and 0 1 0; the others below hold value 3 where Outside says.
+    auto tall = [&](bool Interlace, const std::function<bool(int)>& Outside) {
+        TBytes pixels = {1, 0, 1, 0, 1, 0};
+        for (int y = 2; y < 16; ++y) pixels.insert(pixels.end(), 3, Outside(y) ? 3 : 1);
+        return F{.Width = 3, .Height = 16, .Pixels = pixels, .Local = two, .Interlace = Interlace};
+    };
+    const F next{.Left = 1, .Pixels = {2}};
+    const struct {
+        const char* Name;
+        F Frame;
+    } cases[] = {
+        {"rows in order", tall(false, [](int) { return true; })},
+        // Pass 4 holds the odd rows: 1 on the screen, then 3, 5 ... below it.
+        {"interlaced", tall(true, [](int Y) { return Y % 2 == 1; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<TPictureFrame> read = ReadPicture(samples::WriteGifSample(3, 2, Global, {c.Frame, next}));
+        ASSERT_EQ(read.size(), 2u);
+        const uint32_t White = 0xFFFFFF, Yellow = 0xFFFF00, Green = 0x00FF00;
+        ExpectSame(read[0].Image, RgbaFrame(3, 2, {Yellow, White, Yellow, White, Yellow, White}));
+        ExpectSame(read[1].Image, RgbaFrame(3, 2, {Yellow, Green, Yellow, White, Yellow, White}));
+    }
+    const F interlacedAbove = tall(true, [](int Y) { return Y == 8; });  // pass 1, before row 1
+    EXPECT_RAISES(EFormatError, HasSubstr("frame 0 has pixel value 3 outside its colour table of 2 entries"),
+                  ReadPicture(samples::WriteGifSample(3, 2, Global, {interlacedAbove})));
+}
+
+// Rows beside the screen must still be decoded: frames reaching far past it are refused
+// once decoding them would take more pixels than the composed frames may hold.
+TEST(ReadGif, DecodingPastTheScreenIsBounded) {
+    const int wide = 65535, rows = int(MaxAnimationPixels / wide) + 1;
+    const samples::TGifSampleFrame frame{.Width = wide, .Height = rows, .Pixels = TBytes(size_t(wide) * rows, 1)};
+    EXPECT_RAISES(EFormatError,
+                  "Cannot read the GIF: frame 0 reaches so far past the screen that decoding it passes the "
+                  "67108864 pixels all frames together may take",
+                  ReadPicture(samples::WriteGifSample(1, rows, Global, {frame})));
+}
+
+// ---- the largest picture the caller can use ----
+
+// Each reader refuses a picture past the caller's limit from its size alone, and by
+// default one larger than an animation may be: a PNG announcing 16384 x 16384 pixels in
+// a few bytes is refused before anything is decoded.
+TEST(ReadPicture, APictureLargerThanTheCallerCanUseIsRefused) {
+    TMemoryStream png, apng;
+    WritePng(png, Indexed(4, std::nullopt));
+    const TPngImage rgba = ImageOf(W, H, TPngLayout::RGBA, ColourBytes(true));
+    const TBytes animation = samples::WriteApngSample(W, H, {{.Part = rgba}, {.Part = rgba}});
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf8bit);
+    bitmap.SetSize(int(W), int(H));
+    TMemoryStream bmp;
+    bitmap.SaveToStream(bmp);
+    const struct {
+        const char* What;
+        TBytes Bytes;
+    } cases[] = {
+        {"A PNG picture", Bytes(png)},
+        {"An APNG", animation},
+        {"A GIF", samples::WriteGifSample(int(W), int(H), Global, {{.Width = int(W), .Height = int(H),
+                                                                   .Pixels = FIndexes()}})},
+        {"A BMP picture", Bytes(bmp)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(ReadPicture(c.Bytes, W * H).front().Image.Width, W);
+        EXPECT_RAISES(EOutOfMemory, std::string(c.What) + " of 7 x 5 pixels is too large",
+                      ReadPicture(c.Bytes, W * H - 1));
+    }
+    const TBytes announcing = Rechunked(Bytes(png), [](TPngChunkType& Type, TBytes& Data) {
+        if (Type == IHDR) PutU32BE(Data.data(), 16384), PutU32BE(Data.data() + 4, 16384);
+    });
+    EXPECT_RAISES(EOutOfMemory, "A PNG picture of 16384 x 16384 pixels is too large", ReadPicture(announcing));
+}
+
 // ---- BMP, and files by name ----
 
 TEST(ReadBmp, PaletteDepthsKeepTheirIndexesColourDepthsTheirColours) {

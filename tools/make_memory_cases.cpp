@@ -8,6 +8,13 @@
 //                     as large, named by two BAMs
 //   bomb.bam          a BAMC of 2 MB announcing 2 GiB of zeros
 //   zeros.bam         a BAMC of 256 KB holding 256 MiB of zeros
+//   huge.png          a PNG of 32 KB holding 16384 x 16384 pixels of 1 bit (256 MiB as
+//                     indexes, 1 GiB as RGBA)
+//   wide.gif          a GIF of 12 MB: four images of 65535 x 65535 pixels of zeros (4 Gi
+//                     pixels each) on a screen of 8 x 8
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +83,102 @@ void WriteGame(const fs::path& Dir) {
 // A table of as many entries as the content holds after the header.
 uint32_t TableFilling(uint64_t Size) { return uint32_t((Size - rw::BifEntriesOffset) / 16); }
 
+void PutU32BE(rw::Bytes& Bytes, uint32_t Value) {
+    for (const int shift : {24, 16, 8, 0}) Bytes.push_back(uint8_t(Value >> shift));
+}
+
+// A PNG chunk of Type holding Data, with its length and CRC.
+void PutPngChunk(rw::Bytes& Png, const char (&Type)[5], const rw::Bytes& Data) {
+    PutU32BE(Png, uint32_t(Data.size()));
+    const size_t from = Png.size();
+    Png.insert(Png.end(), Type, Type + 4);
+    Png.insert(Png.end(), Data.begin(), Data.end());
+    PutU32BE(Png, uint32_t(crc32(0, Png.data() + from, uInt(Png.size() - from))));
+}
+
+// A palette PNG of Side x Side pixels of 1 bit, all of entry 0: its rows of zeros
+// deflate to a thousandth of their size.
+rw::Bytes BlackPng(uint32_t Side) {
+    rw::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    rw::Bytes header;
+    PutU32BE(header, Side);
+    PutU32BE(header, Side);
+    header.insert(header.end(), {1, 3, 0, 0, 0});  // 1 bit, palette, deflate, no filter, not interlaced
+    PutPngChunk(png, "IHDR", header);
+    PutPngChunk(png, "PLTE", {0, 0, 0, 255, 255, 255});
+    PutPngChunk(png, "IDAT", rw::Deflate(rw::Bytes(size_t(Side) * (1 + Side / 8), 0)));
+    PutPngChunk(png, "IEND", {});
+    return png;
+}
+
+// LZW codes of a GIF image, packed from the low bits of each byte.
+class TLzwCodes {
+public:
+    void Put(uint32_t Code, uint32_t Width) {
+        FBits |= uint64_t(Code) << FCount;
+        for (FCount += Width; FCount >= 8; FCount -= 8, FBits >>= 8) FBytes.push_back(uint8_t(FBits));
+    }
+    // The codes in sub-blocks of 255 bytes at most, then the block terminator.
+    rw::Bytes Blocks() {
+        if (FCount > 0) FBytes.push_back(uint8_t(FBits));
+        rw::Bytes blocks;
+        for (size_t at = 0; at < FBytes.size(); at += 255) {
+            const size_t size = std::min<size_t>(255, FBytes.size() - at);
+            blocks.push_back(uint8_t(size));
+            const auto from = FBytes.begin() + std::ptrdiff_t(at);
+            blocks.insert(blocks.end(), from, from + std::ptrdiff_t(size));
+        }
+        blocks.push_back(0);
+        return blocks;
+    }
+
+private:
+    rw::Bytes FBytes;
+    uint64_t FBits = 0;
+    uint32_t FCount = 0;
+};
+
+// The image data of Pixels pixels of index 0 in codes of at least 3 bits (a minimum code
+// size of 2: clear is 4, end 5, the first free code 6). After each clear, index 0, then
+// each next free code (a run one longer than the last, as a decoder builds it), until
+// the table is nearly full; the last run is an entry already made.
+rw::Bytes ZeroLzw(uint64_t Pixels) {
+    constexpr uint32_t Clear = 4, End = 5, LastStep = 4000;  // steps below the 4096 codes of 12 bits
+    TLzwCodes codes;
+    uint32_t width = 3;
+    codes.Put(Clear, width);
+    while (Pixels > 0) {
+        width = 3;
+        for (uint32_t step = 0; step <= LastStep && Pixels > 0; ++step) {
+            const uint64_t run = std::min<uint64_t>(step + 1, Pixels);  // code 5 + step holds step + 1 pixels
+            codes.Put(run == 1 ? 0 : uint32_t(4 + run), width);
+            Pixels -= run;
+            // As the decoder does: the next code is one bit wider once the count of
+            // codes it could make passes what this width holds.
+            if (7 + step > (1u << width) && width < 12) ++width;
+        }
+        codes.Put(Pixels > 0 ? Clear : End, width);
+    }
+    return codes.Blocks();
+}
+
+// A GIF of a Screen x Screen screen, black and white, holding Images images of Side x
+// Side pixels of black at its corner.
+rw::Bytes ZeroGif(uint16_t Screen, uint16_t Side, uint32_t Images) {
+    // The screen's size, a global table of 2 entries (0x80), no background or aspect.
+    rw::Bytes gif = {'G', 'I', 'F', '8', '9', 'a', uint8_t(Screen), uint8_t(Screen >> 8), uint8_t(Screen),
+                     uint8_t(Screen >> 8), 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const rw::Bytes data = ZeroLzw(uint64_t(Side) * Side);
+    for (uint32_t i = 0; i < Images; ++i) {
+        // An image descriptor (at 0, 0, no local table), then the minimum code size.
+        gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, uint8_t(Side), uint8_t(Side >> 8), uint8_t(Side), uint8_t(Side >> 8), 0});
+        gif.push_back(2);
+        gif.insert(gif.end(), data.begin(), data.end());
+    }
+    gif.push_back(0x3B);
+    return gif;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +212,7 @@ int main(int argc, char** argv) {
     };
     rw::SaveFile((out / "bomb.bam").string(), bamc(2048u * MiB, rw::DeflateRepeated(zeros, 2048)));
     rw::SaveFile((out / "zeros.bam").string(), bamc(256 * MiB, rw::DeflateRepeated(zeros, 256)));
+    rw::SaveFile((out / "huge.png").string(), BlackPng(16384));
+    rw::SaveFile((out / "wide.gif").string(), ZeroGif(8, 65535, 4));
     return 0;
 }

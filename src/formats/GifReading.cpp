@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -15,6 +16,12 @@ namespace kadrograf {
 namespace {
 
 const std::string GifWhat = "Cannot read the GIF";
+
+// The most pixels decoded from all frames together: as many as the composed frames may
+// hold (MaxAnimationPixels), which frames inside the screen never pass. A frame's rows
+// below the screen are passed over undecoded, but the pixels of a row beside the screen,
+// and the rows an interlaced frame holds before its last on-screen one, must be decoded.
+constexpr uint64_t MaxGifDecodedPixels = MaxAnimationPixels;
 
 [[noreturn]] void Refuse(const std::string& Why) { throw EFormatError(GifWhat + ": " + Why); }
 
@@ -72,9 +79,18 @@ TDispose DisposeOf(int Mode) {
     }
 }
 
+// Passes over the rest of the image data undecoded, up to its terminator.
+void PassOver(GifFileType* Gif, const std::string& Where) {
+    GifByteType* block = nullptr;
+    do Check(DGifGetCodeNext(Gif, &block), Gif, Where);
+    while (block);
+}
+
 // The image record giflib has just read the descriptor of: its rows decoded (in the
-// order of the four passes when interlaced), the part inside the screen kept.
-TGifFrame ReadFrame(GifFileType* Gif, const GraphicsControlBlock& Control, size_t Number) {
+// order of the four passes when interlaced) up to the last that lies on the screen, the
+// part inside the screen kept, the rest of its data passed over. Decoded counts the
+// pixels decoded in the frames so far.
+TGifFrame ReadFrame(GifFileType* Gif, const GraphicsControlBlock& Control, size_t Number, uint64_t& Decoded) {
     const std::string where = " in frame " + std::to_string(Number);
     const GifImageDesc& desc = Gif->Image;
     const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : Gif->SColorMap;
@@ -96,29 +112,33 @@ TGifFrame ReadFrame(GifFileType* Gif, const GraphicsControlBlock& Control, size_
     if (Control.TransparentColor >= 0 && Control.TransparentColor < table->ColorCount)
         frame.Part.TransparentIndex = uint8_t(Control.TransparentColor);
 
-    if (width == 0 || height == 0) {  // no pixels: only the empty image data to pass over
-        int codeSize = 0;
-        GifByteType* block = nullptr;
-        Check(DGifGetCode(Gif, &codeSize, &block), Gif, where);
-        while (block) Check(DGifGetCodeNext(Gif, &block), Gif, where);
-        return frame;
-    }
+    // Rows on the screen still to decode: the frame's first Where.Height rows.
+    uint32_t toShow = frame.Where.Width == 0 ? 0 : frame.Where.Height;
+    uint32_t rows = 0;  // decoded
     std::vector<GifPixelType> row(width);
     static constexpr uint32_t passStart[4] = {0, 4, 2, 1}, passStep[4] = {8, 8, 4, 2};
     const int passes = desc.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < passes && toShow != 0; ++pass) {
         const uint32_t start = desc.Interlace ? passStart[pass] : 0, step = desc.Interlace ? passStep[pass] : 1;
-        for (uint32_t y = start; y < height; y += step) {
+        for (uint32_t y = start; y < height && toShow != 0; y += step) {
+            if (Decoded + width > MaxGifDecodedPixels)
+                Refuse("frame " + std::to_string(Number) +
+                       " reaches so far past the screen that decoding it passes the " +
+                       std::to_string(MaxGifDecodedPixels) + " pixels all frames together may take");
+            Decoded += width;
+            ++rows;
             Check(DGifGetLine(Gif, row.data(), int(width)), Gif, where);
             for (const GifPixelType pixel : row)
                 if (pixel >= table->ColorCount)
                     Refuse("frame " + std::to_string(Number) + " has pixel value " + std::to_string(pixel) +
                            " outside its colour table of " + std::to_string(table->ColorCount) + " entries");
-            if (top + y >= screenHeight || frame.Where.Width == 0) continue;
-            std::memcpy(frame.Part.Row(top + y - frame.Where.Top), row.data() + (frame.Where.Left - left),
-                        frame.Where.Width);
+            if (y >= frame.Where.Height) continue;
+            std::memcpy(frame.Part.Row(y), row.data() + (frame.Where.Left - left), frame.Where.Width);
+            --toShow;
         }
     }
+    // After the last row of an image, giflib itself reads on to the terminator.
+    if (width == 0 || rows != height) PassOver(Gif, where);
     return frame;
 }
 
@@ -126,12 +146,13 @@ TGifFrame ReadFrame(GifFileType* Gif, const GraphicsControlBlock& Control, size_
 std::vector<TGifFrame> ReadFrames(GifFileType* Gif) {
     std::vector<TGifFrame> frames;
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    uint64_t decoded = 0;  // pixels, in all frames so far
     for (GifRecordType type = UNDEFINED_RECORD_TYPE; type != TERMINATE_RECORD_TYPE;) {
         Check(DGifGetRecordType(Gif, &type), Gif, " after frame " + std::to_string(frames.size()));
         if (type == IMAGE_DESC_RECORD_TYPE) {
             RequireAnimation("A GIF", frames.size() + 1, uint32_t(Gif->SWidth), uint32_t(Gif->SHeight));
             Check(DGifGetImageDesc(Gif), Gif, " in frame " + std::to_string(frames.size()));
-            frames.push_back(ReadFrame(Gif, control, frames.size()));
+            frames.push_back(ReadFrame(Gif, control, frames.size(), decoded));
             control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
         } else if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
@@ -172,7 +193,7 @@ bool SharePalette(const GifFileType* Gif, const std::vector<TGifFrame>& Frames, 
 
 }  // namespace
 
-std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif) {
+std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif, uint64_t MaxPixels) {
     TGifSource source{Gif};
     int error = 0;
     const TGifFile file(DGifOpen(&source, ReadGifBytes, &error));
@@ -180,6 +201,7 @@ std::vector<TPictureFrame> ReadGif(std::span<const uint8_t> Gif) {
     const auto width = uint32_t(file->SWidth), height = uint32_t(file->SHeight);
     if (width == 0 || height == 0)
         Refuse("its screen is " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    RequirePicture("A GIF", width, height, MaxPixels);
     RequireAnimation("A GIF", 1, width, height);
     std::vector<TGifFrame> frames = ReadFrames(file.get());
 

@@ -7,6 +7,7 @@
 #include "formats/PngChunks.h"
 #include "formats/PngReading.h"
 #include "platform/Bitmap.h"
+#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -18,8 +19,10 @@ bool StartsWith(std::span<const uint8_t> Bytes, const void* Prefix, size_t Size)
     return Bytes.size() >= Size && std::memcmp(Bytes.data(), Prefix, Size) == 0;
 }
 
-// A BMP through our own bitmap loader.
-TPngImage ReadBmp(std::span<const uint8_t> Bmp) {
+// A BMP through our own bitmap loader, of at most MaxPixels pixels. The loader refuses a
+// BMP whose rows the file does not hold, so what it takes is bounded by the file's size,
+// and the size can be checked once it is loaded.
+TPngImage ReadBmp(std::span<const uint8_t> Bmp, uint64_t MaxPixels) {
     TMemoryStream stream;
     stream.WriteBuffer(Bmp.data(), Bmp.size());
     stream.SetPosition(0);
@@ -29,6 +32,7 @@ TPngImage ReadBmp(std::span<const uint8_t> Bmp) {
     } catch (const EInvalidGraphic& e) {
         throw EFormatError("Cannot read the BMP: " + e.Message());
     }
+    RequirePicture("A BMP picture", uint32_t(bitmap.Width()), uint32_t(bitmap.Height()), MaxPixels);
     TPngImage image = PngImageOf(bitmap);
     if (image.Layout != TPngLayout::RGBA) return image;
     // The fourth byte all 0: a plain 32-bit colour picture, not a transparent one.
@@ -49,20 +53,20 @@ TPictureFormat PictureFormatOf(std::span<const uint8_t> Bytes) {
     return TPictureFormat::None;
 }
 
-std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes) {
+std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes, uint64_t MaxPixels) {
     const TPictureFormat format = PictureFormatOf(Bytes);
-    if (format == TPictureFormat::Png) return ReadPngFrames(Bytes);
-    if (format == TPictureFormat::Gif) return ReadGif(Bytes);
+    if (format == TPictureFormat::Png) return ReadPngFrames(Bytes, MaxPixels);
+    if (format == TPictureFormat::Gif) return ReadGif(Bytes, MaxPixels);
     if (format == TPictureFormat::Bmp) {
         std::vector<TPictureFrame> frames;
-        frames.push_back({ReadBmp(Bytes), 0});
+        frames.push_back({ReadBmp(Bytes, MaxPixels), 0});
         return frames;
     }
     throw EFormatError("Not a picture that can be read: a PNG, APNG, GIF or BMP file was expected");
 }
 
-std::vector<TPictureFrame> ReadPicture(const std::string& Path) {
-    return ReadPicture(ReadFileBytes(Path, MaxPictureFileBytes, "A picture file"));
+std::vector<TPictureFrame> ReadPicture(const std::string& Path, uint64_t MaxPixels) {
+    return ReadPicture(ReadFileBytes(Path, MaxPictureFileBytes, "A picture file"), MaxPixels);
 }
 
 }  // namespace kadrograf

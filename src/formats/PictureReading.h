@@ -28,12 +28,14 @@ TPictureFormat PictureFormatOf(std::span<const uint8_t> Bytes);
 
 // The frames of the picture in Bytes. Raises EFormatError for bytes of no format read
 // here and, naming the fault, for a file of one that cannot be decoded; EOutOfMemory for
-// pictures and animations past the limits (MaxBitmapPixels, MaxPictureFrames,
-// MaxAnimationPixels), before they are allocated.
-std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes);
+// a picture or canvas past MaxPixels (the largest the caller can use; by default as large
+// as an animation may be, a still picture counting as one frame), from its header alone
+// for a PNG or GIF, and for pictures and animations past the limits (MaxBitmapPixels,
+// MaxPictureFrames, MaxAnimationPixels), before they are allocated.
+std::vector<TPictureFrame> ReadPicture(std::span<const uint8_t> Bytes, uint64_t MaxPixels = MaxAnimationPixels);
 
 // The frames of the picture file Path; raises as above, EFOpenError for a file that
 // cannot be opened and EOutOfMemory for one past MaxPictureFileBytes.
-std::vector<TPictureFrame> ReadPicture(const std::string& Path);
+std::vector<TPictureFrame> ReadPicture(const std::string& Path, uint64_t MaxPixels = MaxAnimationPixels);
 
 }  // namespace kadrograf

@@ -83,8 +83,9 @@ void UnpackIndexes(const std::vector<uint8_t>& Packed, uint8_t Depth, TPngImage&
     }
 }
 
-// Decodes one PNG stream. With Rgba the picture comes as RGBA whatever its own layout.
-TPngImage DecodePng(std::span<const uint8_t> Png, const std::string& What, bool Rgba = false) {
+// Decodes one PNG stream of at most MaxPixels pixels. With Rgba the picture comes as RGBA
+// whatever its own layout.
+TPngImage DecodePng(std::span<const uint8_t> Png, const std::string& What, uint64_t MaxPixels, bool Rgba = false) {
     const std::unique_ptr<spng_ctx, TSpngFree> context(spng_ctx_new(0));
     if (!context) throw EOutOfMemory("Out of memory");
     spng_ctx* ctx = context.get();
@@ -92,7 +93,7 @@ TPngImage DecodePng(std::span<const uint8_t> Png, const std::string& What, bool 
     Check(spng_set_chunk_limits(ctx, MaxPngChunkCache, MaxPngChunkCache), What);
     spng_ihdr header{};
     Check(spng_get_ihdr(ctx, &header), What);
-    RequirePicture("A PNG picture", header.width, header.height, MaxBitmapPixels);
+    RequirePicture("A PNG picture", header.width, header.height, MaxPixels);
 
     const TPngImage blank = LayoutOf(ctx, header, What);
     const TPngLayout layout = Rgba ? TPngLayout::RGBA : blank.Layout;
@@ -224,7 +225,8 @@ TMemoryStream FramePng(const std::vector<TPngChunk>& Chunks, const TApngFrame& F
     return png;
 }
 
-std::vector<TPictureFrame> ReadApng(const std::vector<TPngChunk>& Chunks, const TPngChunk& Control) {
+std::vector<TPictureFrame> ReadApng(const std::vector<TPngChunk>& Chunks, const TPngChunk& Control,
+                                    uint64_t MaxPixels) {
     if (Chunks.front().Type != IHDR || Chunks.front().Data.size() != 13)
         Refuse(ApngWhat, "it does not start with its header (IHDR)");
     for (const TPngChunk& chunk : Chunks)
@@ -232,13 +234,14 @@ std::vector<TPictureFrame> ReadApng(const std::vector<TPngChunk>& Chunks, const 
             Refuse(ApngWhat, "the CRC of its " + ChunkName(chunk) + " chunk at byte " +
                                  std::to_string(chunk.Whole.data() - Chunks.front().Whole.data() + 8) + " is wrong");
     const uint32_t width = GetU32BE(Chunks.front().Data.data()), height = GetU32BE(Chunks.front().Data.data() + 4);
+    RequirePicture("An APNG", width, height, MaxPixels);
     const std::vector<TApngFrame> frames = ApngFramesOf(Chunks, Control, width, height);
 
     std::vector<TFramePlacement> placements;
     for (const TApngFrame& frame : frames) placements.push_back(frame.Where);
     auto decode = [&](size_t Frame, bool Rgba) {
         return DecodePng(FramePng(Chunks, frames[Frame]).View(), "Cannot read frame " + std::to_string(Frame) +
-                                                                     " of the APNG", Rgba);
+                                                                     " of the APNG", MaxPixels, Rgba);
     };
     // True colour and palettes that cannot show a cleared pixel are composed as RGBA.
     TPngImage first = decode(0, false);
@@ -253,16 +256,18 @@ std::vector<TPictureFrame> ReadApng(const std::vector<TPngChunk>& Chunks, const 
 
 }  // namespace
 
-TPngImage ReadPng(std::span<const uint8_t> Png) { return DecodePng(Png, "Cannot read the PNG"); }
+TPngImage ReadPng(std::span<const uint8_t> Png, uint64_t MaxPixels) {
+    return DecodePng(Png, "Cannot read the PNG", MaxPixels);
+}
 
-std::vector<TPictureFrame> ReadPngFrames(std::span<const uint8_t> Png) {
+std::vector<TPictureFrame> ReadPngFrames(std::span<const uint8_t> Png, uint64_t MaxPixels) {
     const std::vector<TPngChunk> chunks = PngChunksOf(Png);
     for (const TPngChunk& chunk : chunks) {
         if (chunk.Type == IDAT) break;
-        if (chunk.Type == acTL) return ReadApng(chunks, chunk);
+        if (chunk.Type == acTL) return ReadApng(chunks, chunk, MaxPixels);
     }
     std::vector<TPictureFrame> frames;
-    frames.push_back({ReadPng(Png), 0});
+    frames.push_back({ReadPng(Png, MaxPixels), 0});
     return frames;
 }
 

@@ -20,9 +20,10 @@ namespace kadrograf {
 
 // The picture of a PNG (for an APNG, its default image). Raises EFormatError naming the
 // fault for bytes libspng cannot decode (a cut file, a wrong CRC, chunks out of order)
-// and for palette indexes outside the palette; EOutOfMemory for a picture past
-// MaxBitmapPixels, before it is allocated.
-TPngImage ReadPng(std::span<const uint8_t> Png);
+// and for palette indexes outside the palette; EOutOfMemory, from its header alone, for a
+// picture past MaxPixels (the largest the caller can use; by default as large as an
+// animation may be, a still picture counting as one frame) or MaxBitmapPixels.
+TPngImage ReadPng(std::span<const uint8_t> Png, uint64_t MaxPixels = MaxAnimationPixels);
 
 // The frames of a PNG: its picture alone, or an APNG's frames each composed on the
 // canvas by its blend and dispose operations, with its delay. A palette animation stays
@@ -30,7 +31,7 @@ TPngImage ReadPng(std::span<const uint8_t> Png);
 // entry; true-colour animations come as RGBA. Raises as ReadPng, and EFormatError for
 // animation chunks the APNG format does not allow (sequence numbers out of order,
 // a frame outside the canvas, a frame count that is not the announced one), EOutOfMemory
-// past MaxPictureFrames or MaxAnimationPixels.
-std::vector<TPictureFrame> ReadPngFrames(std::span<const uint8_t> Png);
+// for a canvas past MaxPixels, past MaxPictureFrames or MaxAnimationPixels.
+std::vector<TPictureFrame> ReadPngFrames(std::span<const uint8_t> Png, uint64_t MaxPixels = MaxAnimationPixels);
 
 }  // namespace kadrograf

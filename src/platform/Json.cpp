@@ -15,8 +15,16 @@ std::string JsonQuoted(const std::string& Text) {
 }
 
 TJson ParseJson(std::string_view Text) {
+    // Stops at the first array or object past the depth, before the parser builds it.
+    const auto shallow = [](int Depth, TJson::parse_event_t Event, TJson&) {
+        const bool opens = Event == TJson::parse_event_t::object_start || Event == TJson::parse_event_t::array_start;
+        if (opens && Depth >= int(MaxJsonDepth))  // Depth counts the arrays and objects around it
+            throw EFormatError("arrays and objects nested deeper than " +
+                               std::to_string(MaxJsonDepth) + " levels");
+        return true;
+    };
     try {
-        return TJson::parse(Text);
+        return TJson::parse(Text, shallow);
     } catch (const TJson::exception& e) {  // a syntax error, or a number past a double's range
         // The library's message after its "[json.exception.KIND.N] " tag.
         const std::string message = e.what();

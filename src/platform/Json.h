@@ -25,8 +25,14 @@ std::string JsonText(const TJson& Value);
 // a message.
 std::string JsonQuoted(const std::string& Text);
 
+// The deepest arrays and objects may nest in a document: far past any description or
+// sprite sheet, and a bound on the memory a small text of brackets asks for (each level
+// is a value of its own, some 70 bytes for a byte of text).
+constexpr uint32_t MaxJsonDepth = 64;
+
 // Text as a document. Raises EFormatError saying where the text stops being JSON
-// (which includes strings that are not UTF-8 and numbers past a double's range).
+// (which includes strings that are not UTF-8 and numbers past a double's range), and
+// for arrays and objects nested deeper than MaxJsonDepth, before they are built.
 TJson ParseJson(std::string_view Text);
 
 // A value of a parsed document with its path there ("frames[\"a\"].frame.x"), which

@@ -77,12 +77,22 @@ private:
 // A name field: up to 8 bytes, ended by the first zero.
 std::string NameOf(const char (&Field)[8]) { return std::string(Field, strnlen(Field, sizeof Field)); }
 
+// Whether Name is a resource name: printable ASCII without a path separator or "..", so
+// that the file it is looked up by lies in the map's own folder or game.
+bool IsResourceName(const std::string& Name) {
+    return IsPrintableName(Name) && Name.find_first_of("/\\") == std::string::npos &&
+           Name.find("..") == std::string::npos;
+}
+
 TWedOverlay ReadOverlay(const TWedBytes& Bytes, const TWedOverlayRecord& Record, uint32_t Number) {
     const std::string what = "overlay " + std::to_string(Number) + "'s ";
     TWedOverlay overlay;
     overlay.Width = Record.Width;
     overlay.Height = Record.Height;
     overlay.Tileset = NameOf(Record.Tileset);
+    if (!IsResourceName(overlay.Tileset))
+        throw EFormatError(what + "tileset name \"" + EscapedName(overlay.Tileset) +
+                           "\" is not a resource name (printable, without a path)");
     const std::vector<TWedCellRecord> cells = Bytes.Table<TWedCellRecord>(
         Record.TilemapOffset, uint64_t(Record.Width) * Record.Height, what + "tilemap");
     overlay.Cells.reserve(cells.size());

@@ -35,7 +35,7 @@ struct TWedCell {
 struct TWedOverlay {
     uint16_t Width = 0;   // in tiles
     uint16_t Height = 0;
-    std::string Tileset;  // the tileset's name, without extension
+    std::string Tileset;  // the tileset's resource name (no path), without extension
     std::vector<TWedCell> Cells;   // Width x Height, row by row
     std::vector<uint16_t> Lookup;  // tileset indexes, as far as the cells reach
 
@@ -59,8 +59,9 @@ struct TWed {
 // checked to lie within the file before it is read, and every door's cells to lie within
 // overlay 0. Raises EFormatError naming the first fault: a file past MaxWedBytes, a
 // signature other than "WED V1.3", counts past MaxWedOverlays or MaxWedDoors, no overlay,
-// a tilemap, lookup table, door or door cell list past the end of the file, a door naming
-// a cell outside overlay 0.
+// a tileset name that is not a resource name (a byte other than printable ASCII, a path
+// separator or ".."), a tilemap, lookup table, door or door cell list past the end of the
+// file, a door naming a cell outside overlay 0.
 TWed ReadWed(std::span<const uint8_t> File);
 
 }  // namespace kadrograf
