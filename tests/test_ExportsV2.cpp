@@ -133,5 +133,34 @@ TEST_F(ExportsV2, TheCyclePaletteKeepsColoursBetterThanTheHalftone) {
     EXPECT_LT(*own, *halftone / 2) << "own " << *own << ", halftone " << *halftone;
 }
 
+// Opaque pixels never take the entry that marks transparent ones, however near its
+// colour they are: 1024 opaque colours about the key's magenta, the cycle's palette
+// made of 255 averages of them.
+TEST(ExportsV2Palette, AnOpaquePixelOfTheKeysColourStaysOpaque) {
+    const testing::TTempDir temp;
+    rw::Pvr pvr{.Width = 32, .Height = 32};
+    for (uint32_t i = 0; i < 1024; ++i)
+        pvr.Rgba.insert(pvr.Rgba.end(), {uint8_t(255 - i % 8), uint8_t(i / 8 % 8), uint8_t(255 - i / 64), 255});
+    rw::SaveFile((temp.Path / "MOS0000.PVRZ").string(), rw::WritePvrz(pvr));
+    rw::BamV2 bam;
+    bam.Frames.push_back({.Width = 32, .Height = 32, .Blocks = {{.Page = 0, .Width = 32, .Height = 32}}});
+    bam.Cycles.push_back({.FirstFrame = 0, .FrameCount = 1});
+    rw::SaveFile((temp.Path / "magenta.bam").string(), rw::WriteBamV2(bam));
+    TOpenedResource resource = OpenResourceFile((temp.Path / "magenta.bam").string());
+    const std::unique_ptr<TSpriteSource> sprite = OpenSprite(resource);
+
+    TExportSettings settings = BuiltInDefaults();
+    settings.Transparent = 1;
+    const fs::path file = temp.Path / "magenta.gif";
+    ExportCycleGIF(*sprite, 0, settings, file.string(), TGifColors::OwnPalette);
+    const giftest::TGifFile gif = giftest::DecodeGif(ReadBytes(file));
+    ASSERT_TRUE(gif);
+    GraphicsControlBlock control;
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), 0, &control), GIF_OK);
+    const SavedImage& image = gif->SavedImages[0];
+    ASSERT_EQ(image.ImageDesc.Width * image.ImageDesc.Height, 1024);
+    EXPECT_EQ(std::count(image.RasterBits, image.RasterBits + 1024, GifByteType(control.TransparentColor)), 0);
+}
+
 }  // namespace
 }  // namespace kadrograf

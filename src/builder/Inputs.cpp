@@ -12,6 +12,7 @@
 #include "formats/PictureReading.h"
 #include "formats/Resource.h"
 #include "formats/ResourceNames.h"
+#include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
@@ -22,11 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 
 
-// A picture a JSON names, read as one frame; its faults name it.
+// A picture a JSON names, read as one frame; its faults name it. A sheet's atlas or a
+// picture a description cuts frames from may be as large as a bitmap holds.
 TPngImage StillPicture(const std::string& Path) {
     std::vector<TPictureFrame> frames;
     try {
-        frames = ReadPicture(Path);
+        frames = ReadPicture(Path, MaxBitmapPixels);
     } catch (const EFormatError& e) {
         throw EFormatError(Path + ": " + e.Message());
     } catch (const EOutOfMemory& e) {
@@ -238,7 +240,7 @@ TPngImage ReadPictureFile(const std::string& Path) {
         if (resource.Kind == KindMOS) return OpenPicture(resource)->PngPicture();
         if (resource.Kind == KindBAM) throw EFormatError("a BAM, not a picture to build a MOS from");
     }
-    std::vector<TPictureFrame> frames = ReadPicture(Path);
+    std::vector<TPictureFrame> frames = ReadPicture(Path, MaxMOSPixels);
     if (frames.size() != 1)
         throw EFormatError("an animation of " + std::to_string(frames.size()) + " frames, not a picture to build a MOS from");
     return std::move(frames.front().Image);

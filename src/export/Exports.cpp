@@ -123,16 +123,10 @@ public:
     TAlphaGifFrames(TSpriteSource& Source, int Cycle, const TBackdrop& Backdrop, TGifColors Colors)
         : FSource(Source), FCycle(Cycle), FBackground(Backdrop.Color.value_or(Source.Background())),
           FTransparent(Backdrop.Transparent) {
-        if (Colors == TGifColors::Halftone) {
-            FPalette = HalftonePalette();
-            // The transparent colour's first entry marks transparent pixels; frame pixels
-            // of that colour take its second entry, so that they stay.
-            FKey = 0;
-            FStandIn = uint8_t(std::find(FPalette.begin() + 1, FPalette.end(), FPalette[0]) - FPalette.begin());
-        } else {
-            FPalette = CyclePalette();
-        }
-        FMap = std::make_unique<TNearestColorMap>(FPalette);
+        // Entry FKey (0) marks transparent pixels; an opaque pixel takes the nearest other
+        // entry, so that it stays (in the halftone palette, black's second entry).
+        FPalette = Colors == TGifColors::Halftone ? HalftonePalette() : CyclePalette();
+        FMap = std::make_unique<TNearestColorMap>(FPalette, FTransparent ? std::optional(FKey) : std::nullopt);
     }
 
     TColor TransparentColor() const { return FTransparent ? QuadToColor(FPalette[FKey]) : clNone; }
@@ -154,8 +148,7 @@ public:
                 if (FTransparent && !Opaque(in[x])) {
                     row[x] = FKey;
                 } else {
-                    const uint8_t index = FMap->Nearest(colors[x] & 0xFFFFFF);
-                    row[x] = FTransparent && index == FKey ? FStandIn : index;
+                    row[x] = FMap->Nearest(colors[x] & 0xFFFFFF);
                 }
             }
         }
@@ -181,7 +174,6 @@ private:
             TRGBQuad key{255, 0, 255, 0};
             while (std::find(palette.begin(), palette.end(), key) != palette.end()) --key.Green, ++key.Red;
             palette.insert(palette.begin(), key);
-            FStandIn = 0;  // never needed: no other entry has the key's colour
         }
         return palette;
     }
@@ -193,7 +185,6 @@ private:
     std::vector<TRGBQuad> FPalette;
     std::unique_ptr<TNearestColorMap> FMap;
     uint8_t FKey = 0;
-    uint8_t FStandIn = 0;
 };
 
 }  // namespace

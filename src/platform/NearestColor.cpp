@@ -30,8 +30,9 @@ uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t 
     return index;
 }
 
-TNearestColorMap::TNearestColorMap(std::vector<TRGBQuad> Palette)
+TNearestColorMap::TNearestColorMap(std::vector<TRGBQuad> Palette, std::optional<uint8_t> Except)
     : FPalette(std::move(Palette)),
+      FExcept(Except),
       FTable(new uint8_t[size_t(1) << 24]),
       FCellReady(new std::atomic<bool>[size_t(1) << 15]) {
     for (size_t i = 0; i < (size_t(1) << 15); ++i) FCellReady[i].store(false, std::memory_order_relaxed);
@@ -45,11 +46,16 @@ void TNearestColorMap::FillCell(uint32_t Cell) {
     // An entry can be nearest somewhere in the cell only if its distance to the cell
     // is at most the smallest distance within which some entry covers the whole cell.
     int bound = std::numeric_limits<int>::max();
-    for (const TRGBQuad& q : FPalette)
-        bound = std::min(bound, Square(FarAxis(q.Red, r0, r0 + 7)) + Square(FarAxis(q.Green, g0, g0 + 7)) +
-                                    Square(FarAxis(q.Blue, b0, b0 + 7)));
+    const auto excluded = [this](size_t i) { return FExcept && i == *FExcept; };
+    for (size_t i = 0; i < FPalette.size() && i < 256; ++i) {
+        const TRGBQuad& q = FPalette[i];
+        if (!excluded(i))
+            bound = std::min(bound, Square(FarAxis(q.Red, r0, r0 + 7)) + Square(FarAxis(q.Green, g0, g0 + 7)) +
+                                        Square(FarAxis(q.Blue, b0, b0 + 7)));
+    }
     std::vector<uint8_t> candidates;
     for (size_t i = 0; i < FPalette.size() && i < 256; ++i) {
+        if (excluded(i)) continue;
         const TRGBQuad& q = FPalette[i];
         const int near = Square(NearAxis(q.Red, r0, r0 + 7)) + Square(NearAxis(q.Green, g0, g0 + 7)) +
                          Square(NearAxis(q.Blue, b0, b0 + 7));

@@ -20,10 +20,11 @@ uint8_t NearestIndex(const std::vector<TRGBQuad>& Palette, uint8_t Red, uint8_t 
 
 // A lookup cache for one fixed palette, for converting whole pictures: every colour's
 // answer is computed once, a cell of 8 x 8 x 8 colours at a time, from the few palette
-// entries that can be nearest anywhere in that cell. Safe to share between threads.
+// entries that can be nearest anywhere in that cell. Entry Except, when given, is never
+// the answer. Safe to share between threads.
 class TNearestColorMap {
 public:
-    explicit TNearestColorMap(std::vector<TRGBQuad> Palette);
+    explicit TNearestColorMap(std::vector<TRGBQuad> Palette, std::optional<uint8_t> Except = std::nullopt);
 
     // Key is 0x00RRGGBB (the raw form of a direct-colour pixel).
     uint8_t Nearest(uint32_t Key) {
@@ -37,6 +38,7 @@ private:
     void FillCell(uint32_t Cell);
 
     std::vector<TRGBQuad> FPalette;
+    std::optional<uint8_t> FExcept;
     std::unique_ptr<uint8_t[]> FTable;                    // one answer per 24-bit colour
     std::unique_ptr<std::atomic<bool>[]> FCellReady;     // 32 x 32 x 32 cells
     std::mutex FFillLock;
