@@ -36,6 +36,10 @@ TEST_F(Cli, BuildTellsTheColourErrorAndAFrameWithoutPixels) {
                                 "error 0.00 (PSNR infinite: exact) over 2 pixels\n");
     EXPECT_EQ(run.Err, "kadrograf-cli: " + P(blank) + ": no visible pixel; written as a transparent frame of 2 x 1\n");
     EXPECT_NE(Run({"info", P(out)}).Out.find("2x1, centre 1,-2"), std::string::npos);
+    // Alone, it is a transparent frame too.
+    const TRun alone = Run({"build", P(blank), "-o", P(Dir / "blank.bam")});
+    EXPECT_EQ(alone.Code, 0) << alone.Err;
+    EXPECT_NE(Run({"info", P(Dir / "blank.bam")}).Out.find("0: 2x1"), std::string::npos);
 }
 
 TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {

@@ -185,4 +185,9 @@ TEST(Quantize, RefusesImpossibleRequests) {
     EXPECT_RAISES(EInvalidGraphicOperation, "Every entry of the palette is reserved",
                   MapToPalette(one, {.Palette = {KeyGreen}, .Reserved = {0}}));
     EXPECT_RAISES(EInvalidGraphicOperation, "The palette to map onto has no entry 0", MapToPalette(one, {}));
+    // A picture with no visible pixel takes no colour: the reserved entries do.
+    const TPngImage clear = MapToPalette(Picture(2, 1, TPngLayout::RGBA, {9, 9, 9, 0, 1, 2, 3, 127}),
+                                         {.Palette = {KeyGreen}, .Reserved = {0}});
+    EXPECT_EQ(std::vector<uint8_t>(clear.Pixels.begin(), clear.Pixels.end()), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(clear.TransparentIndex, 0);
 }

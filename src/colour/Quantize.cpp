@@ -413,11 +413,18 @@ TPngImage MapToPalette(const TPngImage& Picture, const TPaletteMapping& Mapping)
             open.push_back(Mapping.Palette[i]);
             entries.push_back(uint8_t(i));
         }
-    if (open.empty()) throw EInvalidGraphicOperation("Every entry of the palette is reserved");
-    TNearestColorMap map(std::move(open));
-
     TPngImage out = MakePngImage(Picture.Width, Picture.Height, TPngLayout::Indexed);
     out.Palette = Mapping.Palette;
+    bool visible = false;
+    for (size_t i = 0; i < out.Pixels.size() && !visible; ++i) visible = PixelAt(Picture, i).Alpha >= Mapping.AlphaThreshold;
+    if (!visible) {
+        // No pixel takes a colour: the reserved entries are all the picture needs.
+        std::fill(out.Pixels.begin(), out.Pixels.end(), Mapping.Transparent);
+        if (!out.Pixels.empty()) out.TransparentIndex = Mapping.Transparent;
+        return out;
+    }
+    if (open.empty()) throw EInvalidGraphicOperation("Every entry of the palette is reserved");
+    TNearestColorMap map(std::move(open));
     if (Mapping.Dither) {
         DitherOnto(Picture, Mapping.AlphaThreshold, map, entries, Mapping.Transparent, out);
     } else {
