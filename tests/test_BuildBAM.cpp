@@ -484,5 +484,35 @@ TEST_F(Build, PagesTakeFreeNumbersAndNeverReplaceAPageUnasked) {
     EXPECT_TRUE(fs::exists(Dir.Path / "MOS1001.PVRZ"));
 }
 
+// The engine draws an entry 1 of exactly 0,0,0,0 translucent, as a shadow, in any BAM:
+// a build writes it only when a shadow is meant, and no pixel takes it otherwise.
+TEST_F(Build, EntryOneIsTheShadowOnlyWhenAShadowIsMeant) {
+    const auto inputWith = [&](const std::string& Name, const TPngImage& Picture) {
+        SavePng(Picture, P(Dir.Path / Name));
+        return std::vector<TInputSprite>{Read(Dir.Path / Name)};
+    };
+    // Black outlines: black is the quantiser's first colour.
+    const std::vector<TInputSprite> outlined =
+        inputWith("outlined.png", Picture(3, 1, TPngLayout::RGB, {0, 0, 0, 0, 0, 0, 200, 30, 30}));
+    const std::vector<TInputSprite> black = inputWith("black.png", Picture(1, 1, TPngLayout::RGB, {0, 0, 0}));
+    TBuildReport report;
+    for (const auto* inputs : {&outlined, &black}) {
+        const TPalettedSprite plain = MakeSprite(*inputs, {}, report);
+        EXPECT_NE(plain.Palette[ShadowIndex], ShadowBlack);
+        EXPECT_EQ(MakeSprite(*inputs, {.Shadow = true}, report).Palette[ShadowIndex], ShadowBlack);
+    }
+    // Black keeps its exact colour where another entry can take entry 1.
+    const TPalettedSprite plain = MakeSprite(outlined, {}, report);
+    EXPECT_EQ(plain.Palette[plain.Frames[0].Image.Pixels[0]], ShadowBlack);
+
+    // A fixed palette's shadow entry is no pixel's colour, though black is nearest.
+    rw::Bytes pal(768, 0);
+    for (size_t i = 6; i < 768; ++i) pal[i] = 255;  // entry 0 and 1 black, the rest white
+    pal[3 * 2] = 10, pal[3 * 2 + 1] = 10, pal[3 * 2 + 2] = 10;  // entry 2 a near black
+    rw::SaveFile(P(Dir.Path / "shadowed.pal"), pal);
+    const TPalettedSprite fixed = MakeSprite(black, {.PaletteFile = P(Dir.Path / "shadowed.pal")}, report);
+    EXPECT_EQ(fixed.Frames[0].Image.Pixels[0], 2);
+}
+
 }  // namespace
 }  // namespace kadrograf

@@ -114,6 +114,16 @@ std::optional<TPalettedSprite> KeptPalette(const TJoined& Joined, const TBuildOp
 }
 
 // The palette pixels are mapped onto, its see-through and reserved entries.
+// Keeps the shadow's entry from a palette made without a shadow: the engine draws an
+// entry ShadowIndex of exactly ShadowBlack translucent in any BAM, so an opaque black
+// there trades places with the entry after it, or, alone, is nudged to the nearest
+// colour that is not the shadow.
+void KeepShadowEntryFree(std::vector<TRGBQuad>& Palette) {
+    if (Palette.size() <= ShadowIndex || Palette[ShadowIndex] != ShadowBlack) return;
+    if (Palette.size() > ShadowIndex + 1u) std::swap(Palette[ShadowIndex], Palette[ShadowIndex + 1u]);
+    else Palette[ShadowIndex].Blue = 1;
+}
+
 TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
     TPaletteMapping mapping;
     mapping.AlphaThreshold = uint8_t(Options.AlphaThreshold);
@@ -131,10 +141,14 @@ TPaletteMapping Mapping(const TJoined& Joined, const TBuildOptions& Options) {
             if (HasPixels(*frame)) colours.Add(frame->Image);
         const TRGBQuad avoid[] = {KeyGreen};
         for (const TRGBQuad& c : colours.Palette(int(free), avoid)) mapping.Palette.push_back(c);
+        if (!Options.Shadow) KeepShadowEntryFree(mapping.Palette);
         mapping.Transparent = KeyIndex;
     }
     mapping.Reserved.push_back(mapping.Transparent);
-    if (Options.Shadow && mapping.Palette.size() > ShadowIndex) mapping.Reserved.push_back(ShadowIndex);
+    // A fixed palette's shadow entry, asked for or not, is no pixel's colour.
+    const bool shadowEntry = mapping.Palette.size() > ShadowIndex && mapping.Palette[ShadowIndex] == ShadowBlack;
+    if ((Options.Shadow && mapping.Palette.size() > ShadowIndex) || (shadowEntry && mapping.Transparent != ShadowIndex))
+        mapping.Reserved.push_back(ShadowIndex);
     return mapping;
 }
 
