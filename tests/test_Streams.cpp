@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FinishedProcess.h"
+#include "FullDisk.h"
 #include "Raises.h"
 #include "TempDir.h"
 #include "platform/Exceptions.h"
@@ -97,10 +98,23 @@ TEST(Streams, FileReadsAreNonRaisingAndCounted) {
     EXPECT_EQ(in.Size(), 5);
 }
 
-TEST(Streams, WriteToFullDeviceRaises) {
+// A failed write says the system's reason when the system gave one: a full device, a
+// file past the size limit. A short write it gave none for says only that, also after a
+// write that failed with a reason.
+TEST(Streams, WriteErrorsSayTheSystemsReason) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    TFileStream f("/dev/full", TFileMode::fmCreate);
-    EXPECT_THROW(f.WriteBuffer("data", 4), EWriteError);
+    TFileStream full("/dev/full", TFileMode::fmCreate);
+    EXPECT_RAISES(EWriteError, "Stream write error: " + SystemErrorText(ENOSPC), full.WriteBuffer("data", 4));
+    full.Seek(-1, TSeekOrigin::soBeginning);
+    EXPECT_RAISES(EWriteError, "Stream write error", full.WriteBuffer("data", 4));
+    TMemoryStream memory;
+    memory.Seek(-1, TSeekOrigin::soBeginning);
+    EXPECT_RAISES(EWriteError, "Stream write error", memory.WriteBuffer("data", 4));
+
+    TTempDir dir;
+    TFileStream file((dir.Path / "limited.bin").string(), TFileMode::fmCreate);
+    const TFullDisk limit(2);
+    EXPECT_RAISES(EWriteError, "Stream write error: " + SystemErrorText(EFBIG), file.WriteBuffer("data", 4));
 }
 
 TEST(AtomicWrite, ReplacesTheTargetOnlyWhenComplete) {

@@ -36,10 +36,11 @@ public:
     EReadError() : EStreamError("Stream read error") {}
 };
 
-// A short or failed write ("Stream write error").
+// A short or failed write: "Stream write error", then ": " and the system's reason for
+// errno error when the system gave one (error not 0).
 class EWriteError : public EStreamError {
 public:
-    EWriteError() : EStreamError("Stream write error") {}
+    explicit EWriteError(int error = 0);
 };
 
 // "Cannot open file "%s". %s": the path, then the system's reason for errno.

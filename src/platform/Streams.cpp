@@ -32,7 +32,7 @@ void TStream::ReadBuffer(void* Buffer, size_t Count) {
 }
 
 void TStream::WriteBuffer(const void* Buffer, size_t Count) {
-    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError();
+    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(WriteFailure());
 }
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
@@ -77,7 +77,7 @@ TFileStream::~TFileStream() {
 void TFileStream::Close() {
     const int handle = FHandle;
     FHandle = -1;
-    if (handle >= 0 && ::close(handle) != 0) throw EWriteError();
+    if (handle >= 0 && ::close(handle) != 0) throw EWriteError(errno);
 }
 
 size_t TFileStream::Read(void* Buffer, size_t Count) {
@@ -97,9 +97,11 @@ size_t TFileStream::Read(void* Buffer, size_t Count) {
 size_t TFileStream::Write(const void* Buffer, size_t Count) {
     size_t done = 0;
     const auto* in = static_cast<const uint8_t*>(Buffer);
+    FWriteFailure = 0;
     while (done < Count && FPosition >= 0) {
         const ssize_t n = ::pwrite(FHandle, in + done, Count - done, FPosition);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FWriteFailure = errno;
         if (n <= 0) break;
         done += size_t(n);
         FPosition += n;
@@ -332,7 +334,7 @@ void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
             const mode_t mode = replaces ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
             if (((replaces || targets[i].Exists) && ::fchmod(fd, mode) != 0) ||
                 (replaces && !DeferredReplacements && ::fsync(fd) != 0))
-                throw EWriteError();
+                throw EWriteError(errno);
             stream.Close();
             replacing = replacing || replaces;
         }

@@ -34,7 +34,8 @@ public:
     int64_t Position() const { return FPosition; }
     void SetPosition(int64_t Pos) { Seek(Pos, TSeekOrigin::soBeginning); }
 
-    // Raise EReadError / EWriteError when fewer than Count bytes move.
+    // Raise EReadError / EWriteError when fewer than Count bytes move, the write error
+    // with the system's reason when it gave one.
     void ReadBuffer(void* Buffer, size_t Count);
     void WriteBuffer(const void* Buffer, size_t Count);
     // Copies Count bytes from Source's position (Count 0: all of Source from its start)
@@ -50,6 +51,8 @@ public:
 protected:
     // The new position for a seek; never overflows whatever the caller passes.
     static int64_t SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin);
+    // The system's reason (an errno value) why the last Write fell short; 0 for none.
+    virtual int WriteFailure() const { return 0; }
 
     int64_t FPosition = 0;
 };
@@ -84,10 +87,14 @@ public:
     // Bytes delivered by Read over the stream's life.
     uint64_t BytesRead() const { return FBytesRead; }
 
+protected:
+    int WriteFailure() const override { return FWriteFailure; }
+
 private:
     int FHandle = -1;
     std::string FFileName;
     uint64_t FBytesRead = 0;
+    int FWriteFailure = 0;
 };
 
 class TMemoryStream : public TStream {
