@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/Streams.h"
 
 using namespace kadrograf;
+using kadrograf::testing::FolderContent;
 using kadrograf::testing::TTempDir;
 namespace fs = std::filesystem;
 
@@ -28,6 +30,11 @@ namespace {
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Content that writes Text.
+std::function<void(TStream&)> Text(const std::string& Text) {
+    return [Text](TStream& s) { s.WriteBuffer(Text.data(), Text.size()); };
 }
 
 }  // namespace
@@ -288,6 +295,38 @@ TEST(AtomicWrite, StaleTemporaryFilesAreRemovedByTheirNaming) {
     EXPECT_FALSE(fs::exists(dir.Path / stale));
     for (const std::string& name : stay) EXPECT_TRUE(fs::exists(dir.Path / name)) << name;
     EXPECT_TRUE(fs::is_directory(dir.Path / TemporaryName("b.gif", ended)));
+}
+
+// A name near the file system's 255-byte limit is written, one file or a set replacing
+// it: the temporary files' names keep only the start of it that fits, cut between
+// characters, and a stale one is still known as such.
+TEST(AtomicWrite, ANameNearTheLimitIsWrittenUnderShortenedTemporaryNames) {
+    std::string euros;  // 250 bytes, a character of three bytes where the cut falls
+    while (euros.size() < 246) euros += "\u20AC";
+    const std::string names[] = {std::string(236, 'a') + ".bam", euros + ".gif"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        TTempDir dir;
+        const fs::path target = dir.Path / name, json = dir.Path / "sheet.json";
+        std::string temp;
+        WriteFileAtomic(target.string(), [&](TStream& s) {
+            for (const auto& entry : fs::directory_iterator(dir.Path)) temp = entry.path().filename().string();
+            s.WriteBuffer("one", 3);
+        });
+        EXPECT_EQ(ReadAll(target), "one");
+        EXPECT_LE(temp.size(), 255u);
+        const std::string kept = temp.substr(1, temp.rfind(".kadrograf-") - 1);
+        EXPECT_TRUE(name.starts_with(kept) && kept.size() > 200) << temp;
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << "cut inside a character";
+
+        WriteFilesAtomic({{target.string(), Text("two")}, {json.string(), Text("json")}});
+        WriteFilesAtomic({{target.string(), Text("three")}, {json.string(), Text("json")}});
+        EXPECT_EQ(FolderContent(dir.Path), (std::map<std::string, std::string>{{name, "three"}, {"sheet.json", "json"}}));
+
+        const std::string stale = TemporaryName(kept, FinishedProcessId());
+        std::ofstream(dir.Path / stale) << "stale";
+        EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path.string()), 1u);
+    }
 }
 
 }  // namespace

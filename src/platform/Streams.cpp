@@ -226,11 +226,27 @@ TTarget FindTarget(const std::string& FileName) {
     return target;
 }
 
-// The temporary files of ours: "." + the target's name + TempMark + the writing
-// process's id + "-" + six letters or digits, which mkstemp picks. The id tells what a
-// killed process left behind from what another process is still writing.
+// The temporary files of ours: "." + the target's name (its first TempNameKept bytes)
+// + TempMark + the writing process's id + "-" + six letters or digits, which mkstemp
+// picks. The id tells what a killed process left behind from what another process is
+// still writing.
 constexpr std::string_view TempMark = ".kadrograf-";
 constexpr size_t TempRandom = 6;
+// A process id has at most 7 digits (the kernel's limit is 4194304).
+constexpr size_t MaxIdDigits = 7;
+// The longest name, in bytes, that a folder of the file systems we write to takes.
+constexpr size_t NameLimit = 255;
+// What the rest of a temporary file's name leaves of NameLimit for the target's name.
+constexpr size_t TempNameKept = NameLimit - 1 - TempMark.size() - MaxIdDigits - 1 - TempRandom;
+
+// The part of the target's name Name that its temporary file's name keeps: all of it, or
+// its first TempNameKept bytes cut back to the start of a UTF-8 character.
+std::string_view TempNamePart(std::string_view Name) {
+    if (Name.size() <= TempNameKept) return Name;
+    size_t cut = TempNameKept;
+    while (cut > 0 && (static_cast<unsigned char>(Name[cut]) & 0xC0) == 0x80) --cut;
+    return Name.substr(0, cut);
+}
 
 // The process's id, asked once and again in a child after a fork.
 pid_t ProcessId() {
@@ -247,8 +263,8 @@ pid_t ProcessId() {
 int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
-    const std::string prefix = FolderOf(Target) + "/." + BaseNameOf(Target) + std::string(TempMark) +
-                               std::to_string(ProcessId()) + '-';
+    const std::string prefix = FolderOf(Target) + "/." + std::string(TempNamePart(BaseNameOf(Target))) +
+                               std::string(TempMark) + std::to_string(ProcessId()) + '-';
     for (int attempt = 0; attempt < 100; ++attempt) {
         Name = prefix;
         for (size_t i = 0; i < TempRandom; ++i) Name += Letters[generator() % (sizeof Letters - 1)];
@@ -270,8 +286,7 @@ pid_t TempFileWriter(std::string_view Name) {
     const size_t digits = Name.find_last_not_of("0123456789") + 1;
     const std::string_view id = Name.substr(digits);
     Name.remove_suffix(id.size());
-    // A process id has at most 7 digits (the kernel's limit is 4194304).
-    if (id.empty() || id.size() > 7 || Name.size() < TempMark.size() + 2 || !Name.ends_with(TempMark)) return 0;
+    if (id.empty() || id.size() > MaxIdDigits || Name.size() < TempMark.size() + 2 || !Name.ends_with(TempMark)) return 0;
     return pid_t(std::stol(std::string(id)));
 }
 

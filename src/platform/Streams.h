@@ -148,7 +148,8 @@ void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
 std::vector<uint8_t> ReadFileBytes(const std::string& Path, uint64_t MaxBytes, const std::string& What);
 
 // Removes from Folder the files named as WriteFileAtomic names its temporary files
-// (".NAME.kadrograf-PID-XXXXXX", the last six letters or digits) whose writing process
+// (".NAME.kadrograf-PID-XXXXXX": NAME the target's name, cut short where the whole would
+// pass 255 bytes; the last six letters or digits) whose writing process
 // PID is no longer running: what a process killed while writing leaves behind, and
 // nothing that another process is still writing. Returns how many it removed.
 size_t RemoveStaleTemporaryFiles(const std::string& Folder);
