@@ -15,6 +15,7 @@
 
 #include "FinishedProcess.h"
 #include "FullDisk.h"
+#include "ImmutableFile.h"
 #include "Raises.h"
 #include "TempDir.h"
 #include "platform/Exceptions.h"
@@ -22,7 +23,10 @@
 
 using namespace kadrograf;
 using kadrograf::testing::FolderContent;
+using kadrograf::testing::TImmutableFile;
 using kadrograf::testing::TTempDir;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 namespace {
@@ -297,9 +301,48 @@ TEST(AtomicWrite, StaleTemporaryFilesAreRemovedByTheirNaming) {
     EXPECT_TRUE(fs::is_directory(dir.Path / TemporaryName("b.gif", ended)));
 }
 
+// A set is placed all or none. A target that cannot be replaced (an immutable file),
+// whether found before any rename (a file that cannot be kept while the set is placed)
+// or by the last rename, leaves every target with its bytes: the files replaced come
+// back, the new file goes, and no temporary or backup file is left. So too when a batch
+// commits the set.
+TEST(AtomicWrite, ASetThatCannotPlaceEveryFileChangesNone) {
+    const struct {
+        size_t Stuck;  // the file that cannot be replaced
+        bool Batch;
+    } cases[] = {{2, false}, {3, false}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Stuck) + (c.Batch ? " in a batch" : ""));
+        TTempDir dir;
+        const std::vector<fs::path> targets = {dir.Path / "HERO.BAM", dir.Path / "MOS1000.PVRZ",
+                                               dir.Path / "MOS1001.PVRZ", dir.Path / "MOS1002.PVRZ"};
+        for (const size_t i : {0, 2, 3}) std::ofstream(targets[i]) << "old " << i;
+        const std::map<std::string, std::string> before = FolderContent(dir.Path);
+        const TImmutableFile stuck(targets[c.Stuck]);
+        if (!stuck.Made()) GTEST_SKIP() << "no immutable files here (not root, or a file system without them)";
+        std::vector<TAtomicFile> set;
+        for (const fs::path& target : targets) set.push_back({target.string(), Text("new")});
+        const auto failure = AllOf(HasSubstr(targets[c.Stuck].string()), HasSubstr(SystemErrorText(EPERM)));
+        if (c.Batch) {
+            TDeferredReplacements batch;
+            {
+                const TDeferredReplacements::TScope scope(batch);
+                WriteFilesAtomic(set);
+            }
+            const TDeferredReplacements::TCommitted committed = batch.Commit();
+            EXPECT_TRUE(committed.Placed.empty());
+            ASSERT_EQ(committed.Failed.size(), targets.size());
+            EXPECT_THAT(committed.Failed[0].second, failure);
+        } else {
+            EXPECT_RAISES(EFCreateError, failure, WriteFilesAtomic(set));
+        }
+        EXPECT_EQ(FolderContent(dir.Path), before);
+    }
+}
+
 // A name near the file system's 255-byte limit is written, one file or a set replacing
-// it: the temporary files' names keep only the start of it that fits, cut between
-// characters, and a stale one is still known as such.
+// it: the temporary and backup files' names keep only the start of it that fits, cut
+// between characters, and a stale one is still known as such.
 TEST(AtomicWrite, ANameNearTheLimitIsWrittenUnderShortenedTemporaryNames) {
     std::string euros;  // 250 bytes, a character of three bytes where the cut falls
     while (euros.size() < 246) euros += "\u20AC";

@@ -257,10 +257,11 @@ pid_t ProcessId() {
     return id;
 }
 
-// Creates a temporary file of ours for Target, as mkstemp does (a new name, made
-// exclusively) but with the permissions Mode, less the umask: a file that replaces none
-// then needs no change of mode. Returns its descriptor and sets Name.
-int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
+// Makes a file of ours beside Target under a new name of the temporary form, as mkstemp
+// picks one: Make makes the file of the name it is given, returning what is not negative
+// or -1 with errno set, EEXIST for a name taken, which another name is tried for. Sets
+// Name; returns what Make returned.
+int MakeTempNamed(const std::string& Target, std::string& Name, const std::function<int(const char*)>& Make) {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 generator{std::random_device{}()};
     const std::string prefix = FolderOf(Target) + "/." + std::string(TempNamePart(BaseNameOf(Target))) +
@@ -268,10 +269,19 @@ int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         Name = prefix;
         for (size_t i = 0; i < TempRandom; ++i) Name += Letters[generator() % (sizeof Letters - 1)];
-        const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        const int result = Make(Name.c_str());
+        if (result >= 0 || errno != EEXIST) return result;
     }
     return -1;
+}
+
+// Creates a temporary file of ours for Target, as mkstemp does (a new name, made
+// exclusively) but with the permissions Mode, less the umask: a file that replaces none
+// then needs no change of mode. Returns its descriptor and sets Name.
+int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
+    return MakeTempNamed(Target, Name, [Mode](const char* Path) {
+        return ::open(Path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+    });
 }
 
 // The id of the process that wrote a temporary file of ours named Name; 0 for a name of
@@ -292,21 +302,78 @@ pid_t TempFileWriter(std::string_view Name) {
 
 using THeldFile = TDeferredReplacements::THeldFile;
 
-// Raises EFCreateError for a target that is a folder: no file can take its place.
-void RequireNotFolder(const std::string& Target) {
-    struct stat st {};
-    if (::stat(Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw EFCreateError(Target, EISDIR);
+// Raises EFCreateError, naming Target and the system's reason, where renaming a file
+// over Target would fail: a folder there, a folder that takes no change of its names,
+// or, in a sticky folder, a file of another user's, which only its owner, the folder's or
+// root replaces.
+void RequireReplaceable(const std::string& Target) {
+    const std::string folderName = FolderOf(Target);
+    struct stat folder {}, file {};
+    if (::faccessat(AT_FDCWD, folderName.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        ::stat(folderName.c_str(), &folder) != 0)
+        throw EFCreateError(Target, errno);
+    if (::lstat(Target.c_str(), &file) != 0) return;  // a new file
+    if (S_ISDIR(file.st_mode)) throw EFCreateError(Target, EISDIR);
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && folder.st_uid != user)
+        throw EFCreateError(Target, EPERM);
 }
 
-// Renames each temporary file of Set over its target, in order. On a failure, the
-// temporary files not yet renamed are removed and the failure is raised.
+// Keeps the file Target under a new name of our temporary form beside it, a hard link,
+// so that it stays in place meanwhile. Returns that name; empty for no file there.
+// Raises EFCreateError, naming Target and the system's reason, for a file that cannot be
+// kept so.
+std::string KeepBackup(const std::string& Target) {
+    std::string name;
+    if (MakeTempNamed(Target, name, [&Target](const char* Path) { return ::link(Target.c_str(), Path); }) == 0)
+        return name;
+    if (errno == ENOENT) return {};
+    throw EFCreateError(Target, errno);
+}
+
+// Undoes the renames of the files of Set before Failed: each file replaced comes back
+// from its backup in Backups (one for each file of Set but the last, fewer where keeping
+// them failed; empty for a file that replaced none), each new file goes. The temporary files not renamed and the
+// backups not used are removed.
+void PutBack(const std::vector<THeldFile>& Set, const std::vector<std::string>& Backups, size_t Failed) {
+    for (size_t i = 0; i < Set.size(); ++i) {
+        const bool placed = i < Failed;
+        if (!placed) ::unlink(Set[i].Temp.c_str());
+        const std::string backup = i < Backups.size() ? Backups[i] : std::string();
+        if (placed && backup.empty())
+            ::unlink(Set[i].Target.c_str());
+        else if (placed)
+            ::rename(backup.c_str(), Set[i].Target.c_str());
+        else if (!backup.empty())
+            ::unlink(backup.c_str());
+    }
+}
+
+// Renames each temporary file of Set over its target, all or none. For more than one
+// file, each target is first checked to be one a rename can replace, and each existing
+// target but the last is kept under a backup name until the last rename is done. On a
+// failure, what the renames before it changed is put back, the temporary files are
+// removed and the failure is raised.
 void PlaceSet(const std::vector<THeldFile>& Set) {
+    std::vector<std::string> backups;
+    // One file needs neither: its rename alone either puts it in place or changes nothing.
+    if (Set.size() > 1) {
+        try {
+            for (const THeldFile& file : Set) RequireReplaceable(file.Target);
+            for (size_t i = 0; i + 1 < Set.size(); ++i) backups.push_back(KeepBackup(Set[i].Target));
+        } catch (...) {
+            PutBack(Set, backups, 0);
+            throw;
+        }
+    }
     for (size_t i = 0; i < Set.size(); ++i) {
         if (::rename(Set[i].Temp.c_str(), Set[i].Target.c_str()) == 0) continue;
         const int error = errno;
-        for (size_t j = i; j < Set.size(); ++j) ::unlink(Set[j].Temp.c_str());
+        PutBack(Set, backups, i);
         throw EFCreateError(Set[i].Target, error);
     }
+    for (const std::string& backup : backups)
+        if (!backup.empty()) ::unlink(backup.c_str());
 }
 
 }  // namespace
@@ -416,13 +483,14 @@ TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
     };
     TCommitted result;
     for (const std::vector<THeldFile>& set : FHeld) {
-        // Not flushed, not renamed: the existing files stay as they were.
         std::string reason;
         for (const THeldFile& file : set)
             if (!flushed(FolderOf(file.Temp))) reason = "the file system could not be flushed";
-        if (reason.empty()) {
+        if (!reason.empty()) {
+            // Not flushed, not renamed: the existing files stay as they were.
+            for (const THeldFile& file : set) ::unlink(file.Temp.c_str());
+        } else {
             try {
-                for (const THeldFile& file : set) RequireNotFolder(file.Target);
                 PlaceSet(set);
                 for (const THeldFile& file : set) result.Placed.push_back(file.Name);
                 continue;
@@ -430,10 +498,7 @@ TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
                 reason = e.what();
             }
         }
-        for (const THeldFile& file : set) {
-            ::unlink(file.Temp.c_str());
-            result.Failed.emplace_back(file.Target, reason);
-        }
+        for (const THeldFile& file : set) result.Failed.emplace_back(file.Target, reason);
     }
     FHeld.clear();
     FHeldNames.clear();

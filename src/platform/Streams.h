@@ -138,8 +138,9 @@ struct TAtomicFile {
 };
 
 // Files made as a set (a sheet's atlas and its JSON), written as WriteFileAtomic writes
-// one, and put in place only once every one of them is complete: a failure before that
-// leaves every target as it was.
+// one, and put in place only once every one of them is complete, all or none: a failure
+// before the last is in place (a target that cannot be replaced) leaves every target as
+// it was, each existing one kept under a name of the temporary form until then.
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
 
 // The whole file Path. Raises EFOpenError for a file that cannot be opened, EReadError
@@ -187,7 +188,7 @@ public:
         std::vector<std::pair<std::string, std::string>> Failed;  // target, reason
     };
     // Flushes each file system written to once, then renames every held file into
-    // place, each set as a whole.
+    // place, each set as a whole, all or none as WriteFilesAtomic places it.
     TCommitted Commit();
 
     // A file held: its temporary file, the file it replaces, and the name it was given.
