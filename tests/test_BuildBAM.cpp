@@ -512,5 +512,24 @@ TEST_F(Build, PagesThatCannotAllBeReplacedLeaveEveryFileAsItWas) {
     }
 }
 
+// An output named as a page of its folder (in any case) is one of its own pages: the
+// automatic first page passes over it, and a first page given that would write it is
+// refused, forced or not, with nothing written.
+TEST_F(Build, AnOutputNamedAsAPageIsNotOneOfItsPages) {
+    const TInputSprite glow = Read(Demo / "glow.bam");
+    for (const char* name : {"MOS1000.PVRZ", "mos1000.pvrz"}) {
+        SCOPED_TRACE(name);
+        const testing::TTempDir dir;
+        const fs::path out = dir.Path / name;
+        EXPECT_EQ(Built({glow}, out, {.SecondGeneration = true}).Pages, std::vector<uint32_t>({1001}));
+        EXPECT_EQ(TOpened(out).Sprite->Generation(), TGeneration::Second);
+
+        const std::map<std::string, std::string> before = testing::FolderContent(dir.Path);
+        EXPECT_RAISES(EFormatError, "the output " + P(out) + " is one of its own pages",
+                      Built({glow}, out, {.SecondGeneration = true, .FirstPage = 1000, .Force = true}));
+        EXPECT_EQ(testing::FolderContent(dir.Path), before);
+    }
+}
+
 }  // namespace
 }  // namespace kadrograf

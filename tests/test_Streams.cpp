@@ -340,6 +340,26 @@ TEST(AtomicWrite, ASetThatCannotPlaceEveryFileChangesNone) {
     }
 }
 
+// Two files of a set that go to one file, however each is spelled, are refused, naming
+// both, before anything is written.
+TEST(AtomicWrite, ASetThatWritesOneFileTwiceIsRefused) {
+    TTempDir dir;
+    std::ofstream(dir.Path / "MOS1000.PVRZ") << "old";
+    fs::create_symlink("MOS1000.PVRZ", dir.Path / "HERO.BAM");
+    const std::map<std::string, std::string> before = FolderContent(dir.Path);
+    const std::pair<fs::path, fs::path> cases[] = {
+        {dir.Path / "HERO.BAM", dir.Path / "MOS1000.PVRZ"},
+        {dir.Path / "MOS1000.PVRZ", dir.Path / "." / "MOS1000.PVRZ"},
+        {dir.Path / "NEW.BAM", dir.Path / "." / "NEW.BAM"},
+    };
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(second);
+        EXPECT_RAISES(EFCreateError, AllOf(HasSubstr(second.string()), HasSubstr("\"" + first.string() + "\"")),
+                      WriteFilesAtomic({{first.string(), Text("resource")}, {second.string(), Text("page")}}));
+        EXPECT_EQ(FolderContent(dir.Path), before);
+    }
+}
+
 // A name near the file system's 255-byte limit is written, one file or a set replacing
 // it: the temporary and backup files' names keep only the start of it that fits, cut
 // between characters, and a stale one is still known as such.

@@ -49,10 +49,11 @@ public:
     EFOpenError(const std::string& path, int error);
 };
 
-// "Cannot create file "%s". %s": the path, then the system's reason for errno.
+// "Cannot create file "%s". %s": the path, then the system's reason for errno, or reason.
 class EFCreateError : public EStreamError {
 public:
     EFCreateError(const std::string& path, int error);
+    EFCreateError(const std::string& path, const std::string& reason);
 };
 
 class EDivByZero : public Exception {

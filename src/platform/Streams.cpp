@@ -12,8 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <random>
 #include <string_view>
+#include <tuple>
 
 #include "platform/Exceptions.h"
 
@@ -302,6 +304,23 @@ pid_t TempFileWriter(std::string_view Name) {
 
 using THeldFile = TDeferredReplacements::THeldFile;
 
+// Raises EFCreateError, naming the later file and the earlier, for two files of Files
+// that go to one place (one name in one folder, however each is spelled): the later would
+// be written over the earlier. Targets are where Files go.
+void RequireDistinctTargets(const std::vector<TAtomicFile>& Files, const std::vector<TTarget>& Targets) {
+    if (Files.size() < 2) return;  // one file has none to go over
+    std::map<std::tuple<dev_t, ino_t, std::string>, size_t> places;
+    for (size_t i = 0; i < Files.size(); ++i) {
+        struct stat folder {};
+        // A folder that is not there fails the write later, before any file is placed.
+        if (::stat(FolderOf(Targets[i].Path).c_str(), &folder) != 0) continue;
+        const auto [place, added] = places.try_emplace({folder.st_dev, folder.st_ino, BaseNameOf(Targets[i].Path)}, i);
+        if (!added)
+            throw EFCreateError(Files[i].FileName,
+                                "It is the file \"" + Files[place->second].FileName + "\" of the same set");
+    }
+}
+
 // Raises EFCreateError, naming Target and the system's reason, where renaming a file
 // over Target would fail: a folder there, a folder that takes no change of its names,
 // or, in a sticky folder, a file of another user's, which only its owner, the folder's or
@@ -385,6 +404,7 @@ void WriteFileAtomic(const std::string& FileName, const std::function<void(TStre
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
     std::vector<TTarget> targets;
     for (const TAtomicFile& file : Files) targets.push_back(FindTarget(file.FileName));
+    RequireDistinctTargets(Files, targets);
     std::vector<THeldFile> set;
     bool replacing = false;
     try {

@@ -140,7 +140,9 @@ struct TAtomicFile {
 // Files made as a set (a sheet's atlas and its JSON), written as WriteFileAtomic writes
 // one, and put in place only once every one of them is complete, all or none: a failure
 // before the last is in place (a target that cannot be replaced) leaves every target as
-// it was, each existing one kept under a name of the temporary form until then.
+// it was, each existing one kept under a name of the temporary form until then. Two
+// files that go to one file are refused (EFCreateError naming both) before anything is
+// written.
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
 
 // The whole file Path. Raises EFOpenError for a file that cannot be opened, EReadError
