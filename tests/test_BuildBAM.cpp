@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ImmutableFile.h"
 #include "PictureSamples.h"
 #include "Raises.h"
 #include "ResourceWriter.h"
@@ -512,6 +514,50 @@ TEST_F(Build, EntryOneIsTheShadowOnlyWhenAShadowIsMeant) {
     rw::SaveFile(P(Dir.Path / "shadowed.pal"), pal);
     const TPalettedSprite fixed = MakeSprite(black, {.PaletteFile = P(Dir.Path / "shadowed.pal")}, report);
     EXPECT_EQ(fixed.Frames[0].Image.Pixels[0], 2);
+
+// Forced over pages there already, one of which cannot be replaced (an immutable file),
+// the first or the last: the BAM and every page keep their bytes.
+TEST_F(Build, PagesThatCannotAllBeReplacedLeaveEveryFileAsItWas) {
+    TInputSprite big;  // two frames too large to share a page: two pages
+    for (const uint8_t red : {40, 200}) {
+        TPngImage image = MakePngImage(520, 520, TPngLayout::RGBA);
+        for (size_t i = 0; i < image.Pixels.size(); i += 4) {
+            const uint8_t pixel[] = {red, 9, 9, 255};
+            std::copy_n(pixel, 4, &image.Pixels[i]);
+        }
+        big.Frames.push_back({.Image = image});
+    }
+    big.Cycles = {{0, 1}};
+    const TBuildOptions forced{.SecondGeneration = true, .FirstPage = 1000, .Quality = TDxtQuality::Fast, .Force = true};
+    for (const char* stuck : {"MOS1000.PVRZ", "MOS1001.PVRZ"}) {
+        SCOPED_TRACE(stuck);
+        const testing::TTempDir dir;
+        for (const char* name : {"HERO.BAM", "MOS1000.PVRZ", "MOS1001.PVRZ"}) rw::SaveFile(P(dir.Path / name), {'o'});
+        const std::map<std::string, std::string> before = testing::FolderContent(dir.Path);
+        const testing::TImmutableFile immutable(dir.Path / stuck);
+        if (!immutable.Made()) GTEST_SKIP() << "no immutable files here (not root, or a file system without them)";
+        EXPECT_RAISES(EFCreateError, HasSubstr(stuck), Built({big}, dir.Path / "HERO.BAM", forced));
+        EXPECT_EQ(testing::FolderContent(dir.Path), before);
+    }
+}
+
+// An output named as a page of its folder (in any case) is one of its own pages: the
+// automatic first page passes over it, and a first page given that would write it is
+// refused, forced or not, with nothing written.
+TEST_F(Build, AnOutputNamedAsAPageIsNotOneOfItsPages) {
+    const TInputSprite glow = Read(Demo / "glow.bam");
+    for (const char* name : {"MOS1000.PVRZ", "mos1000.pvrz"}) {
+        SCOPED_TRACE(name);
+        const testing::TTempDir dir;
+        const fs::path out = dir.Path / name;
+        EXPECT_EQ(Built({glow}, out, {.SecondGeneration = true}).Pages, std::vector<uint32_t>({1001}));
+        EXPECT_EQ(TOpened(out).Sprite->Generation(), TGeneration::Second);
+
+        const std::map<std::string, std::string> before = testing::FolderContent(dir.Path);
+        EXPECT_RAISES(EFormatError, "the output " + P(out) + " is one of its own pages",
+                      Built({glow}, out, {.SecondGeneration = true, .FirstPage = 1000, .Force = true}));
+        EXPECT_EQ(testing::FolderContent(dir.Path), before);
+    }
 }
 
 }  // namespace

@@ -93,6 +93,20 @@ TEST_F(Cli, BuildOfTheSecondGenerationWritesItsPagesBeside) {
     EXPECT_NE(info.Out.find("BAM V2, 5 frames, 3 cycles"), std::string::npos) << info.Out;
 }
 
+// An output named as a page is no page of its own: the first page number passes over it,
+// and a first page given that would write it is refused, forced too, leaving it as it was.
+TEST_F(Cli, BuildOfAnOutputNamedAsAPageWritesNoPageOverIt) {
+    const fs::path out = Dir / "MOS1000.PVRZ";
+    const TRun run = Run({"build", P(Bam), "--v2", "--quality", "fast", "-o", P(out)});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, P(out) + ": 3 frames in 3 cycles, on page MOS1001.PVRZ\n");
+    const std::string built = ReadText(out);
+    const TRun refused = Run({"build", P(Bam), "--v2", "--pvrz-start", "1000", "--force", "-o", P(out)});
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_EQ(refused.Err, "kadrograf-cli: " + P(out) + ": the output " + P(out) + " is one of its own pages\n");
+    EXPECT_EQ(ReadText(out), built);
+}
+
 TEST_F(Cli, BuildMakesAMosOfEitherGenerationFromAPictureOrAMos) {
     // The fixture's tiles of 32 become tiles of 64, every colour kept.
     const fs::path v1 = Dir / "LAND.MOS", v2 = Dir / "LAND2.MOS", back = Dir / "BACK.MOS";

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -304,7 +305,8 @@ TEST(FailedWrites, ReadOnlyFolderKeepsTheExistingFile) {
 TEST(FailedWrites, FullDeviceRaisesWriteError) {
     struct stat st {};
     if (::stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode)) GTEST_SKIP() << "no /dev/full";
-    EXPECT_RAISES(EWriteError, "Stream write error", ExportBitmap(SmallPicture(), pf24bit, "/dev/full"));
+    EXPECT_RAISES(EWriteError, "Stream write error: " + SystemErrorText(ENOSPC),
+                  ExportBitmap(SmallPicture(), pf24bit, "/dev/full"));
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

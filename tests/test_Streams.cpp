@@ -9,17 +9,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "FinishedProcess.h"
+#include "FullDisk.h"
+#include "ImmutableFile.h"
 #include "Raises.h"
 #include "TempDir.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
 using namespace kadrograf;
+using kadrograf::testing::FolderContent;
+using kadrograf::testing::TImmutableFile;
 using kadrograf::testing::TTempDir;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,6 +34,11 @@ namespace {
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Content that writes Text.
+std::function<void(TStream&)> Text(const std::string& Text) {
+    return [Text](TStream& s) { s.WriteBuffer(Text.data(), Text.size()); };
 }
 
 }  // namespace
@@ -97,10 +109,23 @@ TEST(Streams, FileReadsAreNonRaisingAndCounted) {
     EXPECT_EQ(in.Size(), 5);
 }
 
-TEST(Streams, WriteToFullDeviceRaises) {
+// A failed write says the system's reason when the system gave one: a full device, a
+// file past the size limit. A short write it gave none for says only that, also after a
+// write that failed with a reason.
+TEST(Streams, WriteErrorsSayTheSystemsReason) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    TFileStream f("/dev/full", TFileMode::fmCreate);
-    EXPECT_THROW(f.WriteBuffer("data", 4), EWriteError);
+    TFileStream full("/dev/full", TFileMode::fmCreate);
+    EXPECT_RAISES(EWriteError, "Stream write error: " + SystemErrorText(ENOSPC), full.WriteBuffer("data", 4));
+    full.Seek(-1, TSeekOrigin::soBeginning);
+    EXPECT_RAISES(EWriteError, "Stream write error", full.WriteBuffer("data", 4));
+    TMemoryStream memory;
+    memory.Seek(-1, TSeekOrigin::soBeginning);
+    EXPECT_RAISES(EWriteError, "Stream write error", memory.WriteBuffer("data", 4));
+
+    TTempDir dir;
+    TFileStream file((dir.Path / "limited.bin").string(), TFileMode::fmCreate);
+    const TFullDisk limit(2);
+    EXPECT_RAISES(EWriteError, "Stream write error: " + SystemErrorText(EFBIG), file.WriteBuffer("data", 4));
 }
 
 TEST(AtomicWrite, ReplacesTheTargetOnlyWhenComplete) {
@@ -274,6 +299,97 @@ TEST(AtomicWrite, StaleTemporaryFilesAreRemovedByTheirNaming) {
     EXPECT_FALSE(fs::exists(dir.Path / stale));
     for (const std::string& name : stay) EXPECT_TRUE(fs::exists(dir.Path / name)) << name;
     EXPECT_TRUE(fs::is_directory(dir.Path / TemporaryName("b.gif", ended)));
+}
+
+// A set is placed all or none. A target that cannot be replaced (an immutable file),
+// whether found before any rename (a file that cannot be kept while the set is placed)
+// or by the last rename, leaves every target with its bytes: the files replaced come
+// back, the new file goes, and no temporary or backup file is left. So too when a batch
+// commits the set.
+TEST(AtomicWrite, ASetThatCannotPlaceEveryFileChangesNone) {
+    const struct {
+        size_t Stuck;  // the file that cannot be replaced
+        bool Batch;
+    } cases[] = {{2, false}, {3, false}, {3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Stuck) + (c.Batch ? " in a batch" : ""));
+        TTempDir dir;
+        const std::vector<fs::path> targets = {dir.Path / "HERO.BAM", dir.Path / "MOS1000.PVRZ",
+                                               dir.Path / "MOS1001.PVRZ", dir.Path / "MOS1002.PVRZ"};
+        for (const size_t i : {0, 2, 3}) std::ofstream(targets[i]) << "old " << i;
+        const std::map<std::string, std::string> before = FolderContent(dir.Path);
+        const TImmutableFile stuck(targets[c.Stuck]);
+        if (!stuck.Made()) GTEST_SKIP() << "no immutable files here (not root, or a file system without them)";
+        std::vector<TAtomicFile> set;
+        for (const fs::path& target : targets) set.push_back({target.string(), Text("new")});
+        const auto failure = AllOf(HasSubstr(targets[c.Stuck].string()), HasSubstr(SystemErrorText(EPERM)));
+        if (c.Batch) {
+            TDeferredReplacements batch;
+            {
+                const TDeferredReplacements::TScope scope(batch);
+                WriteFilesAtomic(set);
+            }
+            const TDeferredReplacements::TCommitted committed = batch.Commit();
+            EXPECT_TRUE(committed.Placed.empty());
+            ASSERT_EQ(committed.Failed.size(), targets.size());
+            EXPECT_THAT(committed.Failed[0].second, failure);
+        } else {
+            EXPECT_RAISES(EFCreateError, failure, WriteFilesAtomic(set));
+        }
+        EXPECT_EQ(FolderContent(dir.Path), before);
+    }
+}
+
+// Two files of a set that go to one file, however each is spelled, are refused, naming
+// both, before anything is written.
+TEST(AtomicWrite, ASetThatWritesOneFileTwiceIsRefused) {
+    TTempDir dir;
+    std::ofstream(dir.Path / "MOS1000.PVRZ") << "old";
+    fs::create_symlink("MOS1000.PVRZ", dir.Path / "HERO.BAM");
+    const std::map<std::string, std::string> before = FolderContent(dir.Path);
+    const std::pair<fs::path, fs::path> cases[] = {
+        {dir.Path / "HERO.BAM", dir.Path / "MOS1000.PVRZ"},
+        {dir.Path / "MOS1000.PVRZ", dir.Path / "." / "MOS1000.PVRZ"},
+        {dir.Path / "NEW.BAM", dir.Path / "." / "NEW.BAM"},
+    };
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(second);
+        EXPECT_RAISES(EFCreateError, AllOf(HasSubstr(second.string()), HasSubstr("\"" + first.string() + "\"")),
+                      WriteFilesAtomic({{first.string(), Text("resource")}, {second.string(), Text("page")}}));
+        EXPECT_EQ(FolderContent(dir.Path), before);
+    }
+}
+
+// A name near the file system's 255-byte limit is written, one file or a set replacing
+// it: the temporary and backup files' names keep only the start of it that fits, cut
+// between characters, and a stale one is still known as such.
+TEST(AtomicWrite, ANameNearTheLimitIsWrittenUnderShortenedTemporaryNames) {
+    std::string euros;  // 250 bytes, a character of three bytes where the cut falls
+    while (euros.size() < 246) euros += "\u20AC";
+    const std::string names[] = {std::string(236, 'a') + ".bam", euros + ".gif"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        TTempDir dir;
+        const fs::path target = dir.Path / name, json = dir.Path / "sheet.json";
+        std::string temp;
+        WriteFileAtomic(target.string(), [&](TStream& s) {
+            for (const auto& entry : fs::directory_iterator(dir.Path)) temp = entry.path().filename().string();
+            s.WriteBuffer("one", 3);
+        });
+        EXPECT_EQ(ReadAll(target), "one");
+        EXPECT_LE(temp.size(), 255u);
+        const std::string kept = temp.substr(1, temp.rfind(".kadrograf-") - 1);
+        EXPECT_TRUE(name.starts_with(kept) && kept.size() > 200) << temp;
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80) << "cut inside a character";
+
+        WriteFilesAtomic({{target.string(), Text("two")}, {json.string(), Text("json")}});
+        WriteFilesAtomic({{target.string(), Text("three")}, {json.string(), Text("json")}});
+        EXPECT_EQ(FolderContent(dir.Path), (std::map<std::string, std::string>{{name, "three"}, {"sheet.json", "json"}}));
+
+        const std::string stale = TemporaryName(kept, FinishedProcessId());
+        std::ofstream(dir.Path / stale) << "stale";
+        EXPECT_EQ(RemoveStaleTemporaryFiles(dir.Path.string()), 1u);
+    }
 }
 
 }  // namespace

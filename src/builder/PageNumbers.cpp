@@ -48,8 +48,12 @@ void AddPageFiles(std::map<uint32_t, TTaken>& Taken, const fs::path& Folder) {
                                           " is there already; it is written over only when forced"});
 }
 
-// Every page number Folder's page files, and Options.Game's key and override folder, take.
-std::map<uint32_t, TTaken> TakenPages(const TBuildOptions& Options, const fs::path& Folder) {
+// The folder of the file Output.
+fs::path FolderOf(const fs::path& Output) { return Output.has_parent_path() ? Output.parent_path() : "."; }
+
+// Every page number the page files of Output's folder, Output itself, and Options.Game's
+// key and override folder take.
+std::map<uint32_t, TTaken> TakenPages(const TBuildOptions& Options, const fs::path& Output) {
     std::map<uint32_t, TTaken> taken;
     if (!Options.Game.empty()) {
         for (const TKeyResource& r : ReadKeyFile(Options.Game).Resources)
@@ -64,14 +68,17 @@ std::map<uint32_t, TTaken> TakenPages(const TBuildOptions& Options, const fs::pa
                     taken.emplace(*number, TTaken{"the page " + game.OverrideFile(r) +
                                                   " is there already; it is written over only when forced"});
     }
-    AddPageFiles(taken, Folder);
+    AddPageFiles(taken, FolderOf(Output));
+    // Output and the page of its name would be one file, each written over the other.
+    if (const auto number = PageNumberOf(Output.filename().string(), ".PVRZ"))
+        taken[*number] = {"the output " + Output.string() + " is one of its own pages", false};
     return taken;
 }
 
 }  // namespace
 
-uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const fs::path& Folder) {
-    const std::map<uint32_t, TTaken> taken = TakenPages(Options, Folder);
+uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const fs::path& Output) {
+    const std::map<uint32_t, TTaken> taken = TakenPages(Options, Output);
     if (Options.FirstPage) {
         const uint64_t end = uint64_t(*Options.FirstPage) + Count;
         for (auto at = taken.lower_bound(*Options.FirstPage); at != taken.end() && at->first < end; ++at)
@@ -85,7 +92,7 @@ uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const fs::pa
     }
     throw EFormatError("no run of " + std::to_string(Count) + " free page numbers from " +
                        std::to_string(DefaultFirstPage) + " to " + std::to_string(MaxPageNumber) + " in " +
-                       Folder.string() + (Options.Game.empty() ? "" : " and the game " + Options.Game));
+                       FolderOf(Output).string() + (Options.Game.empty() ? "" : " and the game " + Options.Game));
 }
 
 void WriteWithPages(const std::string& FileName, const TWrittenFiles& Files,
@@ -100,9 +107,8 @@ void WriteWithPages(const std::string& FileName, const TWrittenFiles& Files,
 
 void SaveOnPages(uint32_t PageCount, const std::function<TWrittenFiles(const TPageOptions&)>& Write,
                  const TBuildOptions& Options, const std::string& FileName, TBuildReport& Report) {
-    fs::path folder = fs::path(FileName).parent_path();
-    if (folder.empty()) folder = ".";
-    const uint32_t first = PageCount ? FirstPageFor(PageCount, Options, folder) : 0;
+    const fs::path folder = FolderOf(FileName);
+    const uint32_t first = PageCount ? FirstPageFor(PageCount, Options, FileName) : 0;
     const TWrittenFiles files = Write({first, Options.Dxt, Options.Quality});
     WriteWithPages(FileName, files, [&](uint32_t Number) { return (folder / PageFileName(Number)).string(); });
     for (const TWrittenPage& page : files.Pages) Report.Pages.push_back(page.Number);

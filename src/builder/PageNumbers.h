@@ -13,12 +13,13 @@
 
 namespace kadrograf {
 
-// The first number of Count pages to write into Folder. With Options.FirstPage, that
-// number, refused (EFormatError naming the page) where a page of the run is one that
-// Options.Game's key names, or a page file in Folder or the game's override folder,
-// unless Options.Force. Without it, the first run of Count numbers from
-// DefaultFirstPage up that none of those takes; EFormatError when there is none.
-uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const std::filesystem::path& Folder);
+// The first number of Count pages to write beside the file Output, into its folder. With
+// Options.FirstPage, that number, refused (EFormatError naming the page) where a page of
+// the run is one that Options.Game's key names or Output itself is (its name a page's, in
+// any case), or, unless Options.Force, a page file in the folder or the game's override
+// folder. Without it, the first run of Count numbers from DefaultFirstPage up that none of
+// those takes; EFormatError when there is none.
+uint32_t FirstPageFor(uint32_t Count, const TBuildOptions& Options, const std::filesystem::path& Output);
 
 // Writes Files.Resource as FileName and each of Files.Pages as the file PagePath names
 // for its number, all as one set: all or none, no existing file changed after a failure.

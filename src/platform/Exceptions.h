@@ -36,10 +36,11 @@ public:
     EReadError() : EStreamError("Stream read error") {}
 };
 
-// A short or failed write ("Stream write error").
+// A short or failed write: "Stream write error", then ": " and the system's reason for
+// errno error when the system gave one (error not 0).
 class EWriteError : public EStreamError {
 public:
-    EWriteError() : EStreamError("Stream write error") {}
+    explicit EWriteError(int error = 0);
 };
 
 // "Cannot open file "%s". %s": the path, then the system's reason for errno.
@@ -48,10 +49,11 @@ public:
     EFOpenError(const std::string& path, int error);
 };
 
-// "Cannot create file "%s". %s": the path, then the system's reason for errno.
+// "Cannot create file "%s". %s": the path, then the system's reason for errno, or reason.
 class EFCreateError : public EStreamError {
 public:
     EFCreateError(const std::string& path, int error);
+    EFCreateError(const std::string& path, const std::string& reason);
 };
 
 class EDivByZero : public Exception {

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <random>
 #include <string_view>
+#include <tuple>
 
 #include "platform/Exceptions.h"
 
@@ -32,7 +34,7 @@ void TStream::ReadBuffer(void* Buffer, size_t Count) {
 }
 
 void TStream::WriteBuffer(const void* Buffer, size_t Count) {
-    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError();
+    if (Count != 0 && Write(Buffer, Count) != Count) throw EWriteError(WriteFailure());
 }
 
 int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
@@ -77,7 +79,7 @@ TFileStream::~TFileStream() {
 void TFileStream::Close() {
     const int handle = FHandle;
     FHandle = -1;
-    if (handle >= 0 && ::close(handle) != 0) throw EWriteError();
+    if (handle >= 0 && ::close(handle) != 0) throw EWriteError(errno);
 }
 
 size_t TFileStream::Read(void* Buffer, size_t Count) {
@@ -97,9 +99,11 @@ size_t TFileStream::Read(void* Buffer, size_t Count) {
 size_t TFileStream::Write(const void* Buffer, size_t Count) {
     size_t done = 0;
     const auto* in = static_cast<const uint8_t*>(Buffer);
+    FWriteFailure = 0;
     while (done < Count && FPosition >= 0) {
         const ssize_t n = ::pwrite(FHandle, in + done, Count - done, FPosition);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) FWriteFailure = errno;
         if (n <= 0) break;
         done += size_t(n);
         FPosition += n;
@@ -224,11 +228,27 @@ TTarget FindTarget(const std::string& FileName) {
     return target;
 }
 
-// The temporary files of ours: "." + the target's name + TempMark + the writing
-// process's id + "-" + six letters or digits, which mkstemp picks. The id tells what a
-// killed process left behind from what another process is still writing.
+// The temporary files of ours: "." + the target's name (its first TempNameKept bytes)
+// + TempMark + the writing process's id + "-" + six letters or digits, which mkstemp
+// picks. The id tells what a killed process left behind from what another process is
+// still writing.
 constexpr std::string_view TempMark = ".kadrograf-";
 constexpr size_t TempRandom = 6;
+// A process id has at most 7 digits (the kernel's limit is 4194304).
+constexpr size_t MaxIdDigits = 7;
+// The longest name, in bytes, that a folder of the file systems we write to takes.
+constexpr size_t NameLimit = 255;
+// What the rest of a temporary file's name leaves of NameLimit for the target's name.
+constexpr size_t TempNameKept = NameLimit - 1 - TempMark.size() - MaxIdDigits - 1 - TempRandom;
+
+// The part of the target's name Name that its temporary file's name keeps: all of it, or
+// its first TempNameKept bytes cut back to the start of a UTF-8 character.
+std::string_view TempNamePart(std::string_view Name) {
+    if (Name.size() <= TempNameKept) return Name;
+    size_t cut = TempNameKept;
+    while (cut > 0 && (static_cast<unsigned char>(Name[cut]) & 0xC0) == 0x80) --cut;
+    return Name.substr(0, cut);
+}
 
 // The process's id, asked once and again in a child after a fork.
 pid_t ProcessId() {
@@ -239,21 +259,31 @@ pid_t ProcessId() {
     return id;
 }
 
+// Makes a file of ours beside Target under a new name of the temporary form, as mkstemp
+// picks one: Make makes the file of the name it is given, returning what is not negative
+// or -1 with errno set, EEXIST for a name taken, which another name is tried for. Sets
+// Name; returns what Make returned.
+int MakeTempNamed(const std::string& Target, std::string& Name, const std::function<int(const char*)>& Make) {
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    const std::string prefix = FolderOf(Target) + "/." + std::string(TempNamePart(BaseNameOf(Target))) +
+                               std::string(TempMark) + std::to_string(ProcessId()) + '-';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Name = prefix;
+        for (size_t i = 0; i < TempRandom; ++i) Name += Letters[generator() % (sizeof Letters - 1)];
+        const int result = Make(Name.c_str());
+        if (result >= 0 || errno != EEXIST) return result;
+    }
+    return -1;
+}
+
 // Creates a temporary file of ours for Target, as mkstemp does (a new name, made
 // exclusively) but with the permissions Mode, less the umask: a file that replaces none
 // then needs no change of mode. Returns its descriptor and sets Name.
 int CreateTempFile(const std::string& Target, mode_t Mode, std::string& Name) {
-    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    const std::string prefix = FolderOf(Target) + "/." + BaseNameOf(Target) + std::string(TempMark) +
-                               std::to_string(ProcessId()) + '-';
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Name = prefix;
-        for (size_t i = 0; i < TempRandom; ++i) Name += Letters[generator() % (sizeof Letters - 1)];
-        const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
+    return MakeTempNamed(Target, Name, [Mode](const char* Path) {
+        return ::open(Path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Mode);
+    });
 }
 
 // The id of the process that wrote a temporary file of ours named Name; 0 for a name of
@@ -268,28 +298,101 @@ pid_t TempFileWriter(std::string_view Name) {
     const size_t digits = Name.find_last_not_of("0123456789") + 1;
     const std::string_view id = Name.substr(digits);
     Name.remove_suffix(id.size());
-    // A process id has at most 7 digits (the kernel's limit is 4194304).
-    if (id.empty() || id.size() > 7 || Name.size() < TempMark.size() + 2 || !Name.ends_with(TempMark)) return 0;
+    if (id.empty() || id.size() > MaxIdDigits || Name.size() < TempMark.size() + 2 || !Name.ends_with(TempMark)) return 0;
     return pid_t(std::stol(std::string(id)));
 }
 
 using THeldFile = TDeferredReplacements::THeldFile;
 
-// Raises EFCreateError for a target that is a folder: no file can take its place.
-void RequireNotFolder(const std::string& Target) {
-    struct stat st {};
-    if (::stat(Target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw EFCreateError(Target, EISDIR);
+// Raises EFCreateError, naming the later file and the earlier, for two files of Files
+// that go to one place (one name in one folder, however each is spelled): the later would
+// be written over the earlier. Targets are where Files go.
+void RequireDistinctTargets(const std::vector<TAtomicFile>& Files, const std::vector<TTarget>& Targets) {
+    if (Files.size() < 2) return;  // one file has none to go over
+    std::map<std::tuple<dev_t, ino_t, std::string>, size_t> places;
+    for (size_t i = 0; i < Files.size(); ++i) {
+        struct stat folder {};
+        // A folder that is not there fails the write later, before any file is placed.
+        if (::stat(FolderOf(Targets[i].Path).c_str(), &folder) != 0) continue;
+        const auto [place, added] = places.try_emplace({folder.st_dev, folder.st_ino, BaseNameOf(Targets[i].Path)}, i);
+        if (!added)
+            throw EFCreateError(Files[i].FileName,
+                                "It is the file \"" + Files[place->second].FileName + "\" of the same set");
+    }
 }
 
-// Renames each temporary file of Set over its target, in order. On a failure, the
-// temporary files not yet renamed are removed and the failure is raised.
+// Raises EFCreateError, naming Target and the system's reason, where renaming a file
+// over Target would fail: a folder there, a folder that takes no change of its names,
+// or, in a sticky folder, a file of another user's, which only its owner, the folder's or
+// root replaces.
+void RequireReplaceable(const std::string& Target) {
+    const std::string folderName = FolderOf(Target);
+    struct stat folder {}, file {};
+    if (::faccessat(AT_FDCWD, folderName.c_str(), W_OK | X_OK, AT_EACCESS) != 0 ||
+        ::stat(folderName.c_str(), &folder) != 0)
+        throw EFCreateError(Target, errno);
+    if (::lstat(Target.c_str(), &file) != 0) return;  // a new file
+    if (S_ISDIR(file.st_mode)) throw EFCreateError(Target, EISDIR);
+    const uid_t user = ::geteuid();
+    if ((folder.st_mode & S_ISVTX) && user != 0 && file.st_uid != user && folder.st_uid != user)
+        throw EFCreateError(Target, EPERM);
+}
+
+// Keeps the file Target under a new name of our temporary form beside it, a hard link,
+// so that it stays in place meanwhile. Returns that name; empty for no file there.
+// Raises EFCreateError, naming Target and the system's reason, for a file that cannot be
+// kept so.
+std::string KeepBackup(const std::string& Target) {
+    std::string name;
+    if (MakeTempNamed(Target, name, [&Target](const char* Path) { return ::link(Target.c_str(), Path); }) == 0)
+        return name;
+    if (errno == ENOENT) return {};
+    throw EFCreateError(Target, errno);
+}
+
+// Undoes the renames of the files of Set before Failed: each file replaced comes back
+// from its backup in Backups (one for each file of Set but the last, fewer where keeping
+// them failed; empty for a file that replaced none), each new file goes. The temporary files not renamed and the
+// backups not used are removed.
+void PutBack(const std::vector<THeldFile>& Set, const std::vector<std::string>& Backups, size_t Failed) {
+    for (size_t i = 0; i < Set.size(); ++i) {
+        const bool placed = i < Failed;
+        if (!placed) ::unlink(Set[i].Temp.c_str());
+        const std::string backup = i < Backups.size() ? Backups[i] : std::string();
+        if (placed && backup.empty())
+            ::unlink(Set[i].Target.c_str());
+        else if (placed)
+            ::rename(backup.c_str(), Set[i].Target.c_str());
+        else if (!backup.empty())
+            ::unlink(backup.c_str());
+    }
+}
+
+// Renames each temporary file of Set over its target, all or none. For more than one
+// file, each target is first checked to be one a rename can replace, and each existing
+// target but the last is kept under a backup name until the last rename is done. On a
+// failure, what the renames before it changed is put back, the temporary files are
+// removed and the failure is raised.
 void PlaceSet(const std::vector<THeldFile>& Set) {
+    std::vector<std::string> backups;
+    // One file needs neither: its rename alone either puts it in place or changes nothing.
+    if (Set.size() > 1) {
+        try {
+            for (const THeldFile& file : Set) RequireReplaceable(file.Target);
+            for (size_t i = 0; i + 1 < Set.size(); ++i) backups.push_back(KeepBackup(Set[i].Target));
+        } catch (...) {
+            PutBack(Set, backups, 0);
+            throw;
+        }
+    }
     for (size_t i = 0; i < Set.size(); ++i) {
         if (::rename(Set[i].Temp.c_str(), Set[i].Target.c_str()) == 0) continue;
         const int error = errno;
-        for (size_t j = i; j < Set.size(); ++j) ::unlink(Set[j].Temp.c_str());
+        PutBack(Set, backups, i);
         throw EFCreateError(Set[i].Target, error);
     }
+    for (const std::string& backup : backups)
+        if (!backup.empty()) ::unlink(backup.c_str());
 }
 
 }  // namespace
@@ -301,6 +404,7 @@ void WriteFileAtomic(const std::string& FileName, const std::function<void(TStre
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
     std::vector<TTarget> targets;
     for (const TAtomicFile& file : Files) targets.push_back(FindTarget(file.FileName));
+    RequireDistinctTargets(Files, targets);
     std::vector<THeldFile> set;
     bool replacing = false;
     try {
@@ -332,7 +436,7 @@ void WriteFilesAtomic(const std::vector<TAtomicFile>& Files) {
             const mode_t mode = replaces ? old.st_mode & 07777 : 0666 & ~ProcessUmask;
             if (((replaces || targets[i].Exists) && ::fchmod(fd, mode) != 0) ||
                 (replaces && !DeferredReplacements && ::fsync(fd) != 0))
-                throw EWriteError();
+                throw EWriteError(errno);
             stream.Close();
             replacing = replacing || replaces;
         }
@@ -399,13 +503,14 @@ TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
     };
     TCommitted result;
     for (const std::vector<THeldFile>& set : FHeld) {
-        // Not flushed, not renamed: the existing files stay as they were.
         std::string reason;
         for (const THeldFile& file : set)
             if (!flushed(FolderOf(file.Temp))) reason = "the file system could not be flushed";
-        if (reason.empty()) {
+        if (!reason.empty()) {
+            // Not flushed, not renamed: the existing files stay as they were.
+            for (const THeldFile& file : set) ::unlink(file.Temp.c_str());
+        } else {
             try {
-                for (const THeldFile& file : set) RequireNotFolder(file.Target);
                 PlaceSet(set);
                 for (const THeldFile& file : set) result.Placed.push_back(file.Name);
                 continue;
@@ -413,10 +518,7 @@ TDeferredReplacements::TCommitted TDeferredReplacements::Commit() {
                 reason = e.what();
             }
         }
-        for (const THeldFile& file : set) {
-            ::unlink(file.Temp.c_str());
-            result.Failed.emplace_back(file.Target, reason);
-        }
+        for (const THeldFile& file : set) result.Failed.emplace_back(file.Target, reason);
     }
     FHeld.clear();
     FHeldNames.clear();

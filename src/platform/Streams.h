@@ -34,7 +34,8 @@ public:
     int64_t Position() const { return FPosition; }
     void SetPosition(int64_t Pos) { Seek(Pos, TSeekOrigin::soBeginning); }
 
-    // Raise EReadError / EWriteError when fewer than Count bytes move.
+    // Raise EReadError / EWriteError when fewer than Count bytes move, the write error
+    // with the system's reason when it gave one.
     void ReadBuffer(void* Buffer, size_t Count);
     void WriteBuffer(const void* Buffer, size_t Count);
     // Copies Count bytes from Source's position (Count 0: all of Source from its start)
@@ -50,6 +51,8 @@ public:
 protected:
     // The new position for a seek; never overflows whatever the caller passes.
     static int64_t SeekTarget(int64_t Position, int64_t Size, int64_t Offset, TSeekOrigin Origin);
+    // The system's reason (an errno value) why the last Write fell short; 0 for none.
+    virtual int WriteFailure() const { return 0; }
 
     int64_t FPosition = 0;
 };
@@ -84,10 +87,14 @@ public:
     // Bytes delivered by Read over the stream's life.
     uint64_t BytesRead() const { return FBytesRead; }
 
+protected:
+    int WriteFailure() const override { return FWriteFailure; }
+
 private:
     int FHandle = -1;
     std::string FFileName;
     uint64_t FBytesRead = 0;
+    int FWriteFailure = 0;
 };
 
 class TMemoryStream : public TStream {
@@ -131,8 +138,11 @@ struct TAtomicFile {
 };
 
 // Files made as a set (a sheet's atlas and its JSON), written as WriteFileAtomic writes
-// one, and put in place only once every one of them is complete: a failure before that
-// leaves every target as it was.
+// one, and put in place only once every one of them is complete, all or none: a failure
+// before the last is in place (a target that cannot be replaced) leaves every target as
+// it was, each existing one kept under a name of the temporary form until then. Two
+// files that go to one file are refused (EFCreateError naming both) before anything is
+// written.
 void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
 
 // The whole file Path. Raises EFOpenError for a file that cannot be opened, EReadError
@@ -141,7 +151,8 @@ void WriteFilesAtomic(const std::vector<TAtomicFile>& Files);
 std::vector<uint8_t> ReadFileBytes(const std::string& Path, uint64_t MaxBytes, const std::string& What);
 
 // Removes from Folder the files named as WriteFileAtomic names its temporary files
-// (".NAME.kadrograf-PID-XXXXXX", the last six letters or digits) whose writing process
+// (".NAME.kadrograf-PID-XXXXXX": NAME the target's name, cut short where the whole would
+// pass 255 bytes; the last six letters or digits) whose writing process
 // PID is no longer running: what a process killed while writing leaves behind, and
 // nothing that another process is still writing. Returns how many it removed.
 size_t RemoveStaleTemporaryFiles(const std::string& Folder);
@@ -179,7 +190,7 @@ public:
         std::vector<std::pair<std::string, std::string>> Failed;  // target, reason
     };
     // Flushes each file system written to once, then renames every held file into
-    // place, each set as a whole.
+    // place, each set as a whole, all or none as WriteFilesAtomic places it.
     TCommitted Commit();
 
     // A file held: its temporary file, the file it replaces, and the name it was given.
