@@ -514,6 +514,7 @@ TEST_F(Build, EntryOneIsTheShadowOnlyWhenAShadowIsMeant) {
     rw::SaveFile(P(Dir.Path / "shadowed.pal"), pal);
     const TPalettedSprite fixed = MakeSprite(black, {.PaletteFile = P(Dir.Path / "shadowed.pal")}, report);
     EXPECT_EQ(fixed.Frames[0].Image.Pixels[0], 2);
+}
 
 // Forced over pages there already, one of which cannot be replaced (an immutable file),
 // the first or the last: the BAM and every page keep their bytes.
@@ -525,7 +526,7 @@ TEST_F(Build, PagesThatCannotAllBeReplacedLeaveEveryFileAsItWas) {
             const uint8_t pixel[] = {red, 9, 9, 255};
             std::copy_n(pixel, 4, &image.Pixels[i]);
         }
-        big.Frames.push_back({.Image = image});
+        big.Frames.push_back({{.Image = image}});
     }
     big.Cycles = {{0, 1}};
     const TBuildOptions forced{.SecondGeneration = true, .FirstPage = 1000, .Quality = TDxtQuality::Fast, .Force = true};
