@@ -338,15 +338,43 @@ void RequireReplaceable(const std::string& Target) {
         throw EFCreateError(Target, EPERM);
 }
 
-// Keeps the file Target under a new name of our temporary form beside it, a hard link,
-// so that it stays in place meanwhile. Returns that name; empty for no file there.
-// Raises EFCreateError, naming Target and the system's reason, for a file that cannot be
-// kept so.
+// Copies the file Target into the new file Path, with its permissions. Returns 0, or -1
+// with errno set and nothing left at Path.
+int CopyFileTo(const std::string& Target, const char* Path) {
+    const int in = ::open(Target.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (in < 0 || ::fstat(in, &st) != 0) return in < 0 ? -1 : (::close(in), -1);
+    const int out = ::open(Path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    int error = out < 0 ? errno : 0;
+    char buffer[1 << 16];
+    for (ssize_t n; error == 0 && (n = ::read(in, buffer, sizeof buffer)) != 0;) {
+        if (n < 0) error = errno;
+        for (ssize_t done = 0; error == 0 && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0) error = errno;
+            else done += w;
+        }
+    }
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && error == 0) error = errno;
+    if (error == 0) return 0;
+    if (out >= 0) ::unlink(Path);
+    errno = error;
+    return -1;
+}
+
+// Keeps the file Target under a new name of our temporary form beside it, so that it
+// stays in place meanwhile: a hard link, or a copy on a file system that has none.
+// Returns that name; empty for no file there. Raises EFCreateError, naming Target and the
+// system's reason, for a file that cannot be kept so.
 std::string KeepBackup(const std::string& Target) {
     std::string name;
     if (MakeTempNamed(Target, name, [&Target](const char* Path) { return ::link(Target.c_str(), Path); }) == 0)
         return name;
     if (errno == ENOENT) return {};
+    if ((errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS) &&
+        MakeTempNamed(Target, name, [&Target](const char* Path) { return CopyFileTo(Target, Path); }) == 0)
+        return name;
     throw EFCreateError(Target, errno);
 }
 
