@@ -561,5 +561,19 @@ TEST_F(Build, AnOutputNamedAsAPageIsNotOneOfItsPages) {
     }
 }
 
+// The builder window's view of a frame as the game draws it.
+TEST(AsTheGameDraws, TheKeyIsClearTheShadowTranslucentTheRestOpaque) {
+    TPalettedSprite sprite;
+    sprite.Palette[0] = KeyGreen;
+    sprite.Palette[ShadowIndex] = ShadowBlack;
+    sprite.Palette[2] = {30, 20, 10, 0};
+    sprite.Frames.push_back({Picture(3, 1, TPngLayout::Indexed, {0, 1, 2})});
+    const TPngImage shown = AsTheGameDraws(sprite, 0);
+    EXPECT_EQ(std::vector<uint8_t>(shown.Pixels.begin(), shown.Pixels.end()),
+              (std::vector<uint8_t>{0, 255, 0, 0, 0, 0, 0, ShadowAlpha, 10, 20, 30, 255}));
+    sprite.Palette[ShadowIndex].Red = 1;  // no longer the shadow: an opaque colour
+    EXPECT_EQ(AsTheGameDraws(sprite, 0).Pixels[7], 255);
+}
+
 }  // namespace
 }  // namespace kadrograf

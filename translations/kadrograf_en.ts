@@ -266,6 +266,10 @@
         <source>Записать поверх файлов страниц тех же номеров</source>
         <translation>Write over page files of the same numbers</translation>
     </message>
+    <message>
+        <source>Как будет сохранён</source>
+        <translation>As it will be saved</translation>
+    </message>
 </context>
 <context>
     <name>kadrograf::TForm1</name>

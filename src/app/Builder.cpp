@@ -182,6 +182,7 @@ TInputFrame* TBuilderForm::Frame() {
 }
 
 void TBuilderForm::ShowProject(int Cycle, int Frame) {
+    ForgetSaved();
     const QSignalBlocker quiet(CycleList);
     CycleList->clear();
     for (size_t c = 0; c < FProject.Cycles.size(); ++c) {
@@ -209,12 +210,37 @@ void TBuilderForm::ShowFrames(int Frame) {
     ShowFrame();
 }
 
+void TBuilderForm::ForgetSaved() { FSaved.reset(); }
+
+std::optional<TPngImage> TBuilderForm::SavedLook() {
+    if (Target() != TBuildTarget::BamV1 || !Frame()) return std::nullopt;
+    if (!FSaved) {
+        TBuildReport report;
+        FSaved = MakeSprite({ProjectInput(FProject)}, ResolveOptions(Target(), {"", Options()}, {}), report);
+    }
+    size_t number = size_t(FrameIndex());
+    for (int c = 0; c < CycleIndex(); ++c) number += FProject.Cycles[size_t(c)].size();
+    return AsTheGameDraws(*FSaved, number);
+}
+
 void TBuilderForm::ShowFrame() {
     const TInputFrame* frame = Frame();
     const std::vector<TInputFrame>* cycle = Cycle();
     const TInputFrame* under = nullptr;
     if (frame && OnionSkinCheck->isChecked() && cycle->size() > 1)
         under = &(*cycle)[(size_t(FrameIndex()) + cycle->size() - 1) % cycle->size()];
+    TInputFrame saved;
+    if (frame && SavedViewCheck->isChecked()) {
+        try {
+            if (std::optional<TPngImage> look = SavedLook()) {
+                saved = *frame;
+                saved.Image = std::move(*look);
+                frame = &saved;
+            }
+        } catch (const Exception& e) {
+            StatusLabel->setText(QString::fromStdString(e.Message()));  // shown as it is meanwhile
+        }
+    }
     Canvas->ShowFrame(frame, under);
     HotSpotLabel->setText(frame ? tr("Точка привязки: %1, %2").arg(frame->CenterX).arg(frame->CenterY) : QString());
     for (QWidget* needsFrame : std::initializer_list<QWidget*>{RemoveFrameButton, DuplicateFrameButton,
@@ -287,12 +313,14 @@ void TBuilderForm::TakeFrameOrder() {
     std::vector<TInputFrame>* cycle = Cycle();
     if (!cycle) return;
     TakeOrder(*cycle, FrameList);
+    ForgetSaved();
     for (int row = 0; row < FrameList->count(); ++row) FrameList->item(row)->setText(QString::number(row + 1));
     ShowFrame();
 }
 
 void TBuilderForm::TakeCycleOrder() {
     TakeOrder(FProject.Cycles, CycleList);
+    ForgetSaved();
     for (int row = 0; row < CycleList->count(); ++row) CycleList->item(row)->setText(CycleLine(size_t(row)));
     ShowFrames(0);
 }

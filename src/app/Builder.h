@@ -7,8 +7,10 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
+#include "builder/Build.h"
 #include "builder/Project.h"
 
 class QCheckBox;
@@ -54,6 +56,7 @@ public:
     QLabel* HotSpotLabel = nullptr;
     QPushButton* ApplyToCycleButton = nullptr;
     QCheckBox* OnionSkinCheck = nullptr;
+    QCheckBox* SavedViewCheck = nullptr;  // the frame as the BAM to be saved holds it
     QPushButton* PlayButton = nullptr;  // checked while the cycle plays
     QGroupBox* OptionsGroup = nullptr;
     QComboBox* GenerationBox = nullptr;  // "BAM V1", "BAM V2"
@@ -90,6 +93,11 @@ public:
     const std::vector<std::vector<TInputFrame>>& Cycles() const { return FProject.Cycles; }
     TBuildTarget Target() const;
     TOptionValues Options() const;
+    // The frame on show as a first-generation BAM of the options in force holds it (the
+    // alpha threshold, the shadow, the palette mapping), as the game draws it; nullopt
+    // for a BAM V2, which keeps every frame as it is. The sprite is made once for the
+    // frames and options as they stand (FSaved), anew after either changes.
+    std::optional<TPngImage> SavedLook();
     // The cycle and frame on show; -1 for none.
     int CycleIndex() const;
     int FrameIndex() const;
@@ -166,6 +174,8 @@ private:
     void TakeCycleOrder();
     // The cycle list's line of cycle Cycle.
     QString CycleLine(size_t Cycle) const;
+    // What was made for SavedLook is out of date: the frames or the options changed.
+    void ForgetSaved();
 
     // An option's control (a spin box, check box, line edit or combo box) and the one
     // beside it that goes with it (a file's "..." button), with the option's help.
@@ -177,6 +187,7 @@ private:
     };
     std::vector<TOptionControl> FOptionControls;
     TProject FProject;
+    std::optional<TPalettedSprite> FSaved;
 };
 
 extern TBuilderForm* BuilderForm;

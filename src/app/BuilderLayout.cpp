@@ -153,9 +153,11 @@ QWidget* TBuilderForm::BuildView() {
     HotSpotLabel->setMinimumWidth(150);
     ApplyToCycleButton = Button("ApplyToCycleButton", QT_TR_NOOP("Применить ко всем кадрам цикла"));
     OnionSkinCheck = Check("OnionSkinCheck", QT_TR_NOOP("Калька (предыдущий кадр)"));
+    SavedViewCheck = Check("SavedViewCheck", QT_TR_NOOP("Как будет сохранён"));
     PlayButton = Button("PlayButton", QT_TR_NOOP("Проиграть"));
     PlayButton->setCheckable(true);
-    for (QWidget* tool : std::initializer_list<QWidget*>{ZoomBox, HotSpotLabel, ApplyToCycleButton, OnionSkinCheck, PlayButton})
+    for (QWidget* tool : std::initializer_list<QWidget*>{ZoomBox, HotSpotLabel, ApplyToCycleButton, OnionSkinCheck,
+                                                         SavedViewCheck, PlayButton})
         tools->addWidget(tool);
     tools->addStretch();
     layout->addLayout(tools);
@@ -293,9 +295,20 @@ void TBuilderForm::ConnectHandlers() {
     connect(Canvas, &TBuilderCanvas::PixelClicked, this, [this](int X, int Y) { RunHandler([=, this] { SetHotSpot(X, Y); }); });
     connect(Canvas, &TBuilderCanvas::StepPressed, this, [this](int DX, int DY) { RunHandler([=, this] { StepHotSpot(DX, DY); }); });
     connect(OnionSkinCheck, &QCheckBox::toggled, this, Handler(this, &TBuilderForm::ShowFrame));
+    connect(SavedViewCheck, &QCheckBox::toggled, this, Handler(this, &TBuilderForm::ShowFrame));
     connect(ZoomBox, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { SetZoom(ZoomBox->currentData().toInt()); }); });
-    // The options the target takes are enabled, the others disabled with why
+    // The options the target takes are enabled, the others disabled with why; the frame
+    // as it will be saved follows every option
     connect(GenerationBox, &QComboBox::currentIndexChanged, this, Handler(this, &TBuilderForm::EnableOptions));
+    const auto optionChanged = [this] { RunHandler([this] { ForgetSaved(), ShowFrame(); }); };
+    connect(GenerationBox, &QComboBox::currentIndexChanged, this, optionChanged);
+    for (const TOptionControl& c : FOptionControls) {
+        if (auto* spin = qobject_cast<QSpinBox*>(c.Control)) connect(spin, &QSpinBox::valueChanged, this, optionChanged);
+        if (auto* check = qobject_cast<QCheckBox*>(c.Control)) connect(check, &QCheckBox::toggled, this, optionChanged);
+        if (auto* edit = qobject_cast<QLineEdit*>(c.Control)) connect(edit, &QLineEdit::textChanged, this, optionChanged);
+        if (auto* box = qobject_cast<QComboBox*>(c.Control))
+            connect(box, &QComboBox::currentIndexChanged, this, optionChanged);
+    }
     connect(PaletteEdit, &QLineEdit::textChanged, this, Handler(this, &TBuilderForm::EnableOptions));
     click(GameButton, &TBuilderForm::GameClick);
     ShowOptions({});

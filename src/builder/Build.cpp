@@ -213,4 +213,19 @@ TBuildReport BuildBAM(const std::vector<TInputSprite>& Inputs, const TBuildOptio
     return report;
 }
 
+TPngImage AsTheGameDraws(const TPalettedSprite& Sprite, size_t Frame) {
+    const TPngImage& indexes = Sprite.Frames.at(Frame).Image;
+    TPngImage shown = MakePngImage(indexes.Width, indexes.Height, TPngLayout::RGBA);
+    if (indexes.Pixels.empty()) return shown;
+    const bool shadow = Sprite.Palette[ShadowIndex] == ShadowBlack;
+    for (size_t i = 0; i < indexes.Pixels.size(); ++i) {
+        const uint8_t index = indexes.Pixels[i];
+        const TRGBQuad& c = Sprite.Palette[index];
+        const uint8_t alpha = index == Sprite.TransparentIndex ? 0 : shadow && index == ShadowIndex ? ShadowAlpha : 255;
+        const uint8_t pixel[] = {c.Red, c.Green, c.Blue, alpha};
+        std::copy_n(pixel, 4, &shown.Pixels[4 * i]);
+    }
+    return shown;
+}
+
 }  // namespace kadrograf

@@ -22,6 +22,9 @@ namespace kadrograf {
 constexpr uint8_t KeyIndex = 0;
 constexpr uint8_t ShadowIndex = 1;
 constexpr TRGBQuad ShadowBlack = {0, 0, 0, 0};
+// The shadow as the builder window shows it: a translucent black, half over what lies
+// beneath (the engine's own blend is its own).
+constexpr uint8_t ShadowAlpha = 128;
 
 struct TBuildReport {
     size_t Frames = 0;                        // frame entries and cycles of the sprite made
@@ -44,6 +47,11 @@ struct TBuildReport {
 // colours.
 TPalettedSprite MakeSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& Options,
                            TBuildReport& Report);
+
+// Frame Frame of Sprite as the game draws it, RGBA: the transparent entry clear, the
+// shadow entry (ShadowBlack at ShadowIndex) as a translucent black, every other pixel
+// opaque in its entry's colour. What the builder window shows of a BAM to be saved.
+TPngImage AsTheGameDraws(const TPalettedSprite& Sprite, size_t Frame);
 
 // Builds Inputs into the BAM (BAMC with Options.Compress) FileName, written atomically;
 // with Options.SecondGeneration, a BAM V2 whose frames keep their colours and alpha, on

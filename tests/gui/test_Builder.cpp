@@ -457,3 +457,27 @@ TEST_F(Builder, EachOptionIsEnabledForTheFormatThatTakesItAndSaysWhy) {
         for (QWidget* control : OptionControls()) EXPECT_EQ(control->toolTip(), russian[control->objectName()]);
     }
 }
+
+// "Как будет сохранён" shows the frame as the BAM will hold it: a pixel under the alpha
+// threshold dropped, the colours mapped onto the palette, black not taken for the shadow.
+TEST_F(Builder, TheFrameAsItWillBeSavedShowsWhatTheBamHolds) {
+    BuilderForm->Open(1);
+    TPngImage picture = MakePngImage(3, 1, TPngLayout::RGBA);
+    const uint8_t pixels[] = {255, 0, 0, 255, 0, 0, 255, 100, 0, 0, 0, 255};  // red, faint blue, black
+    std::copy(std::begin(pixels), std::end(pixels), picture.Pixels.begin());
+    BuilderForm->AddFiles({Q(SavedPng(Dir, "faint.png", picture))});
+    const auto alphas = [] {
+        const std::optional<TPngImage> look = BuilderForm->SavedLook();
+        EXPECT_TRUE(look);
+        return look ? std::vector<int>{look->Pixels[3], look->Pixels[7], look->Pixels[11]} : std::vector<int>{};
+    };
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 0, 255}));
+    BuilderForm->AlphaSpin->setValue(100);
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255, 255}));
+    BuilderForm->ShadowCheck->setChecked(true);
+    EXPECT_EQ(alphas(), (std::vector<int>{255, 255, 255}));  // the shadow's entry is no picture's colour
+    BuilderForm->SavedViewCheck->setChecked(true);
+    EXPECT_TRUE(Errors.empty());
+    BuilderForm->GenerationBox->setCurrentIndex(1);
+    EXPECT_FALSE(BuilderForm->SavedLook());  // a BAM V2 keeps the frame as it is
+}
