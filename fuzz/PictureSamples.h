@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -128,13 +129,18 @@ inline TBytes WriteGifSample(int Width, int Height, const std::vector<TColor>& G
     };
     int error = 0;
     GifFileType* gif = EGifOpen(&bytes, put, &error);
+    // Closed however the writing ends, so that a sample giflib refuses leaks nothing.
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> closer(gif, [](GifFileType* Gif) {
+        if (Gif) EGifCloseFile(Gif, nullptr);
+    });
     auto ok = [&](int Result) {
         if (Result != GIF_OK) throw std::runtime_error(GifErrorString(gif->Error));
     };
     EGifSetGifVersion(gif, true);
     ColorMapObject* global = Global.empty() ? nullptr : GifTableOf(Global);
-    ok(EGifPutScreenDesc(gif, Width, Height, 8, 0, global));
+    const int described = EGifPutScreenDesc(gif, Width, Height, 8, 0, global);
     GifFreeMapObject(global);
+    ok(described);
     for (const TGifSampleFrame& f : Frames) {
         if (f.Control) {
             const GraphicsControlBlock control{f.Disposal, false, f.DelayCs, f.Transparent};
@@ -143,8 +149,14 @@ inline TBytes WriteGifSample(int Width, int Height, const std::vector<TColor>& G
             ok(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block));
         }
         ColorMapObject* local = f.Local.empty() ? nullptr : GifTableOf(f.Local);
-        ok(EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlace, local));
+        // giflib forgets, without freeing, the last image's table when the next has none.
+        if (!local && gif->Image.ColorMap) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
+        const int placed = EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlace, local);
         GifFreeMapObject(local);
+        ok(placed);
         std::vector<int> rows;
         if (f.Interlace) {
             for (const auto& [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
@@ -157,7 +169,7 @@ inline TBytes WriteGifSample(int Width, int Height, const std::vector<TColor>& G
             ok(EGifPutLine(gif, row.data(), f.Width));
         }
     }
-    if (EGifCloseFile(gif, &error) != GIF_OK) throw std::runtime_error(GifErrorString(error));
+    if (EGifCloseFile(closer.release(), &error) != GIF_OK) throw std::runtime_error(GifErrorString(error));
     return bytes;
 }
 
