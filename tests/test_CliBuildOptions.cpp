@@ -85,9 +85,10 @@ TEST_F(BuildOptions, EveryOptionFindsTheSameVerdictAsAFlagAndAsADescriptionKey) 
             const TRun flag = Run(args);
             EXPECT_EQ(flag.Code, taken ? 0 : 2) << flag.Err;
             EXPECT_EQ(fs::exists(out), taken);
-            if (!taken)
+            if (!taken) {
                 EXPECT_EQ(flag.Err, "kadrograf-cli: " + std::string(row.Flag) + " is not for a " + target.Name +
                                         "\nRun with --help for more information.\n");
+            }
             if (!row.Key) continue;
 
             // As a description's key: the same verdict, the description and the key named.
@@ -101,15 +102,20 @@ TEST_F(BuildOptions, EveryOptionFindsTheSameVerdictAsAFlagAndAsADescriptionKey) 
                 const TRun run = Run({"build", P(described), "-o", P(out)});
                 EXPECT_EQ(run.Code, taken ? 0 : 1) << run.Err;
                 EXPECT_EQ(fs::exists(out), taken);
-                if (!taken) EXPECT_EQ(run.Err, "kadrograf-cli: " + refusal + "\n");
+                if (!taken) {
+                    EXPECT_EQ(run.Err, "kadrograf-cli: " + refusal + "\n");
+                }
                 continue;
             }
             TOptionSet set{P(described), {}};
             if (row.Kind == TValueKind::Switch) set.Values[row.Id] = true;
             else if (row.Kind == TValueKind::Number) set.Values[row.Id] = example.Described.get<uint32_t>();
             else set.Values[row.Id] = example.Flag;
-            if (taken) EXPECT_NO_THROW(ResolveOptions(target.Target, {}, {set}));
-            else EXPECT_RAISES(EOptionError, refusal, ResolveOptions(target.Target, {}, {set}));
+            if (taken) {
+                EXPECT_NO_THROW(ResolveOptions(target.Target, {}, {set}));
+            } else {
+                EXPECT_RAISES(EOptionError, refusal, ResolveOptions(target.Target, {}, {set}));
+            }
         }
 }
 
