@@ -411,7 +411,9 @@ TEST_F(Builder, EachOptionIsEnabledForTheFormatThatTakesItAndSaysWhy) {
     const auto expectEnabled = [](const QList<QWidget*>& Controls, bool Enabled, const QString& Format) {
         for (QWidget* control : Controls) {
             EXPECT_EQ(control->isEnabled(), Enabled) << control->objectName().toStdString();
-            if (!Enabled) EXPECT_EQ(control->toolTip(), QStringLiteral("Не для ") + Format);
+            if (!Enabled) {
+                EXPECT_EQ(control->toolTip(), QStringLiteral("Не для ") + Format);
+            }
         }
     };
     BuilderForm->GenerationBox->setCurrentIndex(0);
