@@ -220,6 +220,25 @@ TEST(Wed, BadMapsAreTold) {
     EXPECT_RAISES(EFormatError, HasSubstr("more than the 67108864"), ReadWed(rw::Bytes(MaxWedBytes + 1)));
 }
 
+// Only overlay 0 is drawn: the others' tables are checked but not held, so overlays
+// sharing one tilemap cost one copy of it, not one each.
+TEST(Wed, OverlaysPastTheFirstAreCheckedButNotHeld) {
+    rw::Wed wed = SampleWed();
+    wed.Overlays.push_back(rw::GridOverlay(2, 2, "AR0101"));
+    const rw::Bytes file = rw::WriteWed(wed);
+    const TWed read = ReadWed(file);
+    ASSERT_EQ(read.Overlays.size(), 2u);
+    EXPECT_EQ(read.Overlays[1].Width, 2);
+    EXPECT_EQ(read.Overlays[1].Tileset, "AR0101");
+    EXPECT_TRUE(read.Overlays[1].Cells.empty());
+    EXPECT_TRUE(read.Overlays[1].Lookup.empty());
+    EXPECT_EQ(read.Overlays[0].Cells.size(), 6u);
+
+    rw::Bytes bad = file;
+    rw::PutU32(bad, rw::WedOverlaysOffset + rw::WedOverlaySize + rw::WedOverlayLookup, uint32_t(bad.size()) - 2);
+    EXPECT_RAISES(EFormatError, HasSubstr("overlay 1's tile lookup table (4 of 2 bytes"), ReadWed(bad));
+}
+
 // A tileset name is a resource name: a map naming a path, or bytes that are not
 // printable, is damaged, wherever the name would lead.
 TEST(Wed, ATilesetNamedByAPathIsRefused) {
