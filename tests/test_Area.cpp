@@ -315,6 +315,29 @@ TEST(AreaRender, ATilesetAloneShowsItsTilesInRows) {
     EXPECT_EQ(RenderTileset({.Tileset = &tileset}).Picture.Width, 5u * 64) << "a short tileset in one row";
 }
 
+// Drawn a band of rows at a time, in any order, an area is its whole picture row for
+// row, and tells what was missing as the whole picture does.
+TEST(AreaRender, BandsOfRowsAreTheWholePicturesRows) {
+    rw::Wed wed = SampleWed();
+    wed.Overlays[0] = rw::GridOverlay(3, 5, "AR0100");
+    const TWed map = ReadWed(rw::WriteWed(wed));
+    TTileset tileset(PatternTis(15));
+    for (const TAreaTiles& tiles : {TAreaTiles{.Tileset = &tileset}, TAreaTiles{.TilesetMissing = "AR0100.TIS is missing"}}) {
+        const TAreaPicture whole = RenderArea(map, tiles);
+        TTileRows rows = AreaRows(map, tiles);
+        ASSERT_EQ(rows.Rows(), 5u);
+        TPngImage band;
+        for (const auto& [first, count] : {std::pair{4u, 1u}, std::pair{0u, 3u}, std::pair{3u, 2u}}) {
+            rows.Draw(first, count, band);
+            ASSERT_EQ(band.Width, whole.Picture.Width);
+            ASSERT_EQ(band.Height, count * 64);
+            EXPECT_TRUE(std::equal(band.Pixels.begin(), band.Pixels.end(), whole.Picture.Row(first * 64)))
+                << "rows from " << first;
+        }
+        EXPECT_EQ(rows.Notes(), whole.Notes);
+    }
+}
+
 TEST(AreaRender, AnAreaTooLargeFailsBeforeAllocating) {
     TWed wed;
     wed.Overlays.push_back({.Width = 300, .Height = 300});
