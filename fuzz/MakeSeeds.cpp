@@ -385,6 +385,12 @@ void AreaSeeds(const std::filesystem::path& TisDir, const std::filesystem::path&
     Seed(WedDir, "door", rw::WriteWed(wed));
     Seed(WedDir, "plain", rw::WriteWed({.Overlays = {rw::GridOverlay(3, 1, "AR0200")}}));
     Seed(WedDir, "tileset-path", rw::WriteWed({.Overlays = {rw::GridOverlay(1, 1, "../s/AB")}}));
+    // Three overlays over one tilemap and lookup table: the first's.
+    rw::Bytes shared = rw::WriteWed({.Overlays = {rw::GridOverlay(2, 3, "AR0100"), {}, {}}});
+    for (size_t i = 1; i < 3; ++i)
+        std::copy_n(shared.begin() + rw::WedOverlaysOffset, rw::WedOverlaySize,
+                    shared.begin() + rw::WedOverlaysOffset + i * rw::WedOverlaySize);
+    Seed(WedDir, "shared-tilemap", shared);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // WED maps: the input read as a map, then its base layer drawn over a sample tileset of
 // four palette tiles, doors open and closed. A map read must keep its doors inside
-// overlay 0, its cells inside their lookup tables and its tilesets' names free of paths;
-// the area must come out at the overlay's size.
+// overlay 0, its cells inside their lookup tables (held for overlay 0 alone) and its
+// tilesets' names free of paths; the area must come out at the overlay's size, and each
+// tile row drawn alone as the whole picture has it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,9 @@ void kadrograf::fuzz::FuzzWed(const uint8_t* Data, size_t Size) {
     if (!Guarded([&] { wed = ReadWed(std::span(Data, Size)); })) return;
     Check(!wed.Overlays.empty(), "a map without a base layer");
     for (const TWedOverlay& overlay : wed.Overlays) {
-        Check(overlay.Cells.size() == size_t(overlay.Width) * overlay.Height, "a tilemap of another size");
+        const bool base = &overlay == &wed.Overlays.front();
+        Check(overlay.Cells.size() == (base ? size_t(overlay.Width) * overlay.Height : 0),
+              base ? "a tilemap of another size" : "an overlay past the first holding its cells");
         const std::string& name = overlay.Tileset;
         Check(name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos,
               "a tileset named by a path");
@@ -45,5 +49,13 @@ void kadrograf::fuzz::FuzzWed(const uint8_t* Data, size_t Size) {
         if (!Guarded([&] { area = RenderArea(wed, {.Tileset = &tileset}, {.DoorsClosed = closed}); })) continue;
         Check(area.Picture.Width == base.Width * TileSide && area.Picture.Height == base.Height * TileSide,
               "an area of another size than its overlay");
+        // Drawn a row at a time, from the bottom up, as a BMP is written: the same rows.
+        TTileRows rows = AreaRows(wed, {.Tileset = &tileset}, {.DoorsClosed = closed});
+        TPngImage band;
+        for (uint32_t row = rows.Rows(); row-- > 0;) {
+            rows.Draw(row, 1, band);
+            Check(std::equal(band.Pixels.begin(), band.Pixels.end(), area.Picture.Row(row * TileSide)),
+                  "a row drawn alone unlike the whole picture's");
+        }
     }
 }

@@ -4,8 +4,8 @@
 # peak resident memory taken by GNU time: a game's archives are let go one after
 # another, an archive's table is read where it lies, a failure to open an archive for
 # want of memory is told for every resource in it, a decompression bomb is refused
-# before it is inflated, and pictures announcing more than they hold are refused or
-# passed over before they are decoded.
+# before it is inflated, pictures announcing more than they hold are refused or passed
+# over before they are decoded, and areas and tilesets are drawn a band at a time.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${MAKE_CASES} ${WORK} RESULT_VARIABLE code ERROR_VARIABLE err)
@@ -69,6 +69,17 @@ check(huge-png 300000 40 1 "A PNG picture of 16384 x 16384 pixels is too large" 
 # Images of 65535 x 65535 on a screen of 8 x 8: only their rows on the screen decoded,
 # the rest passed over, within a second.
 check(wide-gif 300000 60 0 "4 frames in 1 cycle" build wide.gif -o wide.bam)
+
+# Areas drawn and written a tile row at a time: a map of 16384 x 16384 pixels (768 MiB
+# held whole) as a PNG and one of 96 MiB as a BMP, within 60 MiB.
+check(area-png 300000 60 0 "^$" area area/AR0100.WED -o area.png)
+check(area-bmp 300000 60 0 "^$" area area/AR0101.WED -o area.bmp)
+# A map of 25 MB whose 64 overlays share one tilemap: the others' cells are not held.
+check(shared-wed 300000 150 0 "64 overlays" info shared.wed)
+# Page tiles to palette tiles: solid black tiles are not drawn (16384 of them, 80 MiB as
+# palette tiles, within 60 MiB), and 2^20 tiles are refused before any is made.
+check(black-tis 300000 60 0 "16384 tiles" build black.tis -o black-palette.tis)
+check(many-tis 300000 60 1 "1048576 tiles are more than the 65536" build many.tis -o many-palette.tis)
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "memory checks failed:${failures}")

@@ -220,6 +220,25 @@ TEST(Wed, BadMapsAreTold) {
     EXPECT_RAISES(EFormatError, HasSubstr("more than the 67108864"), ReadWed(rw::Bytes(MaxWedBytes + 1)));
 }
 
+// Only overlay 0 is drawn: the others' tables are checked but not held, so overlays
+// sharing one tilemap cost one copy of it, not one each.
+TEST(Wed, OverlaysPastTheFirstAreCheckedButNotHeld) {
+    rw::Wed wed = SampleWed();
+    wed.Overlays.push_back(rw::GridOverlay(2, 2, "AR0101"));
+    const rw::Bytes file = rw::WriteWed(wed);
+    const TWed read = ReadWed(file);
+    ASSERT_EQ(read.Overlays.size(), 2u);
+    EXPECT_EQ(read.Overlays[1].Width, 2);
+    EXPECT_EQ(read.Overlays[1].Tileset, "AR0101");
+    EXPECT_TRUE(read.Overlays[1].Cells.empty());
+    EXPECT_TRUE(read.Overlays[1].Lookup.empty());
+    EXPECT_EQ(read.Overlays[0].Cells.size(), 6u);
+
+    rw::Bytes bad = file;
+    rw::PutU32(bad, rw::WedOverlaysOffset + rw::WedOverlaySize + rw::WedOverlayLookup, uint32_t(bad.size()) - 2);
+    EXPECT_RAISES(EFormatError, HasSubstr("overlay 1's tile lookup table (4 of 2 bytes"), ReadWed(bad));
+}
+
 // A tileset name is a resource name: a map naming a path, or bytes that are not
 // printable, is damaged, wherever the name would lead.
 TEST(Wed, ATilesetNamedByAPathIsRefused) {
@@ -294,6 +313,29 @@ TEST(AreaRender, ATilesetAloneShowsItsTilesInRows) {
     for (uint32_t tile = 0; tile < 5; ++tile) EXPECT_TRUE(ShowsTile(rows.Picture, tile % 2, tile / 2, tile));
     EXPECT_TRUE(ShowsColour(rows.Picture, 1, 2, TRgb{0, 0, 0}));
     EXPECT_EQ(RenderTileset({.Tileset = &tileset}).Picture.Width, 5u * 64) << "a short tileset in one row";
+}
+
+// Drawn a band of rows at a time, in any order, an area is its whole picture row for
+// row, and tells what was missing as the whole picture does.
+TEST(AreaRender, BandsOfRowsAreTheWholePicturesRows) {
+    rw::Wed wed = SampleWed();
+    wed.Overlays[0] = rw::GridOverlay(3, 5, "AR0100");
+    const TWed map = ReadWed(rw::WriteWed(wed));
+    TTileset tileset(PatternTis(15));
+    for (const TAreaTiles& tiles : {TAreaTiles{.Tileset = &tileset}, TAreaTiles{.TilesetMissing = "AR0100.TIS is missing"}}) {
+        const TAreaPicture whole = RenderArea(map, tiles);
+        TTileRows rows = AreaRows(map, tiles);
+        ASSERT_EQ(rows.Rows(), 5u);
+        TPngImage band;
+        for (const auto& [first, count] : {std::pair{4u, 1u}, std::pair{0u, 3u}, std::pair{3u, 2u}}) {
+            rows.Draw(first, count, band);
+            ASSERT_EQ(band.Width, whole.Picture.Width);
+            ASSERT_EQ(band.Height, count * 64);
+            EXPECT_TRUE(std::equal(band.Pixels.begin(), band.Pixels.end(), whole.Picture.Row(first * 64)))
+                << "rows from " << first;
+        }
+        EXPECT_EQ(rows.Notes(), whole.Notes);
+    }
 }
 
 TEST(AreaRender, AnAreaTooLargeFailsBeforeAllocating) {

@@ -121,5 +121,36 @@ TEST(BamV2Writer, WhatTheFormatCannotHoldIsRefused) {
     }
 }
 
+// What the reader refuses to read is refused before anything is made, naming the frame or
+// cycle: a frame past its pixels, a canvas wider than 16 bits or past its pixels.
+TEST(BamV2Writer, WhatTheReaderRefusesIsRefused) {
+    TSprite large;
+    large.Frames = {{MakePngImage(4097, 4097, TPngLayout::RGBA), 0, 0}};
+    large.Cycles = {{0}};
+    TSprite wide;
+    wide.Frames = {{MakePngImage(1, 1, TPngLayout::RGBA), 32767, 0}, {MakePngImage(1, 1, TPngLayout::RGBA), -32768, 0}};
+    wide.Cycles = {{0}, {0, 1}};
+    TSprite square = wide;
+    square.Frames = {{MakePngImage(4096, 1, TPngLayout::RGBA), 0, 0}, {MakePngImage(1, 4097, TPngLayout::RGBA), 0, 0}};
+    const struct {
+        const TSprite* Sprite;
+        std::string Message;
+    } cases[] = {
+        {&large, "frame 0 of 4097 x 4097 pixels is larger than the 16777216 pixels a BAM frame may have"},
+        {&wide, "cycle 1's canvas of 65536 x 1 pixels is larger than a BAM cycle canvas may be"},
+        {&square, "cycle 1's canvas of 4096 x 4097 pixels is larger than a BAM cycle canvas may be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        EXPECT_RAISES(EFormatError, HasSubstr(c.Message), TBAMV2Layout(*c.Sprite));
+    }
+    // Just within: the reader takes it back.
+    TSprite edge = wide;
+    edge.Frames[1].CenterX = -32767;
+    edge.Frames[0].Image = edge.Frames[1].Image = TwoColourBlocks(1, 1, 3);
+    const TReadBack back(TBAMV2Layout(edge).Write({}));
+    EXPECT_EQ(back.Bam.Cycles[1].Width, 65535);
+}
+
 }  // namespace
 }  // namespace kadrograf

@@ -9,6 +9,8 @@
 #include "CliTesting.h"
 #include "KeyWriter.h"
 #include "PngTesting.h"
+#include "export/Exports.h"
+#include "formats/area/Area.h"
 
 namespace kadrograf {
 namespace {
@@ -75,6 +77,26 @@ TEST_F(CliArea, DrawsALooseMapOpenOrClosedAsPngOrBmp) {
     ExpectCells(bmp, {0, 1, 2, 3, 6, 5});
 
     EXPECT_EQ(Run({"area", P(Wed), "-o", P(Dir / "x.png"), "--doors", "ajar"}).Code, 2);
+}
+
+// Written a tile row at a time, the picture is byte for byte the whole picture written
+// at once, as a PNG (top row first) and a BMP (bottom row first); a map of no cells
+// writes nothing.
+TEST_F(CliArea, RowByRowIsTheWholePictureByteForByte) {
+    const TArea area = OpenAreaFile(P(Wed));
+    for (const bool closed : {false, true})
+        for (const char* name : {"rows.png", "rows.bmp"}) {
+            SCOPED_TRACE(std::string(name) + (closed ? ", closed" : ""));
+            const bool png = std::string(name).ends_with(".png");
+            ExportPicture(RenderArea(area.Wed, area.Tiles(), {.DoorsClosed = closed}).Picture, png, P(Dir / "whole"));
+            const TRun run = Run({"area", P(Wed), "-o", P(Dir / name), "--doors", closed ? "closed" : "open"});
+            ASSERT_EQ(run.Code, 0) << run.Err;
+            EXPECT_EQ(ReadBytes(Dir / name), ReadBytes(Dir / "whole"));
+        }
+    rw::Wed empty{.Overlays = {rw::GridOverlay(0, 0, "AR0100")}};
+    const fs::path map = Save("area/ar0200.wed", rw::WriteWed(empty));
+    EXPECT_EQ(Run({"area", P(map), "-o", P(Dir / "empty.bmp")}).Code, 1);
+    EXPECT_FALSE(fs::exists(Dir / "empty.bmp"));
 }
 
 TEST_F(CliArea, DrawsAGameMapAndAnArchiveEntry) {

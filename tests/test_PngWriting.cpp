@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PngTesting.h"
+#include "Raises.h"
 #include "export/Exports.h"
 #include "formats/PngImage.h"
 #include "export/PngWriting.h"
@@ -111,6 +112,34 @@ TEST(PngWriting, EveryLayoutReadsBackExactly) {
 }
 
 // What the model does not allow is refused by name before anything is written.
+// A picture given a band of rows at a time, bands of any height (the last one past the
+// picture's end), is the file WritePng makes of it whole, byte for byte.
+TEST(PngWriting, BandsOfRowsWriteTheWholePicturesFile) {
+    for (const bool alpha : {false, true}) {
+        const TPngImage whole = ImageOf(W, H, alpha ? TPngLayout::RGBA : TPngLayout::RGB, ColourBytes(alpha));
+        TMemoryStream want;
+        WritePng(want, whole);
+        for (const uint32_t rows : {1u, 2u, H}) {
+            SCOPED_TRACE(std::to_string(rows) + " rows a band" + (alpha ? ", RGBA" : ""));
+            uint32_t next = 0;
+            TPngImage band;
+            TMemoryStream got;
+            WritePngBands(got, W, H, whole.Layout, [&]() -> const TPngImage& {
+                band = ImageOf(W, rows, whole.Layout, std::vector<uint8_t>(whole.Stride() * rows));
+                for (uint32_t y = 0; y < rows && next + y < H; ++y)
+                    std::copy_n(whole.Row(next + y), whole.Stride(), band.Row(y));
+                next += rows;
+                return band;
+            });
+            EXPECT_EQ(got.Bytes(), want.Bytes());
+        }
+    }
+    TMemoryStream nothing;
+    EXPECT_RAISES(EInvalidGraphicOperation, sNoPicture,
+                  WritePngBands(nothing, W, 0, TPngLayout::RGB, []() -> const TPngImage& { throw 0; }));
+    EXPECT_EQ(nothing.Size(), 0);
+}
+
 TEST(PngWriting, PicturesTheModelDoesNotAllowAreRefused) {
     auto with = [](auto Change) {
         TPngImage image = Indexed(4, std::nullopt);

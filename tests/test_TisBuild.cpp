@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -135,6 +136,51 @@ TEST_F(TisBuild, TilesetsGoToPagesAndBackKeepingEveryTile) {
     EXPECT_EQ(ReadFileBytes(P(Dir.Path / "AR0102.TIS"), 1 << 22, ""), ReadFileBytes(P(Source), 1 << 22, ""));
     Convert(pages, {.SecondGeneration = true, .Dxt = TDxt::Dxt5}, Dir.Path / "AR0103.TIS");
     ExpectSameTiles(original, Drawn(Dir.Path / "AR0103.TIS"), SampleTiles);
+}
+
+// Page tiles to palette tiles a band of tiles at a time: every tile lands in its place
+// past the first band, a solid black tile is the all-zero tile (as its palette form is)
+// without being drawn, and the colour error counts every tile.
+TEST_F(TisBuild, PageTilesBecomePaletteTilesBandByBandBlackOnesAllZero) {
+    fs::create_directory(Dir.Path / "v2");
+    const fs::path pages = Dir.Path / "v2" / "AR0900.TIS", back = Dir.Path / "AR0901.TIS";
+    Convert(Source, {.SecondGeneration = true}, pages);
+    const TTileset placed(ReadFileBytes(P(pages), 1 << 22, ""));
+    constexpr uint32_t count = 2100, black = 1500;
+    std::vector<rw::TisPageTile> tiles;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TPageTile& t = placed.PageTile(i % SampleTiles);
+        tiles.push_back({i == black ? SolidBlackPage : t.Page, t.X, t.Y});
+    }
+    rw::SaveFile(P(pages), rw::WritePageTis(tiles));
+
+    const TBuildReport report = Convert(pages, {}, back);
+    ASSERT_TRUE(report.ColourError);
+    EXPECT_EQ(report.ColourError->Pixels, size_t(count) * 64 * 64);
+    TTileset written(ReadFileBytes(P(back), 1 << 24, ""));
+    ASSERT_EQ(written.Count(), count);
+    TPaletteTile tile, want;
+    for (const uint32_t i : {BlackTile + 2 * SampleTiles, black}) {
+        written.ReadPaletteTile(i, tile);
+        EXPECT_TRUE(std::all_of(tile.Pixels.begin(), tile.Pixels.end(), [](uint8_t p) { return p == 0; })) << i;
+        EXPECT_TRUE(std::all_of(tile.Palette.begin(), tile.Palette.end(), [](TRGBQuad q) { return q == TRGBQuad{}; }));
+    }
+    const TPngImage original = Drawn(Source), converted = Drawn(back);
+    for (const uint32_t i : {1u, 1023u, 1024u, 1025u, count - 1})
+        for (uint32_t y = 0; y < 64; y += 9) {
+            const uint32_t from = i % SampleTiles;
+            const uint8_t* a = original.Row(from / 16 * 64 + y) + from % 16 * 64 * 3;
+            const uint8_t* b = converted.Row(i / 16 * 64 + y) + i % 16 * 64 * 3;
+            EXPECT_TRUE(std::equal(a, a + 64 * 3, b)) << "tile " << i << ", row " << y;
+        }
+}
+
+// More tiles than a map's tile numbers reach are refused before any is drawn.
+TEST_F(TisBuild, TooManyTilesForPaletteTilesAreRefusedAtOnce) {
+    rw::SaveFile(P(Dir.Path / "in" / "AR0904.TIS"), rw::WritePageTis(std::vector<rw::TisPageTile>(65537, {0, 0, 0})));
+    EXPECT_RAISES(EFormatError, "the tileset's 65537 tiles are more than the 65536 a tileset of palette tiles is made of here",
+                  Convert(Dir.Path / "in" / "AR0904.TIS", {}, Dir.Path / "AR0904.TIS"));
+    EXPECT_FALSE(fs::exists(Dir.Path / "AR0904.TIS"));
 }
 
 // The alpha of page Name's pixels, and whether the page is DXT1 (8 bytes a 4 x 4 block).

@@ -12,6 +12,13 @@
 //                     indexes, 1 GiB as RGBA)
 //   wide.gif          a GIF of 12 MB: four images of 65535 x 65535 pixels of zeros (4 Gi
 //                     pixels each) on a screen of 8 x 8
+//   area/AR0100.WED   a map of 256 x 256 cells (16384 x 16384 pixels, 768 MiB as RGB),
+//   area/AR0101.WED   one of 256 x 32 cells (96 MiB as a BMP), both of tileset AR0100.TIS:
+//                     four palette tiles of a colour each
+//   shared.wed        a map of 25 MB whose 64 overlays of 1580 x 1580 cells share one
+//                     tilemap
+//   black.tis         16384 solid black page tiles (80 MiB as palette tiles)
+//   many.tis          2^20 solid black page tiles (12 MiB), 5 GiB as palette tiles
 #include <zlib.h>
 
 #include <algorithm>
@@ -21,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "AreaWriter.h"
 #include "KeyWriter.h"
 #include "ResourceWriter.h"
 
@@ -179,6 +187,36 @@ rw::Bytes ZeroGif(uint16_t Screen, uint16_t Side, uint32_t Images) {
     return gif;
 }
 
+// A map of Width x Height cells of tileset AR0100, cell i showing tile i % 4.
+rw::Bytes PlainMap(uint16_t Width, uint16_t Height) {
+    rw::WedOverlay overlay{.Width = Width, .Height = Height, .Tileset = "AR0100", .Lookup = {0, 1, 2, 3}};
+    for (uint32_t i = 0; i < uint32_t(Width) * Height; ++i) overlay.Cells.push_back({.Start = uint16_t(i % 4)});
+    return rw::WriteWed({.Overlays = {overlay}});
+}
+
+void WriteAreas(const fs::path& Dir) {
+    fs::create_directories(Dir);
+    rw::SaveFile((Dir / "AR0100.WED").string(), PlainMap(256, 256));
+    rw::SaveFile((Dir / "AR0101.WED").string(), PlainMap(256, 32));
+    rw::SaveFile((Dir / "AR0100.TIS").string(),
+                 rw::WriteTis({rw::PlainTile(200, 40, 40), rw::PlainTile(40, 200, 40), rw::PlainTile(40, 40, 200),
+                               rw::PlainTile(90, 90, 90)}));
+}
+
+// A map of Overlays overlays of Side x Side cells, all of them over overlay 0's tilemap
+// and lookup table: written with overlay 0's cells alone, the others' records pointed there.
+rw::Bytes SharedTilemapMap(uint32_t Overlays, uint16_t Side) {
+    rw::Wed wed;
+    wed.Overlays.push_back({.Width = Side, .Height = Side, .Tileset = "SHARED",
+                            .Cells = std::vector<rw::WedCell>(size_t(Side) * Side), .Lookup = {0}});
+    wed.Overlays.resize(Overlays, {.Tileset = "SHARED"});
+    rw::Bytes map = rw::WriteWed(wed);
+    rw::Bytes first(map.begin() + rw::WedOverlaysOffset, map.begin() + rw::WedOverlaysOffset + rw::WedOverlaySize);
+    for (uint32_t i = 1; i < Overlays; ++i)
+        std::copy(first.begin(), first.end(), map.begin() + rw::WedOverlaysOffset + i * rw::WedOverlaySize);
+    return map;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,5 +252,10 @@ int main(int argc, char** argv) {
     rw::SaveFile((out / "zeros.bam").string(), bamc(256 * MiB, rw::DeflateRepeated(zeros, 256)));
     rw::SaveFile((out / "huge.png").string(), BlackPng(16384));
     rw::SaveFile((out / "wide.gif").string(), ZeroGif(8, 65535, 4));
+    WriteAreas(out / "area");
+    rw::SaveFile((out / "shared.wed").string(), SharedTilemapMap(64, 1580));
+    const rw::TisPageTile black{0xFFFFFFFF, 0, 0};
+    rw::SaveFile((out / "black.tis").string(), rw::WritePageTis(std::vector<rw::TisPageTile>(16384, black)));
+    rw::SaveFile((out / "many.tis").string(), rw::WritePageTis(std::vector<rw::TisPageTile>(1u << 20, black)));
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,11 @@ constexpr uint32_t PageColumns = MaxGamePageSide / TileSide;
 constexpr uint32_t TilesPerPage = PageColumns * PageColumns;
 // The source tileset is drawn in rows of this many tiles.
 constexpr uint32_t DrawnColumns = 16;
+// Tiles drawn and mapped to palette tiles at a time: 1024 (12 MiB drawn).
+constexpr uint32_t BandTiles = 1024;
+// The most tiles a tileset converted to palette tiles may have: as many as a map's 16-bit
+// tile numbers reach, no map showing a tile past them (320 MiB of palette tiles).
+constexpr uint32_t MaxPaletteTiles = 65536;
 
 uint32_t DrawnLeft(uint32_t Tile) { return Tile % DrawnColumns * TileSide; }
 uint32_t DrawnTop(uint32_t Tile) { return Tile / DrawnColumns * TileSide; }
@@ -36,12 +43,12 @@ bool IsKeyGreen(const uint8_t* Rgb) {
 }
 
 // Palette tiles mark where the overlays beneath show through in key green, page tiles by
-// alpha; the see-through pixels (alpha below half) of Source's page tiles, all drawn in
-// Drawn already, are made key green there, as palette tiles have them.
-void GreenWhereSeeThrough(const TAreaTiles& Source, TPngImage& Drawn) {
+// alpha; the see-through pixels (alpha below half) of Source's page Tiles, drawn in
+// Drawn in order, are made key green there, as palette tiles have them.
+void GreenWhereSeeThrough(const TAreaTiles& Source, const std::vector<uint32_t>& Tiles, TPngImage& Drawn) {
     if (Source.Tileset->Kind() != TTileKind::Page) return;
-    for (uint32_t i = 0; i < Source.Tileset->Count(); ++i) {
-        const TPageTile& tile = Source.Tileset->PageTile(i);
+    for (uint32_t i = 0; i < Tiles.size(); ++i) {
+        const TPageTile& tile = Source.Tileset->PageTile(Tiles[i]);
         if (tile.Page == SolidBlackPage) continue;
         const std::shared_ptr<const TTexturePage> page = Source.Pages->Page(tile.Page);
         for (uint32_t y = 0; y < TileSide; ++y) {
@@ -53,17 +60,23 @@ void GreenWhereSeeThrough(const TAreaTiles& Source, TPngImage& Drawn) {
     }
 }
 
-// The whole tileset drawn in rows of DrawnColumns tiles (RGB), key green where it shows
-// the overlays beneath; EStreamError naming the pages that could not be drawn from.
-TPngImage DrawnTiles(const TAreaTiles& Source) {
-    TAreaPicture drawn = RenderTileset(Source, DrawnColumns);
-    if (!drawn.Notes.empty()) {
-        std::string why = drawn.Notes.front();
-        for (size_t i = 1; i < drawn.Notes.size(); ++i) why += "; " + drawn.Notes[i];
+// Tiles of Source drawn in order in rows of DrawnColumns (RGB), the rest of the last row
+// black, key green where they show the overlays beneath; EStreamError naming the pages
+// that could not be drawn from.
+TPngImage DrawnTiles(const TAreaTiles& Source, const std::vector<uint32_t>& Tiles) {
+    const auto rows = uint32_t((Tiles.size() + DrawnColumns - 1) / DrawnColumns);
+    std::vector<uint32_t> cells(size_t(rows) * DrawnColumns, BlackCell);
+    std::copy(Tiles.begin(), Tiles.end(), cells.begin());
+    TTileRows grid(Source, std::move(cells), DrawnColumns, rows, "a tileset");
+    TPngImage drawn;
+    grid.Draw(0, rows, drawn);
+    if (!grid.Notes().empty()) {
+        std::string why = grid.Notes().front();
+        for (size_t i = 1; i < grid.Notes().size(); ++i) why += "; " + grid.Notes()[i];
         throw EStreamError(why);
     }
-    GreenWhereSeeThrough(Source, drawn.Picture);
-    return std::move(drawn.Picture);
+    GreenWhereSeeThrough(Source, Tiles, drawn);
+    return drawn;
 }
 
 // Drawn (RGB) as page tiles' pixels: opaque, and transparent where key green marks an
@@ -108,9 +121,9 @@ uint32_t PageColumnsFor(uint32_t Count) {
     return uint32_t(1) << ((std::countr_zero(cells) + 1) / 2);
 }
 
-// The packing that puts the Shown tiles of a tileset drawn in rows of DrawnColumns, in
-// order, on pages of TilesPerPage: one block for each, of the one picture drawn; and the
-// page tiles of all Count tiles, the others solid black.
+// The packing that puts the Shown tiles of a tileset, drawn alone in rows of
+// DrawnColumns, in order, on pages of TilesPerPage: one block for each, of the one
+// picture drawn; and the page tiles of all Count tiles, the others solid black.
 TPacking PlaceTiles(const std::vector<uint32_t>& Shown, uint32_t Count, std::vector<TPageTile>& Tiles) {
     Tiles.assign(Count, TPageTile{SolidBlackPage, 0, 0});
     const size_t pages = (Shown.size() + TilesPerPage - 1) / TilesPerPage;
@@ -121,12 +134,12 @@ TPacking PlaceTiles(const std::vector<uint32_t>& Shown, uint32_t Count, std::vec
         const uint32_t columns = PageColumnsFor(count), rows = std::bit_ceil(count) / columns;
         packing.Pages.push_back({columns * TileSide, rows * TileSide});
         for (uint32_t slot = 0; slot < count; ++slot) {
-            const uint32_t tile = Shown[page * TilesPerPage + slot];
+            const auto drawn = uint32_t(page * TilesPerPage + slot);
             const TPackedBlock block{uint32_t(page),     slot % columns * TileSide, slot / columns * TileSide,
-                                     DrawnLeft(tile),    DrawnTop(tile),            TileSide,
+                                     DrawnLeft(drawn),   DrawnTop(drawn),           TileSide,
                                      TileSide};
             packing.Blocks[0].push_back(block);
-            Tiles[tile] = {block.Page, block.PageX, block.PageY};
+            Tiles[Shown[drawn]] = {block.Page, block.PageX, block.PageY};
         }
     }
     return packing;
@@ -145,7 +158,8 @@ TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& O
     const std::string tileset = fs::path(FileName).stem().string();
     TilesetPageName(tileset, 0);  // a name pages can be named after, before any work
     std::vector<TPageTile> tiles;
-    const TPacking packing = PlaceTiles(ShownTiles(*Source.Tileset), Source.Tileset->Count(), tiles);
+    const std::vector<uint32_t> shown = ShownTiles(*Source.Tileset);
+    const TPacking packing = PlaceTiles(shown, Source.Tileset->Count(), tiles);
 
     fs::path folder = fs::path(FileName).parent_path();
     if (folder.empty()) folder = ".";
@@ -153,7 +167,7 @@ TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& O
     for (uint32_t page = 0; page < packing.Pages.size(); ++page)
         paths.push_back(PagePath(folder, TilesetPageName(tileset, page), Options));
 
-    const TPngImage drawn = PagePixels(DrawnTiles(Source));
+    const TPngImage drawn = PagePixels(DrawnTiles(Source, shown));
     TWrittenFiles files;
     files.Pages = WritePackedPages(packing, {&drawn}, {0, Options.Dxt, Options.Quality});
     TMemoryStream tis;
@@ -166,19 +180,48 @@ TBuildReport SaveOnTilesetPages(const TAreaTiles& Source, const TBuildOptions& O
     return report;
 }
 
-TBuildReport SavePaletteTiles(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
-    TBuildReport report;
-    std::vector<TPaletteTile> tiles(Source.Tileset->Count());
-    if (Source.Tileset->Kind() == TTileKind::Palette) {
-        for (uint32_t i = 0; i < tiles.size(); ++i) Source.Tileset->ReadPaletteTile(i, tiles[i]);
-    } else {
-        const TPngImage drawn = DrawnTiles(Source);
-        const auto tile = [&](size_t i) {
-            return CropPngImage(drawn, DrawnLeft(uint32_t(i)), DrawnTop(uint32_t(i)), TileSide, TileSide);
-        };
-        tiles = OwnPaletteTiles<TPaletteTile>(tiles.size(), tile, Options, report.ColourError);
+// Count tiles of Source from First as palette tiles. A page tile is drawn and given a
+// palette of its own, unless solid black: that one is all zeros, as its palette form is;
+// the colour error of the tiles goes into Error.
+std::vector<TPaletteTile> PaletteTiles(const TAreaTiles& Source, uint32_t First, uint32_t Count,
+                                       const TBuildOptions& Options, TColourErrorSum& Error) {
+    TTileset& tileset = *Source.Tileset;
+    std::vector<TPaletteTile> tiles(Count);
+    if (tileset.Kind() == TTileKind::Palette) {
+        for (uint32_t i = 0; i < Count; ++i) tileset.ReadPaletteTile(First + i, tiles[i]);
+        return tiles;
     }
-    WriteFileAtomic(FileName, [&](TStream& Dest) { WritePaletteTileset(Dest, tiles); });
+    std::vector<uint32_t> shown;
+    for (uint32_t i = First; i < First + Count; ++i)
+        if (!SolidBlack(tileset, i, tiles.front())) shown.push_back(i);
+    const TPngImage drawn = DrawnTiles(Source, shown);
+    const auto tile = [&](size_t i) {
+        return CropPngImage(drawn, DrawnLeft(uint32_t(i)), DrawnTop(uint32_t(i)), TileSide, TileSide);
+    };
+    std::optional<TColourError> error;
+    const std::vector<TPaletteTile> mapped = OwnPaletteTiles<TPaletteTile>(shown.size(), tile, Options, error);
+    for (size_t i = 0; i < shown.size(); ++i) tiles[shown[i] - First] = mapped[i];
+    Error.Add(*error);
+    Error.Add({0, std::numeric_limits<double>::infinity(), size_t(Count - shown.size()) * TilePixels});
+    return tiles;
+}
+
+TBuildReport SavePaletteTiles(const TAreaTiles& Source, const TBuildOptions& Options, const std::string& FileName) {
+    const uint32_t count = Source.Tileset->Count();
+    if (count > MaxPaletteTiles)
+        throw EFormatError("the tileset's " + std::to_string(count) + " tiles are more than the " +
+                           std::to_string(MaxPaletteTiles) + " a tileset of palette tiles is made of here");
+    TColourErrorSum error;
+    WriteFileAtomic(FileName, [&](TStream& Dest) {
+        WritePaletteTilesetHeader(Dest, count);
+        for (uint32_t first = 0; first < count; first += BandTiles) {
+            const std::vector<TPaletteTile> tiles =
+                PaletteTiles(Source, first, std::min(BandTiles, count - first), Options, error);
+            Dest.WriteBuffer(tiles.data(), tiles.size() * sizeof(TPaletteTile));
+        }
+    });
+    TBuildReport report;
+    if (Source.Tileset->Kind() == TTileKind::Page) report.ColourError = error.Mean();
     return report;
 }
 

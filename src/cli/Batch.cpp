@@ -435,9 +435,9 @@ void ExportBAM(const TSourceName& Name, TSpriteSource& Bam, const TBatchFormat& 
 void ExportArea(const TSourceName& Name, const TGame& Game, const TGameResource& Map, const std::string& Output,
                 TBatchProgress& Progress) {
     const TArea area = OpenGameArea(Game, std::string(NameBytes(Map.Name)));
-    const TAreaPicture picture = RenderArea(area.Wed, area.Tiles());
-    ExportPicture(picture.Picture, true, Output);
-    for (const std::string& note : picture.Notes) Progress.Failed(Name.Text() + ": " + note);
+    TTileRows rows = AreaRows(area.Wed, area.Tiles());
+    ExportTileRows(rows, true, Output);
+    for (const std::string& note : rows.Notes()) Progress.Failed(Name.Text() + ": " + note);
 }
 
 // Reads through its own stream, so that jobs on different threads share no position. A

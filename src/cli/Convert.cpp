@@ -103,9 +103,9 @@ void ConvertSheet(const TSourceName& Source, std::optional<int> Cycle, const TEx
 std::vector<std::string> ConvertArea(const TSourceName& Source, const TAreaOptions& Options, TPictureFormat Format,
                                      const std::string& Output) {
     const auto save = [&](const TArea& Area) {
-        TAreaPicture area = RenderArea(Area.Wed, Area.Tiles(), Options);
-        ExportPicture(area.Picture, Format == TPictureFormat::Png, Output);
-        return std::move(area.Notes);
+        TTileRows rows = AreaRows(Area.Wed, Area.Tiles(), Options);
+        ExportTileRows(rows, Format == TPictureFormat::Png, Output);
+        return rows.Notes();
     };
     if (!Source.Resource.empty()) {
         std::string name;

@@ -207,6 +207,44 @@ void ExportPicture(const TPngImage& Picture, bool Png, const std::string& FileNa
     ExportBitmap(BitmapOf(Picture), std::nullopt, FileName);
 }
 
+namespace {
+
+// Rows as a 24-bit BMP at Dest's position: the headers, then the bands drawn from the
+// bottom tile row up, each band's rows bottom first.
+void WriteTileRowsBmp(TTileRows& Rows, TStream& Dest) {
+    const std::vector<uint8_t> headers = DirectBmpHeaders(int(Rows.Width()), int(Rows.Height()), pf24bit);
+    Dest.WriteBuffer(headers.data(), headers.size());
+    const auto stride = size_t(BmpStride(Rows.Width(), 24));
+    std::vector<uint8_t> rows(stride * TileSide, 0);  // the padding stays zero
+    TPngImage band;
+    for (uint32_t tileRow = Rows.Rows(); tileRow-- > 0;) {
+        Rows.Draw(tileRow, 1, band);
+        for (uint32_t y = 0; y < TileSide; ++y) {
+            const uint8_t* in = band.Row(TileSide - 1 - y);
+            uint8_t* out = rows.data() + y * stride;
+            for (uint32_t x = 0; x < Rows.Width(); ++x, in += 3, out += 3) out[0] = in[2], out[1] = in[1], out[2] = in[0];
+        }
+        Dest.WriteBuffer(rows.data(), rows.size());
+    }
+}
+
+// Rows as a PNG at Dest's position, a tile row a band.
+void WriteTileRowsPng(TTileRows& Rows, TStream& Dest) {
+    TPngImage band;
+    uint32_t next = 0;
+    WritePngBands(Dest, Rows.Width(), Rows.Height(), TPngLayout::RGB, [&]() -> const TPngImage& {
+        Rows.Draw(next++, 1, band);
+        return band;
+    });
+}
+
+}  // namespace
+
+void ExportTileRows(TTileRows& Rows, bool Png, const std::string& FileName) {
+    if (Rows.Width() == 0 || Rows.Height() == 0) throw EInvalidGraphicOperation(sNoPicture);
+    WriteFileAtomic(FileName, [&](TStream& Dest) { Png ? WriteTileRowsPng(Rows, Dest) : WriteTileRowsBmp(Rows, Dest); });
+}
+
 void ExportFrameBMP(TSpriteSource& Source, int Cycle, int Position, TPixelFormat Depth,
                     const TExportSettings& Settings, const std::string& FileName) {
     ExportPictureBMP(Source.ShownFrame(Cycle, Position), Depth,

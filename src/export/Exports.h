@@ -12,6 +12,7 @@
 
 #include "export/ExportSettings.h"
 #include "formats/SpriteSource.h"
+#include "formats/area/AreaRender.h"
 #include "platform/Bitmap.h"
 
 namespace kadrograf {
@@ -29,6 +30,12 @@ void ExportBitmap(const TBitmap& Picture, std::optional<TPixelFormat> Depth, con
 // A picture made in memory (an area's) as a PNG (Png) or a BMP at its own depth, written
 // atomically.
 void ExportPicture(const TPngImage& Picture, bool Png, const std::string& FileName);
+
+// The picture of Rows (an area's) as ExportPicture writes it whole, byte for byte, but
+// drawn and written a tile row at a time: a PNG top row first, a BMP bottom row first.
+// Raises sNoPicture for an empty picture, before the file is touched, and what
+// TTileRows::Draw raises.
+void ExportTileRows(TTileRows& Rows, bool Png, const std::string& FileName);
 
 // Frame Position of cycle Cycle (both from 0) on the cycle's canvas, as the viewer
 // shows it, to a BMP file at Depth. A frame with alpha keeps it at 32 bits and is drawn

@@ -189,35 +189,37 @@ void Check(int Result, const TSpngSink& Sink) {
 
 }  // namespace
 
-void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options) {
-    CheckPngImage(Image);
-    TSpngSink sink(Dest);
-    spng_alloc memory = TEncoderMemory::Functions();
-    const TSpngContext context(spng_ctx_new2(&memory, SPNG_CTX_ENCODER));
+namespace {
+
+// An encoder writing into Sink a PNG of Image's size, layout and palette (its pixels are
+// not looked at) under Options.
+TSpngContext NewEncoder(TSpngSink& Sink, const TPngImage& Image, const TPngOptions& Options) {
+    spng_alloc memory = TEncoderMemory::Functions();  // copied by spng
+    TSpngContext context(spng_ctx_new2(&memory, SPNG_CTX_ENCODER));
     if (!context) throw EOutOfMemory("Out of memory");
     spng_ctx* ctx = context.get();
-    Check(spng_set_png_stream(ctx, &TSpngSink::Write, &sink), sink);
+    Check(spng_set_png_stream(ctx, &TSpngSink::Write, &Sink), Sink);
 
     spng_ihdr header{};
     header.width = Image.Width;
     header.height = Image.Height;
     header.bit_depth = 8;
     header.color_type = ColourType(Image.Layout);
-    Check(spng_set_ihdr(ctx, &header), sink);
+    Check(spng_set_ihdr(ctx, &header), Sink);
 
     if (Image.Layout == TPngLayout::Indexed) {
         spng_plte palette{};
         palette.n_entries = uint32_t(Image.Palette.size());
         for (size_t i = 0; i < Image.Palette.size(); ++i)
             palette.entries[i] = {Image.Palette[i].Red, Image.Palette[i].Green, Image.Palette[i].Blue, 255};
-        Check(spng_set_plte(ctx, &palette), sink);
+        Check(spng_set_plte(ctx, &palette), Sink);
         if (Image.TransparentIndex) {
             // Entries up to the transparent one: those after it stay opaque without one.
             spng_trns transparency{};
             transparency.n_type3_entries = uint32_t(*Image.TransparentIndex) + 1;
             std::fill_n(transparency.type3_alpha, transparency.n_type3_entries, uint8_t(255));
             transparency.type3_alpha[*Image.TransparentIndex] = 0;
-            Check(spng_set_trns(ctx, &transparency), sink);
+            Check(spng_set_trns(ctx, &transparency), Sink);
         }
     }
 
@@ -226,12 +228,42 @@ void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options)
     const int filters = predict ? SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP |
                                       SPNG_FILTER_CHOICE_PAETH
                                 : SPNG_DISABLE_FILTERING;
-    Check(spng_set_option(ctx, SPNG_FILTER_CHOICE, filters), sink);
-    Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, std::clamp(Options.Level, 0, 9)), sink);
-    Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, predict ? Z_FILTERED : Z_DEFAULT_STRATEGY), sink);
+    Check(spng_set_option(ctx, SPNG_FILTER_CHOICE, filters), Sink);
+    Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, std::clamp(Options.Level, 0, 9)), Sink);
+    Check(spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, predict ? Z_FILTERED : Z_DEFAULT_STRATEGY), Sink);
+    return context;
+}
 
-    Check(spng_encode_image(ctx, Image.Pixels.data(), Image.Pixels.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+}  // namespace
+
+void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options) {
+    CheckPngImage(Image);
+    TSpngSink sink(Dest);
+    const TSpngContext context = NewEncoder(sink, Image, Options);
+    Check(spng_encode_image(context.get(), Image.Pixels.data(), Image.Pixels.size(), SPNG_FMT_PNG,
+                            SPNG_ENCODE_FINALIZE),
           sink);
+    sink.Flush();
+}
+
+void WritePngBands(TStream& Dest, uint32_t Width, uint32_t Height, TPngLayout Layout,
+                   const std::function<const TPngImage&()>& NextBand, const TPngOptions& Options) {
+    TPngImage shape;
+    shape.Width = Width;
+    shape.Height = Height;
+    shape.Layout = Layout;
+    if (shape.Empty()) throw EInvalidGraphicOperation(sNoPicture);
+    TSpngSink sink(Dest);
+    const TSpngContext context = NewEncoder(sink, shape, Options);
+    spng_ctx* ctx = context.get();
+    Check(spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE), sink);
+    for (uint32_t y = 0; y < Height;) {
+        const TPngImage& band = NextBand();
+        for (uint32_t row = 0; row < band.Height && y < Height; ++row, ++y) {
+            const int result = spng_encode_row(ctx, band.Row(row), band.Stride());
+            if (result != SPNG_EOI) Check(result, sink);  // the last row ends the image
+        }
+    }
     sink.Flush();
 }
 

@@ -3,6 +3,7 @@
 // SavePng is the thin file wrapper around it that writes atomically.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "formats/PngImage.h"
@@ -32,6 +33,14 @@ struct TPngOptions {
 // allow (a pixel store of the wrong size, a palette of no or more than 256 entries, a
 // transparent index outside it); EWriteError when Dest takes less than it is given.
 void WritePng(TStream& Dest, const TPngImage& Image, const TPngOptions& Options = {});
+
+// The picture of Width x Height pixels in Layout (RGB or RGBA) as a PNG at Dest's
+// position, byte for byte as WritePng writes it whole, its rows taken as they come: each
+// call of NextBand gives the next rows (Width pixels in Layout), top first, until Height
+// rows are written. Raises EInvalidGraphicOperation sNoPicture for an empty picture,
+// before anything is written, and as WritePng.
+void WritePngBands(TStream& Dest, uint32_t Width, uint32_t Height, TPngLayout Layout,
+                   const std::function<const TPngImage&()>& NextBand, const TPngOptions& Options = {});
 
 // The checks WritePng makes before writing anything, for writers that assemble PNG
 // chunks themselves (the animated PNG's frames): raises as WritePng does.

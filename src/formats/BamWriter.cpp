@@ -171,12 +171,7 @@ void TBamLayout::LayOutCycles(const std::vector<uint16_t>& EntryOf) {
         std::vector<uint16_t> list;
         for (const uint32_t f : cycle) list.push_back(EntryOf[f]);
         TSpriteCanvas canvas;
-        const TCanvasSize size = ComputeCycleBounds(canvas, list, frames);
-        if (size.Width > MaxBAMFrameSide || size.Height > MaxBAMFrameSide ||
-            uint64_t(size.Width) * size.Height > MaxBAMPixels)
-            throw EFormatError("cycle " + std::to_string(c) + "'s canvas of " + Dimensions(size.Width, size.Height) +
-                               " pixels is larger than a BAM cycle canvas may be (" + std::to_string(MaxBAMFrameSide) +
-                               " a side, " + std::to_string(MaxBAMPixels) + " pixels)");
+        CheckBAMCycleCanvas(ComputeCycleBounds(canvas, list, frames), "cycle " + std::to_string(c));
         FLookup.insert(FLookup.end(), list.begin(), list.end());
     }
 }
@@ -238,6 +233,13 @@ void CheckBAMFrame(uint64_t Width, uint64_t Height, int32_t CenterX, int32_t Cen
         throw EFormatError(What + " of " + Dimensions(Width, Height) + " pixels is larger than the " +
                            std::to_string(MaxBAMPixels) + " pixels a BAM frame may have");
     CheckBAMHotSpot(CenterX, CenterY, What);
+}
+
+void CheckBAMCycleCanvas(const TCanvasSize& Size, const std::string& What) {
+    if (Size.Width > MaxBAMFrameSide || Size.Height > MaxBAMFrameSide || uint64_t(Size.Width) * Size.Height > MaxBAMPixels)
+        throw EFormatError(What + "'s canvas of " + Dimensions(Size.Width, Size.Height) +
+                           " pixels is larger than a BAM cycle canvas may be (" + std::to_string(MaxBAMFrameSide) +
+                           " a side, " + std::to_string(MaxBAMPixels) + " pixels)");
 }
 
 void CheckBAMHotSpot(int32_t CenterX, int32_t CenterY, const std::string& What) {

@@ -30,6 +30,10 @@ struct TPalettedSprite : TSprite {
 // MaxBAMFrameSide, more than MaxBAMPixels pixels, a hot spot outside 16 signed bits.
 void CheckBAMFrame(uint64_t Width, uint64_t Height, int32_t CenterX, int32_t CenterY, const std::string& What);
 
+// Raises EFormatError, naming What ("cycle 2"), for a cycle canvas of Size that readers
+// refuse to draw: a side past MaxBAMFrameSide or more than MaxBAMPixels pixels.
+void CheckBAMCycleCanvas(const TCanvasSize& Size, const std::string& What);
+
 // Raises EFormatError, naming What, for a hot spot outside the 16 signed bits that the
 // frame entries of both BAM generations hold.
 void CheckBAMHotSpot(int32_t CenterX, int32_t CenterY, const std::string& What);

@@ -564,6 +564,14 @@ uint8_t* BeginDirectBmp(TMemoryStream& Stream, int Width, int Height, TPixelForm
     return p + layout.OffBits;
 }
 
+std::vector<uint8_t> DirectBmpHeaders(int Width, int Height, TPixelFormat Format) {
+    if (Width <= 0 || Height <= 0 || Paletted(Normalized(Format))) throw EInvalidGraphicOperation("Invalid bitmap size");
+    const TBmpLayout layout = LayoutOf(Width, Height, Normalized(Format), 0);
+    std::vector<uint8_t> headers(size_t(layout.OffBits));
+    PutBmpHeaders(headers.data(), layout, Width, Height, Normalized(Format), {});
+    return headers;
+}
+
 void TBitmap::SaveToStream(TStream& Stream) const {
     if (Empty()) return;  // a BMP cannot be 0 pixels wide or high; an empty stream loads back as empty
     const TPixelFormat format = Normalized(FPixelFormat);

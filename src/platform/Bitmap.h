@@ -114,6 +114,9 @@ uint64_t BmpStride(uint64_t Width, int Bits);
 // every row byte, padding included.
 uint8_t* BeginDirectBmp(TMemoryStream& Stream, int Width, int Height, TPixelFormat Format);
 
+// The headers BeginDirectBmp writes, for a writer that puts the rows out as they come.
+std::vector<uint8_t> DirectBmpHeaders(int Width, int Height, TPixelFormat Format);
+
 // The 16 standard colours, in the platform's order.
 const std::vector<TRGBQuad>& StandardPalette16();
 // Our 8-bit halftone palette: the 16 standard colours (8 first, 8 last), the 6 x 6 x 6

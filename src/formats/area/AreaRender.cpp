@@ -12,10 +12,10 @@ namespace kadrograf {
 
 namespace {
 
-// The tileset index each cell of Overlay shows.
-std::vector<uint16_t> CellTiles(const TWed& Wed, const TAreaOptions& Options) {
+// The tileset index each cell of overlay 0 shows.
+std::vector<uint32_t> CellTiles(const TWed& Wed, const TAreaOptions& Options) {
     const TWedOverlay& base = Wed.Overlays.front();
-    std::vector<uint16_t> tiles;
+    std::vector<uint32_t> tiles;
     tiles.reserve(base.Cells.size());
     for (const TWedCell& cell : base.Cells) tiles.push_back(base.FirstTile(cell));
     if (Options.DoorsClosed)
@@ -25,7 +25,7 @@ std::vector<uint16_t> CellTiles(const TWed& Wed, const TAreaOptions& Options) {
     return tiles;
 }
 
-void CheckTiles(const std::vector<uint16_t>& Tiles, uint32_t Width, uint32_t Count) {
+void CheckTiles(const std::vector<uint32_t>& Tiles, uint32_t Width, uint32_t Count) {
     for (size_t i = 0; i < Tiles.size(); ++i)
         if (Tiles[i] >= Count)
             throw EFormatError("cell (" + std::to_string(i % Width) + ", " + std::to_string(i / Width) +
@@ -33,19 +33,32 @@ void CheckTiles(const std::vector<uint16_t>& Tiles, uint32_t Width, uint32_t Cou
                                std::to_string(Count) + " tiles");
 }
 
-// Draws tiles into a picture, one at a time.
-class TTileDrawer {
-public:
-    TTileDrawer(const TAreaTiles& Tiles, TAreaPicture& Out) : FTiles(Tiles), FOut(Out) {}
+}  // namespace
 
-    void Draw(uint32_t Tile, uint32_t Left, uint32_t Top) {
-        if (!FTiles.Tileset)
+// Draws tiles into a picture, one at a time, and notes what is missing.
+class TTileRows::TDrawer {
+public:
+    explicit TDrawer(const TAreaTiles& Tiles) : FTiles(Tiles) {
+        if (!FTiles.Tileset) FNotes.push_back(FTiles.TilesetMissing);
+    }
+
+    const std::vector<std::string>& Notes() const { return FNotes; }
+
+    // Tile (or BlackCell) with its top left at (Left, Top) of Picture.
+    void Draw(uint32_t Tile, uint32_t Left, uint32_t Top, TPngImage& Picture) {
+        FPicture = &Picture;
+        if (Tile == BlackCell)
+            Fill(Left, Top, Black);
+        else if (!FTiles.Tileset)
             Fill(Left, Top, MissingTileColour);
         else if (FTiles.Tileset->Kind() == TTileKind::Palette)
             DrawPaletteTile(Tile, Left, Top);
         else
             DrawPageTile(Tile, Left, Top);
     }
+
+private:
+    static constexpr uint8_t Black[3] = {0, 0, 0};
 
     void Fill(uint32_t Left, uint32_t Top, const uint8_t (&Rgb)[3]) {
         for (uint32_t y = 0; y < TileSide; ++y) {
@@ -54,10 +67,7 @@ public:
         }
     }
 
-    static constexpr uint8_t Black[3] = {0, 0, 0};
-
-private:
-    uint8_t* At(uint32_t X, uint32_t Y) { return FOut.Picture.Row(Y) + size_t(X) * 3; }
+    uint8_t* At(uint32_t X, uint32_t Y) { return FPicture->Row(Y) + size_t(X) * 3; }
 
     void DrawPaletteTile(uint32_t Tile, uint32_t Left, uint32_t Top) {
         FTiles.Tileset->ReadPaletteTile(Tile, FTile);
@@ -109,47 +119,67 @@ private:
 
     void NoteMissingPage(uint32_t Number, const std::string& Why) {
         FMissingPages.insert(Number);
-        FOut.Notes.push_back(Why);
+        FNotes.push_back(Why);
     }
 
-    const TAreaTiles& FTiles;
-    TAreaPicture& FOut;
+    const TAreaTiles FTiles;
+    TPngImage* FPicture = nullptr;  // the one being drawn into
     TPaletteTile FTile;
     std::set<uint32_t> FMissingPages;
+    std::vector<std::string> FNotes;
 };
+
+TTileRows::TTileRows(const TAreaTiles& Tiles, std::vector<uint32_t> Cells, uint32_t Columns, uint32_t Rows,
+                     const char* What)
+    : FCells(std::move(Cells)), FColumns(Columns), FRows(Rows) {
+    RequirePicture(What, uint64_t(Columns) * TileSide, uint64_t(Rows) * TileSide, MaxBitmapPixels);
+    FDrawer = std::make_unique<TDrawer>(Tiles);
+}
+
+TTileRows::TTileRows(TTileRows&&) noexcept = default;
+TTileRows::~TTileRows() = default;
+
+const std::vector<std::string>& TTileRows::Notes() const { return FDrawer->Notes(); }
+
+void TTileRows::Draw(uint32_t First, uint32_t Count, TPngImage& Band) {
+    if (Band.Width != Width() || Band.Height != Count * TileSide || Band.Layout != TPngLayout::RGB)
+        Band = MakePngImage(Width(), Count * TileSide, TPngLayout::RGB);
+    for (uint32_t y = 0; y < Count; ++y)
+        for (uint32_t x = 0; x < FColumns; ++x)
+            FDrawer->Draw(FCells[size_t(First + y) * FColumns + x], x * TileSide, y * TileSide, Band);
+}
+
+TTileRows AreaRows(const TWed& Wed, const TAreaTiles& Tiles, const TAreaOptions& Options) {
+    const TWedOverlay& base = Wed.Overlays.front();
+    std::vector<uint32_t> tiles = CellTiles(Wed, Options);
+    if (Tiles.Tileset) CheckTiles(tiles, base.Width, Tiles.Tileset->Count());
+    return TTileRows(Tiles, std::move(tiles), base.Width, base.Height, "an area");
+}
+
+TTileRows TilesetRows(const TAreaTiles& Tiles, uint32_t Columns) {
+    const uint32_t count = Tiles.Tileset->Count();
+    const uint32_t columns = std::min(std::max(Columns, 1u), count), rows = columns ? (count + columns - 1) / columns : 0;
+    std::vector<uint32_t> cells(size_t(columns) * rows, BlackCell);
+    for (uint32_t i = 0; i < count; ++i) cells[i] = i;
+    return TTileRows(Tiles, std::move(cells), columns, rows, "a tileset");
+}
+
+namespace {
+
+// Rows drawn as one picture.
+TAreaPicture Whole(TTileRows Rows) {
+    TAreaPicture out;
+    Rows.Draw(0, Rows.Rows(), out.Picture);
+    out.Notes = Rows.Notes();
+    return out;
+}
 
 }  // namespace
 
-TAreaPicture RenderTileset(const TAreaTiles& Tiles, uint32_t Columns) {
-    const uint32_t count = Tiles.Tileset->Count();
-    const uint32_t columns = std::min(std::max(Columns, 1u), count), rows = columns ? (count + columns - 1) / columns : 0;
-    RequirePicture("a tileset", uint64_t(columns) * TileSide, uint64_t(rows) * TileSide, MaxBitmapPixels);
-    TAreaPicture out;
-    out.Picture = MakePngImage(columns * TileSide, rows * TileSide, TPngLayout::RGB);
-    TTileDrawer drawer(Tiles, out);
-    for (uint32_t i = 0; i < columns * rows; ++i) {
-        const uint32_t left = i % columns * TileSide, top = i / columns * TileSide;
-        if (i < count)
-            drawer.Draw(i, left, top);
-        else
-            drawer.Fill(left, top, TTileDrawer::Black);
-    }
-    return out;
-}
-
 TAreaPicture RenderArea(const TWed& Wed, const TAreaTiles& Tiles, const TAreaOptions& Options) {
-    const TWedOverlay& base = Wed.Overlays.front();
-    RequirePicture("an area", uint64_t(base.Width) * TileSide, uint64_t(base.Height) * TileSide, MaxBitmapPixels);
-    const std::vector<uint16_t> tiles = CellTiles(Wed, Options);
-    if (Tiles.Tileset) CheckTiles(tiles, base.Width, Tiles.Tileset->Count());
-
-    TAreaPicture out;
-    out.Picture = MakePngImage(base.Width * TileSide, base.Height * TileSide, TPngLayout::RGB);
-    if (!Tiles.Tileset) out.Notes.push_back(Tiles.TilesetMissing);
-    TTileDrawer drawer(Tiles, out);
-    for (uint32_t y = 0; y < base.Height; ++y)
-        for (uint32_t x = 0; x < base.Width; ++x) drawer.Draw(tiles[size_t(y) * base.Width + x], x * TileSide, y * TileSide);
-    return out;
+    return Whole(AreaRows(Wed, Tiles, Options));
 }
+
+TAreaPicture RenderTileset(const TAreaTiles& Tiles, uint32_t Columns) { return Whole(TilesetRows(Tiles, Columns)); }
 
 }  // namespace kadrograf

@@ -1,7 +1,7 @@
 // An area's picture: overlay 0 of its map, each cell drawn with its first tile (an
 // animated cell's first frame), at full size (64 pixels a tile). The picture is made
-// tile by tile straight into the output: only the picture and the tile being drawn are
-// held, and the decoded texture pages of a second-generation tileset in their cache.
+// tile by tile straight into the output, whole (RenderArea) or a band of tile rows at a
+// time (AreaRows) for writers that put each band out before drawing the next.
 //
 // Our choices where the format leaves room: the base layer is drawn opaque, every
 // palette index with its own colour (index 0 is transparent only for tiles drawn over
@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,55 @@ struct TAreaPicture {
     std::vector<std::string> Notes;  // what was missing, one line each; empty when nothing was
 };
 
-// Renders overlay 0. Raises, before drawing, EOutOfMemory for a picture past
-// MaxBitmapPixels and EFormatError for a cell naming a tile past the tileset; while
-// drawing, EFormatError for a page tile lying outside its page, and what the tileset's
-// stream raises.
+// A cell of a grid that is drawn black, from no tile: the room after a tileset's last tile.
+constexpr uint32_t BlackCell = UINT32_MAX;
+
+// A grid of tiles drawn a band of tile rows at a time, so that a picture too large to
+// hold whole can be written as it is drawn: only the band and the tile being drawn are
+// held, and the decoded pages in their cache.
+class TTileRows {
+public:
+    // Cells are tile numbers of Tiles.Tileset (or BlackCell), Columns a row, row by row,
+    // for Rows rows. Raises EOutOfMemory, before anything is drawn, for a picture past
+    // MaxBitmapPixels, named by What ("an area of 19200 x 19200 pixels is too large").
+    TTileRows(const TAreaTiles& Tiles, std::vector<uint32_t> Cells, uint32_t Columns, uint32_t Rows,
+              const char* What);
+    TTileRows(TTileRows&&) noexcept;
+    ~TTileRows();
+
+    uint32_t Width() const { return FColumns * TileSide; }  // in pixels
+    uint32_t Height() const { return FRows * TileSide; }
+    uint32_t Rows() const { return FRows; }                  // in tiles
+
+    // Tile rows First to First + Count - 1 (within Rows) into Band, made RGB of Width x
+    // Count x 64 pixels (its store kept when it has that size already). Raises as
+    // RenderArea does while drawing.
+    void Draw(uint32_t First, uint32_t Count, TPngImage& Band);
+
+    // What was missing so far, one line each.
+    const std::vector<std::string>& Notes() const;
+
+private:
+    class TDrawer;
+    std::vector<uint32_t> FCells;
+    uint32_t FColumns = 0, FRows = 0;
+    std::unique_ptr<TDrawer> FDrawer;
+};
+
+// Overlay 0 of Wed as rows of tiles. Raises, before drawing, EOutOfMemory for a picture
+// past MaxBitmapPixels and EFormatError for a cell naming a tile past the tileset.
+TTileRows AreaRows(const TWed& Wed, const TAreaTiles& Tiles, const TAreaOptions& Options = {});
+
+// A tileset alone (Tiles.Tileset, not null) as rows: its tiles in order, in rows of
+// Columns (fewer for a smaller tileset), the rest of the last row black. Raises
+// EOutOfMemory as AreaRows does.
+TTileRows TilesetRows(const TAreaTiles& Tiles, uint32_t Columns = 16);
+
+// AreaRows drawn whole. Raises as AreaRows, and while drawing EFormatError for a page
+// tile lying outside its page and what the tileset's stream raises.
 TAreaPicture RenderArea(const TWed& Wed, const TAreaTiles& Tiles, const TAreaOptions& Options = {});
 
-// A tileset alone (Tiles.Tileset, not null): its tiles in order, in rows of Columns
-// (fewer for a smaller tileset), the rest of the last row black. Raises as RenderArea.
+// TilesetRows drawn whole. Raises as RenderArea.
 TAreaPicture RenderTileset(const TAreaTiles& Tiles, uint32_t Columns = 16);
 
 }  // namespace kadrograf

@@ -111,8 +111,10 @@ std::string TilesetPageName(std::string_view Tileset, uint32_t Page) {
     return name + ".PVRZ";
 }
 
+void WritePaletteTilesetHeader(TStream& Dest, size_t Count) { WriteHeader(Dest, Count, PaletteTileBytes); }
+
 void WritePaletteTileset(TStream& Dest, std::span<const TPaletteTile> Tiles) {
-    WriteHeader(Dest, Tiles.size(), PaletteTileBytes);
+    WritePaletteTilesetHeader(Dest, Tiles.size());
     Dest.WriteBuffer(Tiles.data(), Tiles.size_bytes());
 }
 

@@ -97,6 +97,9 @@ std::string TilesetPageName(std::string_view Tileset, uint32_t Page);
 
 // A tileset of palette tiles, at Dest's position; raises EWriteError on a short write.
 void WritePaletteTileset(TStream& Dest, std::span<const TPaletteTile> Tiles);
+// The header of a tileset of Count palette tiles, at Dest's position, for a writer that
+// puts the tiles after it as they are made; raises EFormatError past MaxTisTiles.
+void WritePaletteTilesetHeader(TStream& Dest, size_t Count);
 // A tileset of page tiles, at Dest's position.
 void WritePageTileset(TStream& Dest, std::span<const TPageTile> Tiles);
 

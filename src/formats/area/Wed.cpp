@@ -84,6 +84,9 @@ bool IsResourceName(const std::string& Name) {
            Name.find("..") == std::string::npos;
 }
 
+// Overlay Number, its tables checked to lie within the file; its cells and lookup table
+// are kept for overlay 0 alone. Nothing draws the others, and overlays sharing one
+// tilemap would otherwise hold a copy of it each.
 TWedOverlay ReadOverlay(const TWedBytes& Bytes, const TWedOverlayRecord& Record, uint32_t Number) {
     const std::string what = "overlay " + std::to_string(Number) + "'s ";
     TWedOverlay overlay;
@@ -95,13 +98,14 @@ TWedOverlay ReadOverlay(const TWedBytes& Bytes, const TWedOverlayRecord& Record,
                            "\" is not a resource name (printable, without a path)");
     const std::vector<TWedCellRecord> cells = Bytes.Table<TWedCellRecord>(
         Record.TilemapOffset, uint64_t(Record.Width) * Record.Height, what + "tilemap");
-    overlay.Cells.reserve(cells.size());
     uint64_t lookup = 0;  // entries the cells reach
-    for (const TWedCellRecord& c : cells) {
-        overlay.Cells.push_back({c.Start, c.Count, c.Secondary, c.Mask});
+    for (const TWedCellRecord& c : cells)
         lookup = std::max<uint64_t>(lookup, uint64_t(c.Start) + std::max<uint16_t>(c.Count, 1));
-    }
-    overlay.Lookup = Bytes.Table<uint16_t>(Record.LookupOffset, lookup, what + "tile lookup table");
+    std::vector<uint16_t> table = Bytes.Table<uint16_t>(Record.LookupOffset, lookup, what + "tile lookup table");
+    if (Number != 0) return overlay;
+    overlay.Cells.reserve(cells.size());
+    for (const TWedCellRecord& c : cells) overlay.Cells.push_back({c.Start, c.Count, c.Secondary, c.Mask});
+    overlay.Lookup = std::move(table);
     return overlay;
 }
 

@@ -36,6 +36,7 @@ struct TWedOverlay {
     uint16_t Width = 0;   // in tiles
     uint16_t Height = 0;
     std::string Tileset;  // the tileset's resource name (no path), without extension
+    // Overlay 0's alone (ReadWed checks the others' and lets them go):
     std::vector<TWedCell> Cells;   // Width x Height, row by row
     std::vector<uint16_t> Lookup;  // tileset indexes, as far as the cells reach
 

@@ -25,11 +25,20 @@ void CheckFrame(const TSpritePicture& Frame, size_t Index) {
         throw EFormatError(frame + " holds " + std::to_string(image.Pixels.size()) +
                            " bytes of pixels, not those of its " + std::to_string(image.Width) + " x " +
                            std::to_string(image.Height));
-    if (image.Width > MaxBAMFrameSide || image.Height > MaxBAMFrameSide)
-        throw EFormatError(frame + " is " + std::to_string(image.Width) + " x " + std::to_string(image.Height) +
-                           " pixels, wider or taller than the " + std::to_string(MaxBAMFrameSide) +
-                           " a BAM frame can be");
-    CheckBAMHotSpot(Frame.CenterX, Frame.CenterY, frame);
+    CheckBAMFrame(image.Width, image.Height, Frame.CenterX, Frame.CenterY, frame);
+}
+
+// Each cycle's canvas as the reader makes it of the cycle's frame entries (frames and
+// hot spots already checked to fit them), refused where the reader refuses it.
+void CheckCanvases(const TSprite& Sprite) {
+    std::vector<TSpriteFrame> frames;
+    for (const TSpritePicture& f : Sprite.Frames)
+        frames.push_back({uint16_t(f.Image.Width), uint16_t(f.Image.Height), int16_t(f.CenterX), int16_t(f.CenterY)});
+    for (size_t c = 0; c < Sprite.Cycles.size(); ++c) {
+        const std::vector<uint16_t> list(Sprite.Cycles[c].begin(), Sprite.Cycles[c].end());
+        TSpriteCanvas canvas;
+        CheckBAMCycleCanvas(ComputeCycleBounds(canvas, list, frames), "cycle " + std::to_string(c));
+    }
 }
 
 // The frame entries in file order: each cycle's frames as a run, then the frames no
@@ -90,6 +99,7 @@ TBAMV2Layout::TBAMV2Layout(const TSprite& Sprite) : FSprite(Sprite) {
         throw EFormatError(std::to_string(Sprite.Cycles.size()) + " cycles, more than the " +
                            std::to_string(MaxBAMV2Cycles) + " a BAM V2 may have");
     FEntries = EntryOrder(Sprite);
+    CheckCanvases(Sprite);
     FAlike = FirstAlike(Sprite);
     // Each distinct picture is placed once.
     std::vector<TPictureSize> sizes;

@@ -23,9 +23,10 @@ class TBAMV2Layout {
 public:
     // Raises EFormatError, before anything is drawn, naming the first fault of a sprite
     // the format cannot hold: a cycle naming a frame the sprite lacks, a frame that is
-    // not RGBA or whose side passes MaxBAMFrameSide or whose hot spot passes 16 signed
-    // bits, more than MaxBAMV2Frames frame entries or MaxBAMV2Blocks data blocks, more
-    // cycles than MaxBAMV2Cycles.
+    // not RGBA, whose side passes MaxBAMFrameSide, whose pixels pass MaxBAMPixels or whose
+    // hot spot passes 16 signed bits, more than MaxBAMV2Frames frame entries or
+    // MaxBAMV2Blocks data blocks, more cycles than MaxBAMV2Cycles, a cycle whose canvas
+    // the reader refuses (CheckBAMCycleCanvas).
     explicit TBAMV2Layout(const TSprite& Sprite);
 
     uint32_t PageCount() const { return uint32_t(FPacking.Pages.size()); }
