@@ -45,6 +45,7 @@ TEST_F(Cli, BuildTellsTheColourErrorAndAFrameWithoutPixels) {
 TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
     const std::string out = P(Dir / "out.bam"), mos = P(Dir / "out.mos");
     Save("MOS1000.PVRZ", {'o'});
+    Save("bad.key", {'k'});
     const struct {
         std::vector<std::string> Args;
         int Code;
@@ -66,6 +67,9 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
          P(Dir / "out.bam") + ": the page " + P(Dir / "MOS1000.PVRZ") + " is there already"},
         {{"build", P(Bam), "-o", out, "--v2", "--pvrz-start", "next"}, 2, "--pvrz-start"},
         {{"build", P(Bam), "-o", out, "--v2", "--game", P(Dir / "none.key")}, 2, "--game"},
+        // A file an option names is told at fault, not the output.
+        {{"build", P(Bam), "-o", out, "--v2", "--game", P(Dir / "bad.key")}, 1,
+         "kadrograf-cli: " + P(Dir / "bad.key") + ": the key is 1 bytes"},
         {{"build", P(Bam), "-o", mos}, 1, P(Bam) + ": a BAM, not a picture to build a MOS from"},
         {{"build", P(Mos), P(Mos), "-o", mos}, 2, "a MOS is built from one picture; 2 inputs were given"},
         {{"build", P(Mos), "-o", mos, "--shadow"}, 2, "--shadow is not for a MOS V1"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "builder/PaletteFile.h"
+#include "formats/Key.h"
 #include "platform/Exceptions.h"
 
 namespace kadrograf {
@@ -149,6 +150,18 @@ std::map<TOption, std::pair<TOptionValue, std::string>> Described(const std::vec
     return described;
 }
 
+// Raises, naming Key, for a game's key that cannot be read: found faulty only once pages
+// are numbered, it would be told as the output's fault.
+void RequireGameKey(const std::string& Key) {
+    try {
+        ReadKeyFile(Key);
+    } catch (const EFOpenError&) {
+        throw;  // names the file itself
+    } catch (const Exception& e) {
+        throw EFormatError(Key + ": " + e.Message());
+    }
+}
+
 }  // namespace
 
 const std::vector<TOptionRow>& OptionTable() {
@@ -193,6 +206,7 @@ TBuildOptions ResolveOptions(TBuildTarget Target, const TOptionSet& CommandLine,
         row.Apply(options, source.first);
     }
     if (!options.PaletteFile.empty()) options.Palette = ReadPaletteFile(options.PaletteFile);
+    if (!options.Game.empty()) RequireGameKey(options.Game);
     return options;
 }
 

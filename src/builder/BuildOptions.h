@@ -127,7 +127,8 @@ bool AsksSecondGeneration(const TOptionSet& CommandLine, const std::vector<TOpti
 // set, else the default; a fixed palette read from its file. Raises EOptionError for an
 // option Target does not take or two the command line gives that exclude each other,
 // EFormatError for descriptions that set one option to different values or a value out
-// of its range, and what reading the palette raises (naming the file).
+// of its range or a game's key that cannot be read (naming it), and what reading the
+// palette raises (naming the file).
 TBuildOptions ResolveOptions(TBuildTarget Target, const TOptionSet& CommandLine,
                              const std::vector<TOptionSet>& Descriptions);
 

@@ -26,7 +26,8 @@ public:
 };
 
 // "<file>: <what is wrong>" for an error met while reading Source and writing Output:
-// a failed create or write names the output, anything else the source.
+// a failed create or write names the output, anything else the source; with no file
+// given, the error names its own.
 std::string DescribeFailure(const std::exception& Error, const std::string& Source, const std::string& Output);
 
 }  // namespace kadrograf::cli

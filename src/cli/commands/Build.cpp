@@ -93,9 +93,10 @@ int ReadInputs(const std::vector<std::string>& Names, std::vector<T>& Inputs,
 // The options in force for Target, told as a usage error when the command line asks for
 // what Target does not take, and naming the description when one does.
 int Resolved(TBuildTarget Target, const TOptionSet& Given, const std::vector<TOptionSet>& Described,
-             const std::string& Output, TBuildOptions& Options) {
+             TBuildOptions& Options) {
     std::optional<int> refused;
-    const int code = Run(Output, "", [&] {
+    // What the options name (a palette, a game's key) is named by the errors themselves.
+    const int code = Run("", "", [&] {
         try {
             Options = ResolveOptions(Target, Given, Described);
         } catch (const EOptionError& e) {
@@ -115,7 +116,7 @@ int RunBuild(const TBuildCommand& O) {
     TBuildOptions options;
     const auto build = [&](const std::vector<TOptionSet>& Described, const std::function<void()>& Step) {
         const TBuildTarget target = TargetFor(O.Output, AsksSecondGeneration(given, Described));
-        const int code = Resolved(target, given, Described, O.Output, options);
+        const int code = Resolved(target, given, Described, options);
         return code != ExitDone ? code : Run(O.Output, O.Output, [&] { return Step(), ExitDone; });
     };
 
