@@ -20,6 +20,7 @@
 #include "Raises.h"
 #include "ResourceWriter.h"
 #include "DemoFolder.h"
+#include "FifoTesting.h"
 #include "TempDir.h"
 #include "builder/Build.h"
 #include "builder/Inputs.h"
@@ -401,6 +402,30 @@ TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
     const fs::path nine = described("nine.json", R"({"options": {"colors": 9}, "cycles": []})");
     EXPECT_RAISES(EFormatError, "the descriptions set \"colors\" to different values",
                   ResolveOptions(TBuildTarget::BamV1, {}, DescribedOptions({Read(eight), Read(nine)})));
+}
+
+// A FIFO named by a description (a frame's picture, the palette) or as a sheet's atlas is
+// refused by its name at once, where it once waited forever for a writer.
+TEST_F(Build, JsonNamedFifosAreRefusedWithoutWaiting) {
+    const fs::path fifo = Dir.Path / "f.png";
+    ASSERT_TRUE(testing::MadeFifo(fifo));
+    TOpened hero(Demo / "hero.bam");
+    ExportSpriteSheet(*hero.Sprite, 0, BuiltInDefaults(), P(Dir.Path / "hero.png"));
+    std::ifstream file(Dir.Path / "hero.json");
+    std::string sheet((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    sheet.replace(sheet.find("\"image\": \"hero.png\""), 19, "\"image\": \"f.png\"");
+    const std::string texts[] = {R"({"cycles": [{"frames": [{"image": "f.png"}]}]})", sheet};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        rw::SaveFile(P(Dir.Path / "in.json"), rw::Bytes(text.begin(), text.end()));
+        EXPECT_RAISES(EFOpenError, "Cannot open file \"" + P(fifo) + "\". It is not a regular file",
+                      testing::Unblocked(fifo, [&] { Read(Dir.Path / "in.json"); }));
+    }
+    const std::string palette = R"({"options": {"palette": "f.png"}, "cycles": []})";
+    rw::SaveFile(P(Dir.Path / "in.json"), rw::Bytes(palette.begin(), palette.end()));
+    EXPECT_RAISES(EFOpenError, HasSubstr("It is not a regular file"), testing::Unblocked(fifo, [&] {
+                      ResolveOptions(TBuildTarget::BamV1, {}, DescribedOptions({Read(Dir.Path / "in.json")}));
+                  }));
 }
 
 TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {

@@ -2,6 +2,7 @@
 // and the inputs' notes on stderr, and failures name their file, leaving nothing written.
 #include "AreaWriter.h"
 #include "CliTesting.h"
+#include "FifoTesting.h"
 #include "PngTesting.h"
 #include "export/PngWriting.h"
 
@@ -79,6 +80,24 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(mos));
+    }
+}
+
+// A FIFO on the command line, as an input or as the palette, is refused by its name at
+// once: as an input it was once taken for a SOURCE and waited on.
+TEST_F(Cli, BuildRefusesAFifoWithoutWaiting) {
+    const fs::path fifo = Dir / "pipe.png";
+    ASSERT_TRUE(testing::MadeFifo(fifo));
+    const std::string out = P(Dir / "out.bam"), refused = "Cannot open file \"" + P(fifo) + "\". It is not a regular file";
+    const std::vector<std::string> commands[] = {{"build", P(fifo), "-o", out},
+                                                 {"build", P(fifo), "-o", P(Dir / "out.mos")},
+                                                 {"build", P(Bam), "--palette", P(fifo), "-o", out}};
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TRun run = testing::Unblocked(fifo, [&] { return Run(args); });
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find(refused), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 
