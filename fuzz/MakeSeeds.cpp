@@ -372,6 +372,7 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("zero-rect", R"({"cycles": [{"frames": [{"image": "a.png", "rect": {"x": 0, "y": 0, "w": 0, "h": 4}}]}]})");
     save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
     save("page-past", R"({"options": {"v2": true, "firstPage": 10000}, "cycles": []})");
+    save("long-name", R"({"cycles": [{"frames": [{"image": "/)" + std::string(5000, 'x') + R"("}]}]})");
     save("nested-past-the-depth", R"({"cycles": )" + std::string(80, '[') + std::string(80, ']') + "}");
 }
 
