@@ -15,6 +15,7 @@
 // folder, written with "/"; a game's chitin.key ("game") may lie anywhere.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ namespace kadrograf {
 struct TDescribedRect {
     uint32_t X = 0, Y = 0, Width = 0, Height = 0;
 
-    bool operator==(const TDescribedRect&) const = default;
+    auto operator<=>(const TDescribedRect&) const = default;
 };
 
 struct TDescribedFrame {
