@@ -101,6 +101,19 @@ TEST_F(Cli, BuildRefusesAFifoWithoutWaiting) {
     }
 }
 
+// A description may keep a hot spot a BAM cannot: the build refuses it naming the
+// description and the frame, where it named the output.
+TEST_F(Cli, BuildNamesTheDescribedFrameOfABadHotSpot) {
+    SavePng(ImageOf(2, 1, TPngLayout::RGBA, {250, 10, 10, 255, 10, 10, 250, 255}), P(Dir / "a.png"));
+    const std::string text =
+        R"({"cycles": [{"frames": [{"image": "a.png"}, {"image": "a.png", "center": {"x": 1, "y": 40000}}]}]})";
+    const fs::path walk = Save("walk.json", rw::Bytes(text.begin(), text.end()));
+    const TRun run = Run({"build", P(walk), "-o", P(Dir / "walk.bam")});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "kadrograf-cli: " + P(walk) +
+                           ": cycles[0].frames[1]'s hot spot 1, 40000 lies outside the -32768 to 32767 a BAM frame entry holds\n");
+}
+
 TEST_F(Cli, BuildOfTheSecondGenerationWritesItsPagesBeside) {
     Save("MOS1000.PVRZ", {'o'});
     const fs::path out = Dir / "WALK.BAM";

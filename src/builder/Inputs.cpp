@@ -9,6 +9,7 @@
 
 #include "colour/Pixels.h"
 #include "export/SheetPacking.h"
+#include "formats/BamWriter.h"
 #include "formats/PictureReading.h"
 #include "formats/Resource.h"
 #include "formats/ResourceNames.h"
@@ -257,6 +258,15 @@ TInputSprite SpriteInput(TSpriteSource& Source) {
     }
     for (const TSpriteCycle& cycle : tables.Cycles) input.Cycles.emplace_back(cycle.Frames.begin(), cycle.Frames.end());
     return input;
+}
+
+void CheckDescribedHotSpots(const TInputSprite& Input) {
+    if (Input.Options.From.empty()) return;
+    for (size_t c = 0; c < Input.Cycles.size(); ++c)
+        for (size_t p = 0; p < Input.Cycles[c].size(); ++p) {
+            const TInputFrame& frame = Input.Frames[Input.Cycles[c][p]];
+            CheckBAMHotSpot(frame.CenterX, frame.CenterY, DescribedFrameName(c, p));
+        }
 }
 
 std::vector<TOptionSet> DescribedOptions(const std::vector<TInputSprite>& Inputs) {

@@ -25,7 +25,11 @@ bool OnDisk(const std::string& Input) {
 }  // namespace
 
 TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaThreshold) {
-    if (OnDisk(Input)) return ReadInputFile(Input, Center, AlphaThreshold);
+    if (OnDisk(Input)) {
+        TInputSprite input = ReadInputFile(Input, Center, AlphaThreshold);
+        CheckDescribedHotSpots(input);
+        return input;
+    }
     TOpenedResource resource = OpenResourceOfKind(ParseSourceName(Input), KindBAM);
     return SpriteInput(*OpenSprite(resource));
 }
