@@ -341,6 +341,8 @@ void PaletteSeeds(const std::filesystem::path& Dir) {
     rw::Bytes act = raw;
     act.insert(act.end(), {0, 16, 0, 0});  // 16 colours used
     Seed(Dir, "act", act);
+    act[768 + 1] = 1;  // one colour used: it keeps none for the pixels
+    Seed(Dir, "act-one-entry", act);
     Seed(Dir, "pal-short", Truncated(raw, 767));
     Seed(Dir, "bam", samples::Bam());
     Seed(Dir, "bamc", rw::WriteBamc(samples::Bam()));
