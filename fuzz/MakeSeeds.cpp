@@ -101,6 +101,12 @@ void BmpSeeds(const std::filesystem::path& Dir) {
         TMemoryStream stream;
         copy.SaveToStream(stream);
         Seed(Dir, "depth-" + std::to_string(int(depth)), stream.Bytes());
+        // The 8-bit picture marked run-length compressed: refused as such.
+        if (depth == kadrograf::pf8bit) {
+            rw::Bytes rle = stream.Bytes();
+            rw::PutU32(rle, 30, 1);  // BI_RLE8
+            Seed(Dir, "rle8", rle);
+        }
     }
 }
 
