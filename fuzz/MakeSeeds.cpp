@@ -101,6 +101,12 @@ void BmpSeeds(const std::filesystem::path& Dir) {
         TMemoryStream stream;
         copy.SaveToStream(stream);
         Seed(Dir, "depth-" + std::to_string(int(depth)), stream.Bytes());
+        // The 8-bit picture marked run-length compressed: refused as such.
+        if (depth == kadrograf::pf8bit) {
+            rw::Bytes rle = stream.Bytes();
+            rw::PutU32(rle, 30, 1);  // BI_RLE8
+            Seed(Dir, "rle8", rle);
+        }
     }
 }
 
@@ -341,6 +347,8 @@ void PaletteSeeds(const std::filesystem::path& Dir) {
     rw::Bytes act = raw;
     act.insert(act.end(), {0, 16, 0, 0});  // 16 colours used
     Seed(Dir, "act", act);
+    act[768 + 1] = 1;  // one colour used: it keeps none for the pixels
+    Seed(Dir, "act-one-entry", act);
     Seed(Dir, "pal-short", Truncated(raw, 767));
     Seed(Dir, "bam", samples::Bam());
     Seed(Dir, "bamc", rw::WriteBamc(samples::Bam()));
@@ -372,6 +380,7 @@ void DescriptionSeeds(const std::filesystem::path& Dir) {
     save("zero-rect", R"({"cycles": [{"frames": [{"image": "a.png", "rect": {"x": 0, "y": 0, "w": 0, "h": 4}}]}]})");
     save("one-colour", R"({"options": {"colors": 1}, "cycles": []})");
     save("page-past", R"({"options": {"v2": true, "firstPage": 10000}, "cycles": []})");
+    save("long-name", R"({"cycles": [{"frames": [{"image": "/)" + std::string(5000, 'x') + R"("}]}]})");
     save("nested-past-the-depth", R"({"cycles": )" + std::string(80, '[') + std::string(80, ']') + "}");
 }
 

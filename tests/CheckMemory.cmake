@@ -5,7 +5,8 @@
 # another, an archive's table is read where it lies, a failure to open an archive for
 # want of memory is told for every resource in it, a decompression bomb is refused
 # before it is inflated, pictures announcing more than they hold are refused or passed
-# over before they are decoded, and areas and tilesets are drawn a band at a time.
+# over before they are decoded, a picture a description lists thousands of times is
+# decoded and held once, and areas and tilesets are drawn a band at a time.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${MAKE_CASES} ${WORK} RESULT_VARIABLE code ERROR_VARIABLE err)
@@ -69,6 +70,9 @@ check(huge-png 300000 40 1 "A PNG picture of 16384 x 16384 pixels is too large" 
 # Images of 65535 x 65535 on a screen of 8 x 8: only their rows on the screen decoded,
 # the rest passed over, within a second.
 check(wide-gif 300000 60 0 "4 frames in 1 cycle" build wide.gif -o wide.bam)
+# A description listing one picture of 256 KiB decoded 5000 times, whole or the same
+# rectangle of it: two frames made, within 100 MiB (each listing a copy would take 1.3 GiB).
+check(many-frames 400000 100 0 "2 frames in 1 cycle" build many.json -o many.bam)
 
 # Areas drawn and written a tile row at a time: a map of 16384 x 16384 pixels (768 MiB
 # held whole) as a PNG and one of 96 MiB as a BMP, within 60 MiB.

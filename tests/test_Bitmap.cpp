@@ -5,6 +5,7 @@
 #include <random>
 
 #include "BmpLayout.h"
+#include "Raises.h"
 #include "platform/Bitmap.h"
 #include "platform/Exceptions.h"
 #include "platform/NearestColor.h"
@@ -180,6 +181,26 @@ TEST(Bitmap, EmptyStreamGivesEmptyBitmapAndGarbageRaises) {
     m.SetSize(m.Size() - 1);
     m.SetPosition(0);
     EXPECT_THROW(b.LoadFromStream(m), EInvalidGraphic);
+}
+
+// A run-length compressed BMP is told as such, not as a bitmap that is not valid.
+TEST(Bitmap, RunLengthCompressionIsRefusedByName) {
+    const struct {
+        TPixelFormat Format;
+        uint32_t Compression;
+        const char* Name;
+    } cases[] = {{pf8bit, 1, "RLE8"}, {pf4bit, 2, "RLE4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryStream m;
+        LetterF(c.Format).SaveToStream(m);
+        m.SetPosition(kadrograf::testing::BmpCompressionOffset);
+        m.WriteValue(c.Compression);
+        m.SetPosition(0);
+        TBitmap b;
+        EXPECT_RAISES(EInvalidGraphic, std::string("a run-length compressed BMP (") + c.Name + "), which is not read",
+                      b.LoadFromStream(m));
+    }
 }
 
 TEST(Bitmap, ConversionKeepsPaletteColoursExact) {

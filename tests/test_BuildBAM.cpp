@@ -20,6 +20,7 @@
 #include "Raises.h"
 #include "ResourceWriter.h"
 #include "DemoFolder.h"
+#include "FifoTesting.h"
 #include "TempDir.h"
 #include "builder/Build.h"
 #include "builder/Inputs.h"
@@ -391,7 +392,14 @@ TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
     EXPECT_RAISES(EFOpenError, HasSubstr("gone.png"), Read(missing));
     const fs::path outside = described(
         "outside.json", R"({"cycles": [{"frames": [{"image": "ramp.png", "rect": {"x": 60, "y": 0, "w": 5, "h": 1}}]}]})");
-    EXPECT_RAISES(EFormatError, "cycle 1 frame 1: its rectangle leaves ramp.png of 64 x 8", Read(outside));
+    EXPECT_RAISES(EFormatError, "cycles[0].frames[0].rect leaves \"ramp.png\" of 64 x 8", Read(outside));
+    // A name far past what the system opens is cut short in the message.
+    const fs::path longName = described("long.json", R"({"cycles": [{"frames": [{"image": ")" +
+                                                         std::string(1 << 16, 'x') + R"("}]}]})");
+    EXPECT_RAISES(EFOpenError,
+                  ::testing::AllOf(HasSubstr("x…"),
+                                   ::testing::Not(HasSubstr(std::string(MaxShownName + 1, 'x')))),
+                  Read(longName));
     const fs::path animated = Dir.Path / "anim.png";
     rw::SaveFile(P(animated), samples::WriteApngSample(64, 8, {{Ramp()}, {Ramp()}}));
     const fs::path takesAnimation = described("anim.json", R"({"cycles": [{"frames": [{"image": "anim.png"}]}]})");
@@ -401,6 +409,95 @@ TEST_F(Build, DescriptionFaultsNameTheFileAndTheFrame) {
     const fs::path nine = described("nine.json", R"({"options": {"colors": 9}, "cycles": []})");
     EXPECT_RAISES(EFormatError, "the descriptions set \"colors\" to different values",
                   ResolveOptions(TBuildTarget::BamV1, {}, DescribedOptions({Read(eight), Read(nine)})));
+}
+
+// The files of a description and a sheet's atlas, named inside their folder, whose
+// symbolic links lead out of it: each refused by the file it is, not by the path as
+// written. The demo's hero sheet is made outside, its JSON copied in.
+TEST_F(Build, JsonNamedFilesLeadingOutThroughSymbolicLinksAreRefused) {
+    const fs::path art = Dir.Path / "art", outside = Dir.Path / "outside";
+    fs::create_directories(art);
+    fs::create_directories(outside);
+    SavePng(Ramp(), P(art / "ramp.png"));
+    SavePng(Ramp(), P(outside / "secret.png"));
+    rw::SaveFile(P(outside / "game.pal"), rw::Bytes(768, 9));
+    TOpened hero(Demo / "hero.bam");
+    ExportSpriteSheet(*hero.Sprite, 0, BuiltInDefaults(), P(outside / "hero.png"));
+    fs::copy_file(outside / "hero.json", art / "hero.json");
+    fs::create_symlink("../outside/hero.png", art / "hero.png");
+    fs::create_symlink("../outside/secret.png", art / "out.png");
+    fs::create_symlink("../outside", art / "dir");
+    fs::create_symlink("../outside/game.pal", art / "game.pal");
+    fs::create_symlink("ramp.png", art / "in.png");
+    const auto described = [&](const std::string& Name, const std::string& Text) {
+        rw::SaveFile(P(art / Name), rw::Bytes(Text.begin(), Text.end()));
+        return art / Name;
+    };
+    const std::string out = " leads out of the description's folder through a symbolic link: ";
+    const struct {
+        fs::path Input;
+        std::string Fault;
+    } cases[] = {
+        {described("1.json", R"({"cycles": [{"frames": [{"image": "out.png"}]}]})"), "cycles[0].frames[0].image" + out + "\"out.png\""},
+        {described("2.json", R"({"cycles": [{"frames": [{"image": "in.png"}, {"image": "dir/secret.png"}]}]})"),
+         "cycles[0].frames[1].image" + out + "\"dir/secret.png\""},
+        {described("3.json", R"({"options": {"palette": "game.pal"}, "cycles": []})"), "options.palette" + out + "\"game.pal\""},
+        {art / "hero.json", "the atlas leads out of the JSON's folder through a symbolic link: \"hero.png\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Fault);
+        EXPECT_RAISES(EFormatError, c.Fault, Read(c.Input));
+    }
+    // Links that stay inside are followed.
+    fs::remove(art / "hero.png");
+    fs::create_symlink("../art/ramp.png", outside / "back.png");
+    fs::create_symlink("../outside/back.png", art / "back.png");
+    EXPECT_EQ(Read(described("4.json", R"({"cycles": [{"frames": [{"image": "in.png"}, {"image": "back.png"}]}]})")).Frames.size(), 1u);
+}
+
+// A FIFO named by a description (a frame's picture, the palette) or as a sheet's atlas is
+// refused by its name at once, where it once waited forever for a writer.
+TEST_F(Build, JsonNamedFifosAreRefusedWithoutWaiting) {
+    const fs::path fifo = Dir.Path / "f.png";
+    ASSERT_TRUE(testing::MadeFifo(fifo));
+    TOpened hero(Demo / "hero.bam");
+    ExportSpriteSheet(*hero.Sprite, 0, BuiltInDefaults(), P(Dir.Path / "hero.png"));
+    std::ifstream file(Dir.Path / "hero.json");
+    std::string sheet((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    sheet.replace(sheet.find("\"image\": \"hero.png\""), 19, "\"image\": \"f.png\"");
+    const std::string texts[] = {R"({"cycles": [{"frames": [{"image": "f.png"}]}]})", sheet};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        rw::SaveFile(P(Dir.Path / "in.json"), rw::Bytes(text.begin(), text.end()));
+        EXPECT_RAISES(EFOpenError, "Cannot open file \"" + P(fifo) + "\". It is not a regular file",
+                      testing::Unblocked(fifo, [&] { Read(Dir.Path / "in.json"); }));
+    }
+    const std::string palette = R"({"options": {"palette": "f.png"}, "cycles": []})";
+    rw::SaveFile(P(Dir.Path / "in.json"), rw::Bytes(palette.begin(), palette.end()));
+    EXPECT_RAISES(EFOpenError, HasSubstr("It is not a regular file"), testing::Unblocked(fifo, [&] {
+                      ResolveOptions(TBuildTarget::BamV1, {}, DescribedOptions({Read(Dir.Path / "in.json")}));
+                  }));
+}
+
+// One picture however its path is written (plainly, with "./", through a link inside the
+// folder) is one file, and a frame listed again with the same rectangle and hot spot is
+// one frame: a picture listed 5000 times was decoded and held 5000 times.
+TEST_F(Build, DescriptionMakesAFrameListedAgainOnce) {
+    SavePng(Ramp(), P(Dir.Path / "ramp.png"));
+    fs::create_symlink("ramp.png", Dir.Path / "link.png");
+    const std::string text = R"({"cycles": [{"frames": [
+        {"image": "ramp.png"}, {"image": "./ramp.png"}, {"image": "link.png"},
+        {"image": "ramp.png", "rect": {"x": 8, "y": 2, "w": 5, "h": 3}},
+        {"image": "link.png", "rect": {"x": 8, "y": 2, "w": 5, "h": 3}},
+        {"image": "ramp.png", "center": {"x": 1, "y": 0}}]},
+        {"frames": [{"image": "ramp.png", "rect": {"x": 8, "y": 2, "w": 5, "h": 3}}]}]})";
+    rw::SaveFile(P(Dir.Path / "walk.json"), rw::Bytes(text.begin(), text.end()));
+    const TInputSprite input = Read(Dir.Path / "walk.json");
+    EXPECT_EQ(input.Cycles, (std::vector<std::vector<uint32_t>>{{0, 0, 0, 1, 1, 2}, {1}}));
+    ASSERT_EQ(input.Frames.size(), 3u);
+    EXPECT_EQ(input.Frames[0].Image.Pixels, Ramp().Pixels);
+    EXPECT_EQ(input.Frames[1].Image.Pixels, CropPngImage(Ramp(), 8, 2, 5, 3).Pixels);
+    EXPECT_EQ(input.Frames[2].CenterX, 1);
 }
 
 TEST_F(Build, FixedPaletteTakesEveryPixelWithItsKeyAsTheTransparentEntry) {

@@ -2,6 +2,7 @@
 // and the inputs' notes on stderr, and failures name their file, leaving nothing written.
 #include "AreaWriter.h"
 #include "CliTesting.h"
+#include "FifoTesting.h"
 #include "PngTesting.h"
 #include "export/PngWriting.h"
 
@@ -84,6 +85,37 @@ TEST_F(Cli, BuildFailuresNameTheFileAndWriteNothing) {
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(mos));
     }
+}
+
+// A FIFO on the command line, as an input or as the palette, is refused by its name at
+// once: as an input it was once taken for a SOURCE and waited on.
+TEST_F(Cli, BuildRefusesAFifoWithoutWaiting) {
+    const fs::path fifo = Dir / "pipe.png";
+    ASSERT_TRUE(testing::MadeFifo(fifo));
+    const std::string out = P(Dir / "out.bam"), refused = "Cannot open file \"" + P(fifo) + "\". It is not a regular file";
+    const std::vector<std::string> commands[] = {{"build", P(fifo), "-o", out},
+                                                 {"build", P(fifo), "-o", P(Dir / "out.mos")},
+                                                 {"build", P(Bam), "--palette", P(fifo), "-o", out}};
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const TRun run = testing::Unblocked(fifo, [&] { return Run(args); });
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_NE(run.Err.find(refused), std::string::npos) << run.Err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// A description may keep a hot spot a BAM cannot: the build refuses it naming the
+// description and the frame, where it named the output.
+TEST_F(Cli, BuildNamesTheDescribedFrameOfABadHotSpot) {
+    SavePng(ImageOf(2, 1, TPngLayout::RGBA, {250, 10, 10, 255, 10, 10, 250, 255}), P(Dir / "a.png"));
+    const std::string text =
+        R"({"cycles": [{"frames": [{"image": "a.png"}, {"image": "a.png", "center": {"x": 1, "y": 40000}}]}]})";
+    const fs::path walk = Save("walk.json", rw::Bytes(text.begin(), text.end()));
+    const TRun run = Run({"build", P(walk), "-o", P(Dir / "walk.bam")});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "kadrograf-cli: " + P(walk) +
+                           ": cycles[0].frames[1]'s hot spot 1, 40000 lies outside the -32768 to 32767 a BAM frame entry holds\n");
 }
 
 TEST_F(Cli, BuildOfTheSecondGenerationWritesItsPagesBeside) {

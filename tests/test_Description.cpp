@@ -14,7 +14,9 @@
 namespace kadrograf {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Every key a description knows: all the options, a frame with a rectangle, a cycle
@@ -96,6 +98,42 @@ TEST(Description, PathsStayingInTheFolderAreRead) {
         SCOPED_TRACE(path);
         const TJson text = {{"cycles", {{{"frames", {{{"image", path}}}}}}}};
         EXPECT_EQ(ParseDescription(text.dump()).Cycles.at(0).at(0).Image, path);
+    }
+}
+
+// A name is shown cut after MaxShownName characters, a UTF-8 sequence never split, in
+// every message that quotes one: a path of megabytes was echoed whole.
+TEST(Description, LongNamesAreCutInMessages) {
+    const std::string e = "\xc3\xa9", shown = std::string(MaxShownName - 1, 'a') + e;
+    const struct {
+        std::string Name;
+        std::string Shown;
+    } cases[] = {
+        {std::string(MaxShownName, 'a'), std::string(MaxShownName, 'a')},
+        {std::string(MaxShownName + 1, 'a'), std::string(MaxShownName, 'a') + "…"},
+        {shown, shown},
+        {shown + e, shown + "…"},
+        {std::string(MaxShownName - 1, 'a') + e + "b", shown + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShortName(c.Name), c.Shown) << c.Name.size();
+
+    const std::string huge(1 << 20, 'x');
+    const auto framed = [](const std::string& Image) { return TJson{{"cycles", {{{"frames", {{{"image", Image}}}}}}}}; };
+    const struct {
+        TJson Text;
+        std::string Name;  // as the message quotes it before it is cut
+    } described[] = {
+        {framed("/" + huge), "/" + huge},
+        {framed("../" + huge), "../" + huge},
+        {framed(huge + "\\"), huge + "\\"},
+        {framed(huge + std::string(1, '\0')), huge + std::string(1, '\0')},
+        {{{"options", {{"game", huge + std::string(1, '\0')}}}, {"cycles", TJson::array()}}, huge + std::string(1, '\0')},
+        {{{"options", {{"dxt", huge}}}, {"cycles", TJson::array()}}, huge},
+    };
+    for (const auto& d : described) {
+        SCOPED_TRACE(d.Name.substr(0, 3));
+        EXPECT_RAISES(EFormatError, AllOf(HasSubstr(JsonQuoted(ShortName(d.Name))), Not(HasSubstr(std::string(MaxShownName + 1, 'x')))),
+                      ParseDescription(d.Text.dump()));
     }
 }
 

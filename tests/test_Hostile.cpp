@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "BmpLayout.h"
+#include "FifoTesting.h"
 #include "FullDisk.h"
 #include "AreaWriter.h"
 #include "FuzzSupport.h"
@@ -26,6 +28,8 @@
 #include "Samples.h"
 #include "Targets.h"
 #include "TempDir.h"
+#include "builder/Inputs.h"
+#include "builder/PaletteFile.h"
 #include "export/ExportSettings.h"
 #include "export/Exports.h"
 #include "formats/FileBIFF.h"
@@ -265,6 +269,31 @@ TEST(Limits, JsonNestedTooDeeplyFailsBeforeItIsBuilt) {
         EXPECT_RAISES(EFormatError, tooDeep, ParseJson(nested(deepest + 1, c.Open, c.Close)));
     }
     EXPECT_RAISES(EFormatError, tooDeep, ParseJson(std::string(20 << 20, '[')));
+}
+
+// ---- files that are not regular ----
+
+// A FIFO or a device named as an input is refused by its name at once: read as a sprite
+// or picture, a MOS's picture or a palette, a FIFO once waited forever for a writer.
+TEST(NotRegularFiles, AreRefusedByNameWithoutWaiting) {
+    TTempDir dir;
+    const fs::path fifo = dir.Path / "input";
+    ASSERT_TRUE(testing::MadeFifo(fifo));
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Read;
+    } readers[] = {
+        {"input", [](const std::string& f) { ReadInputFile(f, {}, 128); }},
+        {"MOS picture", [](const std::string& f) { ReadPictureFile(f); }},
+        {"palette", [](const std::string& f) { ReadPaletteFile(f); }},
+        {"bytes", [](const std::string& f) { ReadFileBytes(f, 100, "A file"); }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.Name);
+        EXPECT_RAISES(EFOpenError, "Cannot open file \"" + fifo.string() + "\". It is not a regular file",
+                      testing::Unblocked(fifo, [&] { reader.Read(fifo.string()); }));
+        EXPECT_RAISES(EFOpenError, "Cannot open file \"/dev/null\". It is not a regular file", reader.Read("/dev/null"));
+    }
 }
 
 // ---- failed writes ----

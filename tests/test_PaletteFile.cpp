@@ -106,7 +106,7 @@ TEST(PaletteFile, EveryFormGivesItsEntries) {
         {"GIF", Gif(), Entries(4)},
         {"768 raw bytes", Raw(), Entries(256)},
         {"Adobe table counting 40", Raw(40), Entries(40)},
-        {"Adobe table counting 1", Raw(1), Entries(1)},
+        {"Adobe table counting 2", Raw(2), Entries(2)},
         {"Adobe table counting 256", Raw(256), Entries(256)},
         {"Adobe table counting 0: all", Raw(0), Entries(256)},
         {"Adobe table counting 257: all", Raw(257), Entries(256)},
@@ -121,6 +121,8 @@ TEST(PaletteFile, EveryFormGivesItsEntries) {
 TEST(PaletteFile, FilesOfNoPaletteAreRefusedNamingTheirFault) {
     rw::Bytes cutPng = samples::PngOf(Indexed(256));
     cutPng.resize(768);  // a raw palette's size, but a PNG all the same
+    TPngImage keyAndShadow = Indexed(2);
+    keyAndShadow.Palette = {{0, 255, 0, 0}, {0, 0, 0, 0}};  // the key green, then the shadow's black
     const struct {
         const char* Name;
         TBytes File;
@@ -132,6 +134,8 @@ TEST(PaletteFile, FilesOfNoPaletteAreRefusedNamingTheirFault) {
         {"500 bytes", TBytes(500, 7), "none of the files a palette is read from"},
         {"empty file", {}, "none of the files a palette is read from"},
         {"PNG cut to 768 bytes", cutPng, "PNG"},
+        {"Adobe table counting 1", Raw(1), "it keeps no entry for the pixels beside the transparent one and the shadow's (it holds 1)"},
+        {"PNG of the key and the shadow", samples::PngOf(keyAndShadow), "keeps no entry for the pixels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -106,6 +106,22 @@ TEST(Project, RectangleOfAPictureStaysARectangle) {
     EXPECT_EQ(ParseDescription(TextOf(dir.Path / "out.json")), ParseDescription(text));
 }
 
+// A frame a description lists twice is one input frame, which the project keeps at each
+// place it is listed, pixels and all.
+TEST(Project, AFrameListedTwiceIsKeptAtBothPlaces) {
+    const testing::TTempDir dir;
+    SavePng(Picture(10), (dir.Path / "a.png").string());
+    const std::string text = R"({"cycles": [{"frames": [{"image": "a.png"}, {"image": "a.png"}]},
+                                            {"frames": [{"image": "a.png"}]}]})";
+    rw::SaveFile((dir.Path / "in.json").string(), rw::Bytes(text.begin(), text.end()));
+    TProject project = ReadProject((dir.Path / "in.json").string());
+    TProject want;
+    want.Cycles = {{{Picture(10), 0, 0}, {Picture(10), 0, 0}}, {{Picture(10), 0, 0}}};
+    ExpectSameFrames(want, project);
+    SaveProject(project, (dir.Path / "out.json").string());
+    EXPECT_EQ(ParseDescription(TextOf(dir.Path / "out.json")), ParseDescription(text));
+}
+
 TEST(Project, RefusesWhatABamCannotHoldAndFilesItCannotKeep) {
     const testing::TTempDir dir;
     TProject project;

@@ -19,6 +19,8 @@
 //                     tilemap
 //   black.tis         16384 solid black page tiles (80 MiB as palette tiles)
 //   many.tis          2^20 solid black page tiles (12 MiB), 5 GiB as palette tiles
+//   many.json         a description of 5000 frames, each cell.png (a PNG of 256 x 256
+//                     pixels in RGBA, 256 KiB decoded) or the same rectangle of it
 #include <zlib.h>
 
 #include <algorithm>
@@ -117,6 +119,34 @@ rw::Bytes BlackPng(uint32_t Side) {
     PutPngChunk(png, "IDAT", rw::Deflate(rw::Bytes(size_t(Side) * (1 + Side / 8), 0)));
     PutPngChunk(png, "IEND", {});
     return png;
+}
+
+// An RGBA PNG of Side x Side pixels, opaque, its colours changing along both sides.
+rw::Bytes ColourPng(uint32_t Side) {
+    rw::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    rw::Bytes header;
+    PutU32BE(header, Side);
+    PutU32BE(header, Side);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, not interlaced
+    PutPngChunk(png, "IHDR", header);
+    rw::Bytes rows;
+    for (uint32_t y = 0; y < Side; ++y) {
+        rows.push_back(0);  // no filter
+        for (uint32_t x = 0; x < Side; ++x) rows.insert(rows.end(), {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
+    }
+    PutPngChunk(png, "IDAT", rw::Deflate(rows));
+    PutPngChunk(png, "IEND", {});
+    return png;
+}
+
+// A description of Count frames, every other one the whole of Picture, the rest the same
+// rectangle of it.
+std::string ManyFrames(const std::string& Picture, uint32_t Count) {
+    std::string frames;
+    for (uint32_t i = 0; i < Count; ++i)
+        frames += std::string(i ? ", " : "") + "{\"image\": \"" + Picture + "\"" +
+                  (i % 2 ? ", \"rect\": {\"x\": 16, \"y\": 16, \"w\": 128, \"h\": 128}}" : "}");
+    return "{\"cycles\": [{\"frames\": [" + frames + "]}]}\n";
 }
 
 // LZW codes of a GIF image, packed from the low bits of each byte.
@@ -257,5 +287,8 @@ int main(int argc, char** argv) {
     const rw::TisPageTile black{0xFFFFFFFF, 0, 0};
     rw::SaveFile((out / "black.tis").string(), rw::WritePageTis(std::vector<rw::TisPageTile>(16384, black)));
     rw::SaveFile((out / "many.tis").string(), rw::WritePageTis(std::vector<rw::TisPageTile>(1u << 20, black)));
+    rw::SaveFile((out / "cell.png").string(), ColourPng(256));
+    const std::string many = ManyFrames("cell.png", 5000);
+    rw::SaveFile((out / "many.json").string(), rw::Bytes(many.begin(), many.end()));
     return 0;
 }

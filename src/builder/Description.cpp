@@ -49,13 +49,14 @@ std::string RelativePath(const TJsonAt& At) {
     const std::string path = At.String();
     if (path.empty()) throw EFormatError(At.Where + " is empty; it must name a file");
     if (path.front() == '/' || path.front() == '\\' || StartsWithDrive(path))
-        throw EFormatError(At.Where + " is absolute: " + JsonQuoted(path) +
+        throw EFormatError(At.Where + " is absolute: " + JsonQuoted(ShortName(path)) +
                            "; give it relative to the description's folder");
     if (path.find('\\') != std::string::npos)
-        throw EFormatError(At.Where + " holds a backslash: " + JsonQuoted(path) + "; write paths with /");
+        throw EFormatError(At.Where + " holds a backslash: " + JsonQuoted(ShortName(path)) + "; write paths with /");
     if (path.find('\0') != std::string::npos)
-        throw EFormatError(At.Where + " holds a NUL character: " + JsonQuoted(path));
-    if (ClimbsOut(path)) throw EFormatError(At.Where + " climbs out of the description's folder: " + JsonQuoted(path));
+        throw EFormatError(At.Where + " holds a NUL character: " + JsonQuoted(ShortName(path)));
+    if (ClimbsOut(path))
+        throw EFormatError(At.Where + " climbs out of the description's folder: " + JsonQuoted(ShortName(path)));
     return path;
 }
 
@@ -64,7 +65,7 @@ std::string AnyPath(const TJsonAt& At) {
     const std::string path = At.String();
     if (path.empty()) throw EFormatError(At.Where + " is empty; it must name a file");
     if (path.find('\0') != std::string::npos)
-        throw EFormatError(At.Where + " holds a NUL character: " + JsonQuoted(path));
+        throw EFormatError(At.Where + " holds a NUL character: " + JsonQuoted(ShortName(path)));
     return path;
 }
 
@@ -76,7 +77,7 @@ std::string Choice(const TJsonAt& At, const TOptionRow& Row) {
         if (choice == c) return choice;
         choices += (choices.empty() ? "" : ", ") + std::string(c);
     }
-    throw EFormatError(At.Where + " is " + JsonQuoted(choice) + "; it must be one of " + choices);
+    throw EFormatError(At.Where + " is " + JsonQuoted(ShortName(choice)) + "; it must be one of " + choices);
 }
 
 TOptionValue ReadOption(const TJsonAt& At, const TOptionRow& Row) {
@@ -148,6 +149,15 @@ std::vector<std::vector<TDescribedFrame>> ReadCycles(const TJsonAt& Cycles) {
 }
 
 }  // namespace
+
+std::string ShortName(std::string_view Name) {
+    size_t characters = 0;
+    for (size_t i = 0; i < Name.size(); ++i)
+        // A byte that does not continue a UTF-8 sequence starts a character.
+        if ((uint8_t(Name[i]) & 0xC0) != 0x80 && ++characters > MaxShownName)
+            return std::string(Name.substr(0, i)) + "…";
+    return std::string(Name);
+}
 
 bool IsDescription(std::string_view Text) {
     try {

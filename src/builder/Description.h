@@ -15,6 +15,7 @@
 // folder, written with "/"; a game's chitin.key ("game") may lie anywhere.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ namespace kadrograf {
 struct TDescribedRect {
     uint32_t X = 0, Y = 0, Width = 0, Height = 0;
 
-    bool operator==(const TDescribedRect&) const = default;
+    auto operator<=>(const TDescribedRect&) const = default;
 };
 
 struct TDescribedFrame {
@@ -46,6 +47,13 @@ struct TDescription {
 
     bool operator==(const TDescription&) const = default;
 };
+
+// The most characters of a name a description or a sheet gives that a message shows.
+constexpr size_t MaxShownName = 200;
+
+// Name as a message shows it: cut after MaxShownName characters (UTF-8 sequences), with
+// "…" for the rest, so that a hostile name of megabytes is never echoed whole.
+std::string ShortName(std::string_view Name);
 
 // The largest description read: 64 MiB, far more than any BAM's frames need.
 constexpr uint64_t MaxDescriptionBytes = uint64_t(64) << 20;

@@ -9,11 +9,13 @@
 
 #include "colour/Pixels.h"
 #include "export/SheetPacking.h"
+#include "formats/BamWriter.h"
 #include "formats/PictureReading.h"
 #include "formats/Resource.h"
 #include "formats/ResourceNames.h"
 #include "platform/CheckedSize.h"
 #include "platform/Exceptions.h"
+#include "platform/Json.h"
 #include "platform/Streams.h"
 
 namespace kadrograf {
@@ -30,12 +32,12 @@ TPngImage StillPicture(const std::string& Path) {
     try {
         frames = ReadPicture(Path, MaxBitmapPixels);
     } catch (const EFormatError& e) {
-        throw EFormatError(Path + ": " + e.Message());
+        throw EFormatError(ShortName(Path) + ": " + e.Message());
     } catch (const EOutOfMemory& e) {
-        throw EOutOfMemory(Path + ": " + e.Message());
+        throw EOutOfMemory(ShortName(Path) + ": " + e.Message());
     }
     if (frames.size() != 1)
-        throw EFormatError(Path + ": an animation of " + std::to_string(frames.size()) +
+        throw EFormatError(ShortName(Path) + ": an animation of " + std::to_string(frames.size()) +
                            " frames where one picture was expected");
     return std::move(frames.front().Image);
 }
@@ -117,15 +119,37 @@ TInputSprite PictureInput(const std::string& Path, std::vector<TPictureFrame> Fr
 // refuse others), joined to the folder.
 std::string Beside(const fs::path& Folder, const std::string& Name) { return (Folder / fs::path(Name)).string(); }
 
+// A file a JSON names in its folder, as messages name it and as the file it is.
+struct TFolderFile {
+    std::string Path;      // joined to the folder
+    std::string Resolved;  // every symbolic link on the way followed: one file however it is named
+};
+
+// The file Name (as Beside takes it), which Where of the JSON (Kind: "description") in
+// Folder gives. Raises EFormatError when, its symbolic links followed, it lies outside
+// that folder, and EFOpenError, the name cut short, when it cannot be found.
+TFolderFile InFolder(const fs::path& Folder, const std::string& Name, const std::string& Where, const std::string& Kind) {
+    const std::string path = Beside(Folder, Name);
+    std::error_code error;
+    const fs::path file = fs::canonical(path, error);
+    if (error) throw EFOpenError(ShortName(path), error.value());
+    const fs::path folder = fs::canonical(Folder.empty() ? fs::path(".") : Folder, error);
+    if (error) throw EFOpenError(ShortName(Folder.string()), error.value());
+    if (std::mismatch(folder.begin(), folder.end(), file.begin(), file.end()).first != folder.end())
+        throw EFormatError(Where + " leads out of the " + Kind + "'s folder through a symbolic link: " +
+                           JsonQuoted(ShortName(Name)));
+    return {path, file.string()};
+}
+
 TInputSprite SheetInput(const std::string& Path, std::string_view Json) {
     const TSheet sheet = ReadSheetJson(Json);
     const std::string& image = sheet.Meta.Image;
     if (image.empty() || image == "." || image == ".." || image.find_first_of("/\\") != std::string::npos)
-        throw EFormatError("the atlas \"" + image + "\" is not a file name beside the JSON");
-    const std::string atlasPath = Beside(fs::path(Path).parent_path(), image);
+        throw EFormatError("the atlas " + JsonQuoted(ShortName(image)) + " is not a file name beside the JSON");
+    const std::string atlasPath = InFolder(fs::path(Path).parent_path(), image, "the atlas", "JSON").Path;
     const TPngImage atlas = StillPicture(atlasPath);
     if (atlas.Width < sheet.Packing.Width || atlas.Height < sheet.Packing.Height)
-        throw EFormatError(atlasPath + ": the atlas is " + std::to_string(atlas.Width) + " x " + std::to_string(atlas.Height) +
+        throw EFormatError(ShortName(atlasPath) + ": the atlas is " + std::to_string(atlas.Width) + " x " + std::to_string(atlas.Height) +
                            ", smaller than the " + std::to_string(sheet.Packing.Width) + " x " + std::to_string(sheet.Packing.Height) +
                            " its JSON gives");
 
@@ -149,36 +173,60 @@ TInputSprite SheetInput(const std::string& Path, std::string_view Json) {
     return input;
 }
 
+// "cycles[C].frames[P]": the frame P of cycle C as a description's messages name it.
+std::string DescribedFrameName(size_t Cycle, size_t Position) {
+    return "cycles[" + std::to_string(Cycle) + "].frames[" + std::to_string(Position) + "]";
+}
+
+// The frames a description lists, made from its pictures: each file decoded once however
+// its path is written, and a frame listed again (the same file, rectangle and hot spot)
+// made once, so that a picture listed thousands of times is held once.
+struct TDescribedFrames {
+    std::map<std::string, TPngImage> Pictures;  // by the file itself
+    std::map<std::tuple<std::string, std::optional<TDescribedRect>, int32_t, int32_t>, uint32_t> Made;
+};
+
+// The number among Frames of the frame Frame, which Where of the description in Folder
+// gives, made into Frames unless Known holds it.
+uint32_t DescribedFrame(const fs::path& Folder, const TDescribedFrame& Frame, const std::string& Where,
+                        TDescribedFrames& Known, std::vector<TInputFrame>& Frames) {
+    const TFolderFile file = InFolder(Folder, Frame.Image, Where + ".image", "description");
+    const auto [at, added] = Known.Made.try_emplace({file.Resolved, Frame.Rect, Frame.CenterX, Frame.CenterY},
+                                                    uint32_t(Frames.size()));
+    if (!added) return at->second;
+    auto picture = Known.Pictures.find(file.Resolved);
+    if (picture == Known.Pictures.end()) picture = Known.Pictures.emplace(file.Resolved, StillPicture(file.Path)).first;
+    const TPngImage& whole = picture->second;
+    TPngImage image;
+    if (const std::optional<TDescribedRect>& r = Frame.Rect) {
+        if (uint64_t(r->X) + r->Width > whole.Width || uint64_t(r->Y) + r->Height > whole.Height)
+            throw EFormatError(Where + ".rect leaves " + JsonQuoted(ShortName(Frame.Image)) + " of " +
+                               std::to_string(whole.Width) + " x " + std::to_string(whole.Height));
+        image = CropPngImage(whole, r->X, r->Y, r->Width, r->Height);
+    } else {
+        image = whole;
+    }
+    Frames.push_back({{std::move(image), Frame.CenterX, Frame.CenterY}, file.Path, Frame.Rect});
+    return at->second;
+}
+
 TInputSprite DescriptionInput(const std::string& Path, std::string_view Json) {
     const TDescription description = ParseDescription(Json);
     const fs::path folder = fs::path(Path).parent_path();
     TInputSprite input;
     input.Options = {Path, description.Options};
-    for (auto& [id, value] : input.Options.Values)
-        if (OptionRow(id).Kind == TValueKind::File) value = Beside(folder, std::get<std::string>(value));
-
-    std::map<std::string, TPngImage> pictures;  // each file read once, however many frames it holds
+    for (auto& [id, value] : input.Options.Values) {
+        const TOptionRow& row = OptionRow(id);
+        if (row.Kind != TValueKind::File) continue;
+        std::string& file = std::get<std::string>(value);
+        file = row.InFolder ? InFolder(folder, file, std::string("options.") + row.Key, "description").Path
+                            : Beside(folder, file);
+    }
+    TDescribedFrames known;
     for (size_t c = 0; c < description.Cycles.size(); ++c) {
         std::vector<uint32_t>& cycle = input.Cycles.emplace_back();
-        for (size_t p = 0; p < description.Cycles[c].size(); ++p) {
-            const TDescribedFrame& frame = description.Cycles[c][p];
-            auto at = pictures.find(frame.Image);
-            if (at == pictures.end()) at = pictures.emplace(frame.Image, StillPicture(Beside(folder, frame.Image))).first;
-            const TPngImage& picture = at->second;
-            TPngImage image = picture;
-            if (frame.Rect) {
-                const TDescribedRect& r = *frame.Rect;
-                if (uint64_t(r.X) + r.Width > picture.Width || uint64_t(r.Y) + r.Height > picture.Height)
-                    throw EFormatError("cycle " + std::to_string(c + 1) + " frame " +
-                                       std::to_string(p + 1) + ": its rectangle leaves " + frame.Image +
-                                       " of " + std::to_string(picture.Width) + " x " +
-                                       std::to_string(picture.Height));
-                image = CropPngImage(picture, r.X, r.Y, r.Width, r.Height);
-            }
-            cycle.push_back(uint32_t(input.Frames.size()));
-            input.Frames.push_back(
-                {{std::move(image), frame.CenterX, frame.CenterY}, Beside(folder, frame.Image), frame.Rect});
-        }
+        for (size_t p = 0; p < description.Cycles[c].size(); ++p)
+            cycle.push_back(DescribedFrame(folder, description.Cycles[c][p], DescribedFrameName(c, p), known, input.Frames));
     }
     return input;
 }
@@ -210,6 +258,15 @@ TInputSprite SpriteInput(TSpriteSource& Source) {
     }
     for (const TSpriteCycle& cycle : tables.Cycles) input.Cycles.emplace_back(cycle.Frames.begin(), cycle.Frames.end());
     return input;
+}
+
+void CheckDescribedHotSpots(const TInputSprite& Input) {
+    if (Input.Options.From.empty()) return;
+    for (size_t c = 0; c < Input.Cycles.size(); ++c)
+        for (size_t p = 0; p < Input.Cycles[c].size(); ++p) {
+            const TInputFrame& frame = Input.Frames[Input.Cycles[c][p]];
+            CheckBAMHotSpot(frame.CenterX, frame.CenterY, DescribedFrameName(c, p));
+        }
 }
 
 std::vector<TOptionSet> DescribedOptions(const std::vector<TInputSprite>& Inputs) {

@@ -57,6 +57,11 @@ TInputSprite SpriteInput(TSpriteSource& Source);
 // one that cannot be read, and what the readers raise.
 TInputSprite ReadInputFile(const std::string& Path, TCenter Center, uint8_t AlphaThreshold);
 
+// Raises EFormatError, naming the frame as the description lists it ("cycles[0].frames[1]"),
+// when Input is a description one of whose frames has a hot spot outside the 16 signed
+// bits a BAM frame entry holds (which a description may keep, for a window to mend).
+void CheckDescribedHotSpots(const TInputSprite& Input);
+
 // The options the descriptions among Inputs set, one set each.
 std::vector<TOptionSet> DescribedOptions(const std::vector<TInputSprite>& Inputs);
 

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <span>
 
+#include "builder/Build.h"
 #include "formats/BAMImage.h"
+#include "formats/BamLayout.h"
 #include "formats/PictureReading.h"
 #include "formats/PngChunks.h"
 #include "formats/Resource.h"
@@ -49,6 +51,17 @@ std::vector<TRGBQuad> RawPalette(std::span<const uint8_t> Bytes) {
     return entries;
 }
 
+// Entries, refused when they keep no colour for the pixels: every one of them is the
+// transparent entry (EngineTransparentIndex) or the shadow's (entry ShadowIndex of
+// ShadowBlack), which a build keeps off the pixels.
+std::vector<TRGBQuad> WithColours(std::vector<TRGBQuad> Entries) {
+    const size_t transparent = EngineTransparentIndex(Entries);
+    for (size_t i = 0; i < Entries.size(); ++i)
+        if (i != transparent && !(i == ShadowIndex && Entries[i] == ShadowBlack)) return Entries;
+    throw EFormatError("it keeps no entry for the pixels beside the transparent one and the shadow's (it holds " +
+                       std::to_string(Entries.size()) + ")");
+}
+
 std::vector<TRGBQuad> PaletteOf(const std::string& Path) {
     const TOpenedResource resource = OpenResourceFile(Path);
     if (resource.Kind == KindBAM) return BamPalette(resource);
@@ -65,7 +78,7 @@ std::vector<TRGBQuad> PaletteOf(const std::string& Path) {
 
 std::vector<TRGBQuad> ReadPaletteFile(const std::string& Path) {
     try {
-        return PaletteOf(Path);
+        return WithColours(PaletteOf(Path));
     } catch (const EFormatError& e) {
         throw EFormatError("Palette file \"" + Path + "\": " + e.Message());
     } catch (const EOutOfMemory& e) {

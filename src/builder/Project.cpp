@@ -63,7 +63,7 @@ TProject ReadProject(const std::string& Path) {
     TProject project{.Options = input.Options.Values, .Cycles = {}};
     for (const std::vector<uint32_t>& cycle : input.Cycles) {
         std::vector<TInputFrame>& frames = project.Cycles.emplace_back();
-        for (const uint32_t f : cycle) frames.push_back(std::move(input.Frames[f]));
+        for (const uint32_t f : cycle) frames.push_back(input.Frames[f]);  // copied: a frame listed twice is one input frame
     }
     return project;
 }

@@ -13,9 +13,23 @@
 
 namespace kadrograf::cli {
 
-TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaThreshold) {
+namespace {
+
+// Whether Input names something on disk: read as a file, which refuses what is not a
+// regular one (a FIFO, a device), rather than looked up as a SOURCE.
+bool OnDisk(const std::string& Input) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(Input, error)) return ReadInputFile(Input, Center, AlphaThreshold);
+    return std::filesystem::exists(Input, error);
+}
+
+}  // namespace
+
+TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaThreshold) {
+    if (OnDisk(Input)) {
+        TInputSprite input = ReadInputFile(Input, Center, AlphaThreshold);
+        CheckDescribedHotSpots(input);
+        return input;
+    }
     TOpenedResource resource = OpenResourceOfKind(ParseSourceName(Input), KindBAM);
     return SpriteInput(*OpenSprite(resource));
 }
@@ -56,8 +70,7 @@ void BuildSprite(const std::vector<TInputSprite>& Inputs, const TBuildOptions& O
 }
 
 TPngImage ReadPictureInput(const std::string& Input) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(Input, error)) return ReadPictureFile(Input);
+    if (OnDisk(Input)) return ReadPictureFile(Input);
     TOpenedResource resource = OpenResourceOfKind(ParseSourceName(Input), KindMOS);
     return OpenPicture(resource)->PngPicture();
 }

@@ -14,7 +14,8 @@ namespace kadrograf::cli {
 
 // Input read as the core's builder takes it: a file that exists by its content
 // (ReadInputFile), any other text as a SOURCE naming a BAM in an archive or a game.
-// Raises what reading raises.
+// Raises what reading raises, and for a description's hot spot a BAM cannot hold
+// (CheckDescribedHotSpots).
 TInputSprite ReadInput(const std::string& Input, TCenter Center, uint8_t AlphaThreshold);
 
 // Builds Inputs into Output under Options, and tells on Out what was made (the frames,

@@ -348,7 +348,8 @@ std::span<const uint8_t> RemainingBytes(TStream& Stream, std::vector<uint8_t>& C
 }
 
 // The file and info headers of the BMP Bytes, refused unless they give a size above 0
-// and 1, 4, 8, 16, 24 or 32 bits a pixel, uncompressed or (16 and 32) in bit fields.
+// and 1, 4, 8, 16, 24 or 32 bits a pixel, uncompressed or (16 and 32) in bit fields; a
+// run-length compressed one is refused as such.
 TBmpInfo ReadBmpInfo(std::span<const uint8_t> Bytes) {
     if (Bytes.size() < 14 + 12 || Bytes[0] != 'B' || Bytes[1] != 'M') NotABitmap();
     const uint8_t* info = Bytes.data() + 14;
@@ -370,6 +371,9 @@ TBmpInfo ReadBmpInfo(std::span<const uint8_t> Bytes) {
     }
     bmp.TopDown = bmp.Height < 0;
     bmp.Height = bmp.TopDown ? -bmp.Height : bmp.Height;
+    if (compression == 1 || compression == 2)  // BI_RLE8, BI_RLE4
+        throw EInvalidGraphic(std::string("a run-length compressed BMP (") + (compression == 1 ? "RLE8" : "RLE4") +
+                              "), which is not read");
     bmp.BitFields = compression == 3 && (bmp.Bits == 16 || bmp.Bits == 32);
     const int bits = bmp.Bits;
     if (bmp.Width <= 0 || bmp.Height <= 0 || (compression != 0 && !bmp.BitFields) ||

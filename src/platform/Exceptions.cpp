@@ -6,8 +6,10 @@ namespace kadrograf {
 
 std::string SystemErrorText(int error) { return std::strerror(error); }
 
-EFOpenError::EFOpenError(const std::string& path, int error)
-    : EStreamError("Cannot open file \"" + path + "\". " + SystemErrorText(error)) {}
+EFOpenError::EFOpenError(const std::string& path, int error) : EFOpenError(path, SystemErrorText(error)) {}
+
+EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
+    : EStreamError("Cannot open file \"" + path + "\". " + reason) {}
 
 EWriteError::EWriteError(int error)
     : EStreamError(error ? "Stream write error: " + SystemErrorText(error) : "Stream write error") {}

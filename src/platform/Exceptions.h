@@ -43,10 +43,11 @@ public:
     explicit EWriteError(int error = 0);
 };
 
-// "Cannot open file "%s". %s": the path, then the system's reason for errno.
+// "Cannot open file "%s". %s": the path, then the system's reason for errno, or reason.
 class EFOpenError : public EStreamError {
 public:
     EFOpenError(const std::string& path, int error);
+    EFOpenError(const std::string& path, const std::string& reason);
 };
 
 // "Cannot create file "%s". %s": the path, then the system's reason for errno, or reason.

@@ -57,12 +57,17 @@ int64_t TStream::CopyFrom(TStream& Source, int64_t Count) {
 
 TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileName(FileName) {
     if (Mode == TFileMode::fmOpenRead) {
-        FHandle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not blocking, so that a FIFO or a device opens at once and is refused below
+        // instead of waiting for a writer; a regular file reads the same either way.
+        FHandle = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (FHandle < 0) throw EFOpenError(FileName, errno);
         struct stat st {};
-        if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+        const int failure = ::fstat(FHandle, &st) != 0 ? errno : 0;
+        if (failure || !S_ISREG(st.st_mode)) {
             ::close(FHandle);
-            throw EFOpenError(FileName, EISDIR);
+            if (failure) throw EFOpenError(FileName, failure);
+            if (S_ISDIR(st.st_mode)) throw EFOpenError(FileName, EISDIR);
+            throw EFOpenError(FileName, std::string("It is not a regular file"));
         }
     } else {
         FHandle = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

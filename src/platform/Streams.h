@@ -65,7 +65,8 @@ enum class TFileMode {
 class TFileStream : public TStream {
 public:
     // Raises EFOpenError (fmOpenRead) or EFCreateError (fmCreate) with the path and the
-    // system's reason.
+    // system's reason. Only a regular file opens for reading: a folder, a FIFO or a device
+    // is refused at once, without waiting on it.
     TFileStream(const std::string& FileName, TFileMode Mode);
     // Adopts an open descriptor (the atomic writer's temporary file).
     TFileStream(int Descriptor, std::string FileName);
