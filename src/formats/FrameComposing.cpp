@@ -70,6 +70,7 @@ void BlendOver(const uint8_t* Source, uint8_t* Dest) {
 }  // namespace
 
 void TFrameComposer::Draw(const TPngImage& Part, const TFramePlacement& Where) {
+    if (Part.Width == 0 || Part.Height == 0) return;  // a part wholly beside the canvas has no rows to copy
     const size_t pixel = PngPixelBytes(FCanvas.Layout);
     for (uint32_t y = 0; y < Part.Height; ++y) {
         const uint8_t* in = Part.Row(y);
