@@ -10,15 +10,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-build=${BUILD_DIR:-build}
+build=$(realpath -m "${BUILD_DIR:-build}")  # absolute, as given or from the checkout
 runs=${RUNS:-3}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target kadrograf-cli bench_cli_data >/dev/null
-cli=$PWD/$build/src/cli/kadrograf-cli
-data=$PWD/$build/bench/cli/bench_cli_data
+cli=$build/src/cli/kadrograf-cli
+data=$build/bench/cli/bench_cli_data
 python=/usr/bin/python3  # Debian's, with python3-pil, whatever else PATH finds first
 
-work=$(mktemp -d "${BENCH_DIR:-$PWD/$build}/kadrograf-bench-build.XXXXXX")
+work=$(mktemp -d "${BENCH_DIR:-$build}/kadrograf-bench-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fs=$(df -T . | awk 'NR == 2 { print $2 }')

@@ -13,12 +13,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 KADROGRAF_BENCH_DEPS=1 bash scripts/deps.sh
-build=${BUILD_DIR:-build}
+build=$(realpath -m "${BUILD_DIR:-build}")  # absolute, as given or from the checkout
 runs=${RUNS:-5}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target kadrograf-cli bench_cli_data >/dev/null
-cli=$PWD/$build/src/cli/kadrograf-cli
-data=$PWD/$build/bench/cli/bench_cli_data
+cli=$build/src/cli/kadrograf-cli
+data=$build/bench/cli/bench_cli_data
 convert=/usr/bin/convert  # Debian's ImageMagick, whatever else PATH finds first
 
 work=$(mktemp -d "${BENCH_DIR:-/dev/shm}/kadrograf-bench.XXXXXX")

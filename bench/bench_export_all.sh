@@ -12,15 +12,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-build=${BUILD_DIR:-build}
+build=$(realpath -m "${BUILD_DIR:-build}")  # absolute, as given or from the checkout
 runs=${RUNS:-3}
 bams=${BAMS:-1000}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target kadrograf-cli bench_cli_data >/dev/null
-cli=$PWD/$build/src/cli/kadrograf-cli
-data=$PWD/$build/bench/cli/bench_cli_data
+cli=$build/src/cli/kadrograf-cli
+data=$build/bench/cli/bench_cli_data
 
-work=$(mktemp -d "${BENCH_DIR:-$PWD/$build}/kadrograf-bench-export-all.XXXXXX")
+work=$(mktemp -d "${BENCH_DIR:-$build}/kadrograf-bench-export-all.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fs=$(df -T . | awk 'NR == 2 { print $2 }')

@@ -12,14 +12,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-build=${BUILD_DIR:-build}
+build=$(realpath -m "${BUILD_DIR:-build}")  # absolute, as given or from the checkout
 runs=${RUNS:-5}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target kadrograf-cli kadrograf-demo >/dev/null
-cli=$PWD/$build/src/cli/kadrograf-cli
-demo=$PWD/$build/tools/kadrograf-demo
+cli=$build/src/cli/kadrograf-cli
+demo=$build/tools/kadrograf-demo
 
-work=$(mktemp -d "${BENCH_DIR:-$PWD/$build}/kadrograf-bench-game.XXXXXX")
+work=$(mktemp -d "${BENCH_DIR:-$build}/kadrograf-bench-game.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 fs=$(df -T . | awk 'NR == 2 { print $2 }')

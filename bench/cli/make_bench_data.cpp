@@ -180,9 +180,11 @@ void WritePictures(const fs::path& Dir, int Frames) {
 
 int main(int argc, char** argv) {
     const std::string_view mode = argc == 4 ? argv[2] : "";
-    if (argc != 2 && mode != "--game" && mode != "--pictures") {
-        std::fprintf(stderr, "usage: %s OUTDIR [--game BAMS | --pictures FRAMES]\n", argv[0]);
-        return 2;
+    const bool help = argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
+    // An OUTDIR that looks like an option is a mistyped one, not a folder to make.
+    if (help || (argc != 2 && mode != "--game" && mode != "--pictures") || (argc > 1 && argv[1][0] == '-')) {
+        std::fprintf(help ? stdout : stderr, "usage: %s OUTDIR [--game BAMS | --pictures FRAMES]\n", argv[0]);
+        return help ? 0 : 2;
     }
     try {
         const fs::path dir = argv[1];
