@@ -20,9 +20,11 @@ namespace kadrograf {
 
 namespace {
 
-// libdeflate's strongest level: on a 1024 x 1024 DXT5 page, 2% smaller than level 9 for a
-// fifth more time, which is still a tenth of what the cluster fit takes (bench_pvrzwriter).
-constexpr int PageDeflateLevel = 12;
+// libdeflate's level for a page. At best quality its strongest: on a 1024 x 1024 DXT5
+// page, 2% smaller than level 9 for a fifth more time, which is still a tenth of what the
+// cluster fit takes (bench_pvrzwriter). Fast, level 6: a seventh of level 12's time, for a
+// page a few per cent larger, where the range fit leaves deflate most of the work.
+int PageDeflateLevel(TDxtQuality Quality) { return Quality == TDxtQuality::Fast ? 6 : 12; }
 
 bool IsPowerOfTwo(uint32_t Value) { return Value != 0 && (Value & (Value - 1)) == 0; }
 
@@ -186,11 +188,11 @@ bool Opaque(const TPngImage& Picture, const TPackedBlock& Block) {
 }
 
 // The page file of Texture: its size, then Texture deflated as one zlib stream.
-std::vector<uint8_t> Deflated(const std::vector<uint8_t>& Texture) {
+std::vector<uint8_t> Deflated(const std::vector<uint8_t>& Texture, TDxtQuality Quality) {
     const auto inflated = uint32_t(Texture.size());
     uint8_t header[sizeof inflated];
     std::memcpy(header, &inflated, sizeof inflated);
-    return HeaderAndZlib(header, Texture, PageDeflateLevel);
+    return HeaderAndZlib(header, Texture, PageDeflateLevel(Quality));
 }
 
 // Rows of blocks compressed as one piece of work: a few, so that even one page keeps
@@ -225,7 +227,7 @@ std::vector<std::vector<uint8_t>> WrittenPages(const std::vector<std::pair<const
     });
     std::vector<std::vector<uint8_t>> files(Pages.size());
     ParallelFor(Pages.size(), [&](size_t i) {
-        files[i] = Deflated(textures[i]);
+        files[i] = Deflated(textures[i], Quality);
         textures[i] = {};
     });
     return files;
