@@ -106,37 +106,36 @@ void PutPngChunk(rw::Bytes& Png, const char (&Type)[5], const rw::Bytes& Data) {
     PutU32BE(Png, uint32_t(crc32(0, Png.data() + from, uInt(Png.size() - from))));
 }
 
-// A palette PNG of Side x Side pixels of 1 bit, all of entry 0: its rows of zeros
-// deflate to a thousandth of their size.
-rw::Bytes BlackPng(uint32_t Side) {
+// A PNG of Side x Side pixels of BitDepth and ColourType, not interlaced, unfiltered
+// Rows deflated, with the palette Palette when it has one.
+rw::Bytes SquarePng(uint32_t Side, uint8_t BitDepth, uint8_t ColourType, const rw::Bytes& Palette,
+                    const rw::Bytes& Rows) {
     rw::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     rw::Bytes header;
     PutU32BE(header, Side);
     PutU32BE(header, Side);
-    header.insert(header.end(), {1, 3, 0, 0, 0});  // 1 bit, palette, deflate, no filter, not interlaced
+    header.insert(header.end(), {BitDepth, ColourType, 0, 0, 0});  // deflate, no filter, not interlaced
     PutPngChunk(png, "IHDR", header);
-    PutPngChunk(png, "PLTE", {0, 0, 0, 255, 255, 255});
-    PutPngChunk(png, "IDAT", rw::Deflate(rw::Bytes(size_t(Side) * (1 + Side / 8), 0)));
+    if (!Palette.empty()) PutPngChunk(png, "PLTE", Palette);
+    PutPngChunk(png, "IDAT", rw::Deflate(Rows));
     PutPngChunk(png, "IEND", {});
     return png;
 }
 
+// A palette PNG of Side x Side pixels of 1 bit, all of entry 0: its rows of zeros
+// deflate to a thousandth of their size.
+rw::Bytes BlackPng(uint32_t Side) {
+    return SquarePng(Side, 1, 3, {0, 0, 0, 255, 255, 255}, rw::Bytes(size_t(Side) * (1 + Side / 8), 0));
+}
+
 // An RGBA PNG of Side x Side pixels, opaque, its colours changing along both sides.
 rw::Bytes ColourPng(uint32_t Side) {
-    rw::Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    rw::Bytes header;
-    PutU32BE(header, Side);
-    PutU32BE(header, Side);
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, not interlaced
-    PutPngChunk(png, "IHDR", header);
     rw::Bytes rows;
     for (uint32_t y = 0; y < Side; ++y) {
         rows.push_back(0);  // no filter
         for (uint32_t x = 0; x < Side; ++x) rows.insert(rows.end(), {uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255});
     }
-    PutPngChunk(png, "IDAT", rw::Deflate(rows));
-    PutPngChunk(png, "IEND", {});
-    return png;
+    return SquarePng(Side, 8, 6, {}, rows);
 }
 
 // A description of Count frames, every other one the whole of Picture, the rest the same
