@@ -1,12 +1,15 @@
 // TIS tilesets: the input read as a tileset, then its first tiles drawn as a small area,
 // page tiles from two sample pages (0 and 1; the others are missing). A tileset read
-// must hold what its header says; the area must come out at its map's size.
+// must hold what its header says; the area must come out at its map's size. A small
+// tileset is also converted to palette tiles (written to /dev/null, in place), as
+// `build X.TIS -o Y.TIS` converts one.
 #include <algorithm>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "PvrzWriter.h"
 #include "Targets.h"
+#include "builder/Build.h"
 #include "formats/area/AreaRender.h"
 #include "formats/area/Tis.h"
 
@@ -50,4 +53,6 @@ void kadrograf::fuzz::FuzzTis(const uint8_t* Data, size_t Size) {
     if (!Guarded([&] { area = RenderArea(wed, {.Tileset = tileset.get(), .Pages = &cache}); })) return;
     Check(area.Picture.Width == count * TileSide && area.Picture.Height == TileSide,
           "an area of another size than its map");
+    if (tileset->Count() <= FuzzTiles)
+        Guarded([&] { BuildTileset({.Tileset = tileset.get(), .Pages = &cache}, TBuildOptions{}, "/dev/null"); });
 }
