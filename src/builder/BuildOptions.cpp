@@ -230,16 +230,4 @@ std::string FlagsTakenBy(TBuildTarget Target) {
     return flags;
 }
 
-std::string OptionText(const TOptionValue& Value) {
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, uint32_t>) return std::to_string(v);
-            else if constexpr (std::is_same_v<T, std::string>) return v;
-            else return std::to_string(v.X) + "," + std::to_string(v.Y);
-        },
-        Value);
-}
-
 }  // namespace kadrograf

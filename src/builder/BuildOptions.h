@@ -140,7 +140,4 @@ void CheckOptions(TBuildTarget Target, const TBuildOptions& Options);
 // What the option table says of Target: "--colors, --dither, ...", the flags it takes.
 std::string FlagsTakenBy(TBuildTarget Target);
 
-// A value shown as the command line writes it: "true", "256", "dxt1", "12,40".
-std::string OptionText(const TOptionValue& Value);
-
 }  // namespace kadrograf

@@ -14,28 +14,23 @@ enum class TBuildTarget : uint8_t { BamV1, BamV2, MosV1, MosV2, TisV1, TisV2 };
 // The kind of file an output names, by its extension.
 enum class TOutputKind : uint8_t { Bam, Mos, Tis };
 
-// How a target's texture pages are named: none, numbered (MOSnnnn.PVRZ), or after the
-// tileset (AR0100.TIS: A010000.PVRZ, A010001.PVRZ...).
-enum class TPageNaming : uint8_t { None, Numbered, AfterTileset };
-
 struct TTargetRow {
     TBuildTarget Target;
     const char* Name;  // as messages and the builder window say it
     TOutputKind Kind;
     bool SecondGeneration;
-    TPageNaming Pages;
     // What it is made from when that is one input, as a refusal of more says it; nullptr
     // when any number of inputs make it (a BAM's cycles follow one another).
     const char* OneInput;
 };
 
 inline constexpr std::array<TTargetRow, 6> BuildTargets = {{
-    {TBuildTarget::BamV1, "BAM V1", TOutputKind::Bam, false, TPageNaming::None, nullptr},
-    {TBuildTarget::BamV2, "BAM V2", TOutputKind::Bam, true, TPageNaming::Numbered, nullptr},
-    {TBuildTarget::MosV1, "MOS V1", TOutputKind::Mos, false, TPageNaming::None, "a MOS is built from one picture"},
-    {TBuildTarget::MosV2, "MOS V2", TOutputKind::Mos, true, TPageNaming::Numbered, "a MOS is built from one picture"},
-    {TBuildTarget::TisV1, "TIS V1", TOutputKind::Tis, false, TPageNaming::None, "a tileset is converted from one tileset"},
-    {TBuildTarget::TisV2, "TIS V2", TOutputKind::Tis, true, TPageNaming::AfterTileset, "a tileset is converted from one tileset"},
+    {TBuildTarget::BamV1, "BAM V1", TOutputKind::Bam, false, nullptr},
+    {TBuildTarget::BamV2, "BAM V2", TOutputKind::Bam, true, nullptr},
+    {TBuildTarget::MosV1, "MOS V1", TOutputKind::Mos, false, "a MOS is built from one picture"},
+    {TBuildTarget::MosV2, "MOS V2", TOutputKind::Mos, true, "a MOS is built from one picture"},
+    {TBuildTarget::TisV1, "TIS V1", TOutputKind::Tis, false, "a tileset is converted from one tileset"},
+    {TBuildTarget::TisV2, "TIS V2", TOutputKind::Tis, true, "a tileset is converted from one tileset"},
 }};
 
 const TTargetRow& TargetRow(TBuildTarget Target);
